@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds both targets and runs every test under Wine. Complete on a fresh Debian 12 machine.
+set -euo pipefail
+. "$(dirname "$0")/setup-lib.sh"
+cd "$TROVA_ROOT"
+
+ensure_packages
+configure_and_build "$TROVA_BUILD_X64" x86_64
+configure_and_build "$TROVA_BUILD_X86" i686   # compile check only
+
+tools/wine-env.sh start "$TROVA_BUILD_X64"
+trap 'tools/wine-env.sh stop "$TROVA_BUILD_X64"' EXIT
+
+ctest --test-dir "$TROVA_BUILD_X64" --output-on-failure -j "$(nproc)" --timeout 300 "$@"

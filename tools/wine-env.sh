@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Prepares and stops the Wine environment of one build folder:
+#   tools/wine-env.sh start <build-dir>   prefix (created once), Xvfb display, persistent wineserver
+#   tools/wine-env.sh stop  <build-dir>   ends what start began
+# The settings go to <build-dir>/wine.env, which tools/wine-run.sh reads.
+set -euo pipefail
+
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+
+cmd=${1:?usage: wine-env.sh start|stop <build-dir>}
+build=$(cd "${2:?usage: wine-env.sh start|stop <build-dir>}" && pwd)
+envfile=$build/wine.env
+
+# Everything Wine starts in the background inherits our stdio; keep it off any pipe
+# (ctest would otherwise wait for those services to close it).
+quiet() { "$@" </dev/null >/dev/null 2>&1; }
+
+pick_display() {
+  local n
+  for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then echo "$n"; return; fi
+  done
+  echo "no free X display number" >&2; exit 1
+}
+
+stop_env() {
+  [ -f "$envfile" ] || return 0
+  # shellcheck disable=SC1090
+  . "$envfile"
+  WINEPREFIX=$WINEPREFIX quiet "$WINESERVER" -k || true
+  if [ -n "${XVFB_PID:-}" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$XVFB_PID" 2>/dev/null || break; sleep 0.1; done
+  fi
+  rm -f "$envfile"
+}
+
+start_env() {
+  if [ -f "$envfile" ]; then
+    # shellcheck disable=SC1090
+    . "$envfile"
+    if [ -n "${XVFB_PID:-}" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+      WINEPREFIX=$WINEPREFIX quiet "$WINESERVER" -p || true
+      return 0
+    fi
+    rm -f "$envfile"
+  fi
+
+  export WINEPREFIX=$build/wineprefix
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+
+  local n
+  n=$(pick_display)
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  local xpid=$!
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+  [ -e "/tmp/.X11-unix/X$n" ] || { echo "Xvfb :$n did not start" >&2; exit 1; }
+  export DISPLAY=":$n"
+
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "creating Wine prefix $WINEPREFIX (once)"
+    quiet "$WINE" wineboot -i
+    quiet "$WINESERVER" -w
+  fi
+  quiet "$WINESERVER" -p
+  quiet "$WINE" wineboot
+  # Without a window manager every hide or destroy of a top-level window waits 2 s.
+  quiet "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+
+  cat >"$envfile" <<ENV
+WINEPREFIX=$WINEPREFIX
+DISPLAY=$DISPLAY
+WINEDEBUG=-all
+WINEDLLOVERRIDES=mscoree,mshtml=
+XVFB_PID=$xpid
+ENV
+}
+
+case "$cmd" in
+  start) start_env ;;
+  stop) stop_env ;;
+  *) echo "usage: wine-env.sh start|stop <build-dir>" >&2; exit 2 ;;
+esac

@@ -1,0 +1,2 @@
+#include <windows.h>
+int SmokeAnswer() { return GetACP() > 0 ? 42 : 0; }
