@@ -1,0 +1,35 @@
+// A recursive Win32 critical section with a scoped guard: cheap when uncontended,
+// and safe to take again on the same thread (the interpreter re-enters on callbacks).
+#pragma once
+
+#include <windows.h>
+
+namespace trova {
+
+class CriticalSection {
+ public:
+  CriticalSection() { InitializeCriticalSection(&cs_); }
+  ~CriticalSection() { DeleteCriticalSection(&cs_); }
+  CriticalSection(const CriticalSection&) = delete;
+  CriticalSection& operator=(const CriticalSection&) = delete;
+
+  void lock() { EnterCriticalSection(&cs_); }
+  void unlock() { LeaveCriticalSection(&cs_); }
+  bool try_lock() { return TryEnterCriticalSection(&cs_) != FALSE; }
+
+ private:
+  CRITICAL_SECTION cs_;
+};
+
+class CsGuard {
+ public:
+  explicit CsGuard(CriticalSection& cs) : cs_(cs) { cs_.lock(); }
+  ~CsGuard() { cs_.unlock(); }
+  CsGuard(const CsGuard&) = delete;
+  CsGuard& operator=(const CsGuard&) = delete;
+
+ private:
+  CriticalSection& cs_;
+};
+
+}  // namespace trova

@@ -1,0 +1,73 @@
+// One variable scope and call frame of a script (THensuFmt), and the per-thread
+// record (TMainTrd). Field names follow the interpreter's data model.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trova/common/value.h"
+
+namespace trova {
+
+class TUHashedStrList;
+class TUZHash;
+
+// "No value" number of the interpreter (unset image position, preset COM result).
+constexpr int32_t kNoValue = -999999;
+
+struct THensuFmt {
+  THensuFmt();
+  ~THensuFmt();
+  THensuFmt(THensuFmt&&) noexcept;
+  THensuFmt& operator=(THensuFmt&&) noexcept;
+  THensuFmt(const THensuFmt&) = delete;             // copies go through CopyScope:
+  THensuFmt& operator=(const THensuFmt&) = delete;  // they must deep-copy maps and tables
+
+  uint8_t ScopeExited = 0;     // left by EXIT, stop, a propagating error or end of body
+  int32_t BreakCount = 0;      // pending BREAK levels
+  int32_t ContinueCount = 0;   // pending CONTINUE levels
+  uint8_t EvalMark = 0;        // byte-string flag: cleared per evaluation, set by CHRB/COPYB
+  uint8_t ValueMissing = 0;    // the last read found no value
+  int32_t CheckLoopDepth = 0;  // loop nesting seen by the syntax checker
+  int32_t ThreadSlot = 0;      // script-thread slot 0..63 (0 on the GUI thread too)
+  int32_t ProgramCounter = 0;  // index of the executing line within Lines
+  int32_t LineBase = 0;        // global line number of Lines[0]
+  int32_t VarCount = 0;
+  int32_t G_IMG_X = kNoValue;
+  int32_t G_IMG_Y = kNoValue;
+  double TimeStamp = 0;        // OLE date of the last GETTIME
+  int32_t CatchDepth = 0;      // enclosing TRY-EXCEPT blocks, inherited by callees
+  uint8_t CollectingForIn = 0;
+  std::wstring ResultArrayName;
+  uint8_t TryRaised = 0;
+  std::wstring TryErrMsg;
+  std::wstring TryErrLine;
+  std::wstring ModuleName;
+  Value WithTarget;
+  std::vector<Value> WithStack;
+  std::vector<int32_t> LoopStack;
+  std::vector<std::wstring> TryStack;
+  std::unique_ptr<TUHashedStrList> HashNames;  // nil until the first HASHTBL
+  std::vector<std::unique_ptr<TUZHash>> HashTables;
+  std::unique_ptr<TUHashedStrList> VarNames;
+  std::vector<std::vector<Value>> VarValues;   // per variable its elements, row-major
+  std::vector<std::vector<int32_t>> VarBounds; // per variable its upper bounds; empty = scalar
+
+  // The procedure's lines: a view of the prepared program (read-only during a run),
+  // from the header line (index 0) to its FEND.
+  const std::wstring* Lines = nullptr;
+  int32_t LineCount = 0;
+};
+
+// Per-thread record: index 0 the GUI thread, slot + 1 a script thread.
+struct TMainTrd {
+  std::vector<int32_t> LineKinds;  // statement kind per prepared line as this thread knows it
+  uint8_t ComErrIgnore = 0;        // COM_ERR_IGN in force on this thread
+  uint8_t ComErrSeen = 0;          // value of COM_ERR_FLG
+  // Builtin state of later subsystems (GETID, ACW, MOUSEORG, accessibility cache,
+  // PEEKCOLOR bitmap) is added by those subsystems.
+};
+
+}  // namespace trova

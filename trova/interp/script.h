@@ -1,0 +1,130 @@
+// The interpreter object: every piece of interpreter state (prepared program, name
+// tables, global scope, per-thread records, locks, run flags, options, log state).
+// Operations live in free functions grouped by purpose (evaluator, variables,
+// declarations, preparation, executor ...) that take the TUScript and the caller's scope.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trova/common/critical_section.h"
+#include "trova/common/value.h"
+#include "trova/interp/scope.h"
+
+namespace trova {
+
+class TUHashedStrList;
+class TUZHash;
+class CreThread;
+
+constexpr int kMaxScriptThreads = 64;
+constexpr int kThreadRecordCount = kMaxScriptThreads + 1;
+constexpr int kBuiltinCount = 134;
+
+// Flags set by OPTION lines; in force for a whole run.
+struct TOptionFlags {
+  uint8_t Explicit = 0;
+  uint8_t SameStr = 0;
+  uint8_t OptPublic = 0;
+  uint8_t SpecialChar = 0;
+  uint8_t ShortCircuit = 0;
+  uint8_t OnlySapi = 0;
+  uint8_t RoundValue = 0;
+  uint8_t DlgNoForm = 0;
+  uint8_t OptFinally = 0;
+  uint8_t FixBalloon = 0;
+};
+
+class TUScript {
+ public:
+  TUScript();   // builds every table (builtin names, predefined constants, maps, locks)
+  ~TUScript();
+  TUScript(const TUScript&) = delete;
+  TUScript& operator=(const TUScript&) = delete;
+
+  // --- prepared program (written only by the preparation pass, read-only during a run)
+  std::vector<std::wstring> PreparedLines;       // index = global line number
+  std::vector<std::wstring> SourceMap;           // "number,source text", masked
+  std::unique_ptr<TUHashedStrList> ProcNames;    // -> index into ProcEntries
+  std::vector<std::wstring> ProcEntries;         // "kind,header line"
+  std::unique_ptr<TUHashedStrList> ModuleNames;  // -> constructor order
+  std::unique_ptr<TUHashedStrList> DllFuncNames; // -> index into DllFuncDecls
+  std::vector<std::wstring> DllFuncDecls;
+  std::unique_ptr<TUHashedStrList> TextBlockNames;
+  std::vector<std::wstring> TextBlockTexts;
+  std::unique_ptr<TUHashedStrList> ConstNames;   // -> index into ConstValues
+  std::vector<Value> ConstValues;
+  std::vector<uint8_t> PairedLines;              // per prepared line, during pairing only
+  std::wstring CurrentLoadLine;                  // line under analysis (load-time error location)
+
+  // --- builtin tables (built once)
+  std::unique_ptr<TUHashedStrList> BuiltinNames;     // name -> builtin id
+  std::unique_ptr<TUZHash> BuiltinConstTable;        // predefined constant -> value
+
+  // --- scopes and threads
+  THensuFmt GlobalScope;        // main-level and PUBLIC variables, global hash tables
+  THensuFmt GlobalScopeBackup;  // copy of GlobalScope for repeated runs
+  std::vector<uint8_t> ModulePrivateVars;    // per GlobalScope variable
+  std::vector<uint8_t> ModulePrivateHashes;  // per global hash table
+  std::vector<uint8_t> CheckVarFlags;        // per variable of the checked scope
+  std::array<TMainTrd, kThreadRecordCount> ThreadRecords;
+  std::array<CreThread*, kMaxScriptThreads> ScriptThreads{};  // nil = free slot
+  DWORD GuiThreadId = 0;
+
+  // --- run flags (read across threads without a lock)
+  std::atomic<uint8_t> AbortFlag{0};     // the run must end
+  std::atomic<uint8_t> ExitExitFlag{0};  // EXITEXIT or POFF ended the script
+  std::atomic<int32_t> StopCount{0};     // > 0 while the run is being stopped
+  std::atomic<uint8_t> CheckMode{0};     // the syntax checker runs: evaluate nothing
+  std::atomic<uint8_t> MainInComCall{0};
+  std::atomic<uint8_t> MainInIeCall{0};
+
+  // --- options
+  TOptionFlags OptionFlags;
+  int32_t LogFileMode = 0;          // OPTION LOGFILE
+  std::wstring OptionLogPath;       // OPTION LOGPATH
+  std::wstring SavedLogLinesText;   // limit before OPTION LOGLINES
+  std::wstring SavedDefaultFont;    // fonts before OPTION DEFAULTFONT
+  std::wstring DialogTitle;         // OPTION DLGTITLE
+
+  // --- values
+  Value TrueValue;   // Boolean holding 1
+  Value FalseValue;  // Boolean holding 0
+
+  // --- log and print window state
+  std::vector<std::wstring> LogBuffer;
+  std::vector<std::wstring> PrintShadow;
+  uint8_t LogDirty = 0;
+  int32_t LogLinesLimit = 2000;
+  std::wstring LogFileName;       // e.g. TROVA.LOG
+  std::wstring LogFontName;
+  int32_t LogFontSize = 0;
+  std::wstring ExecutablePath;
+  std::wstring StartCurrentDir;
+  std::vector<std::wstring> HeldButtons;
+
+  // --- builtin call timing (GUI thread only)
+  int64_t BuiltinGapMs = 0;
+  int64_t LastBuiltinTick = 0;
+
+  // --- the nine locks, in creation order
+  CriticalSection ChkImgLock;
+  CriticalSection SpeechRecoLock;
+  CriticalSection WinIdLock;
+  CriticalSection FileSlotsLock;
+  CriticalSection GlobalsLock;
+  CriticalSection WindowListLock;
+  CriticalSection MouseKeyLock;
+  CriticalSection ThreadSlotLock;
+  CriticalSection ScKeyPopupLock;
+
+  std::vector<HWND> WinIdTable;  // window id = index + 1; guarded by WinIdLock
+};
+
+}  // namespace trova
