@@ -1,5 +1,6 @@
 // Server entry points: class objects and (un)registration of the stand-in controls.
-// regsvr32 registers all of them; "regsvr32 [/u] /n /i:ProgId[,ProgId...]" only the named.
+// regsvr32 registers all of them; "regsvr32 [/u] /n /i:ProgId[,ProgId...]" only the named;
+// "regsvr32 /n /i:missing" those whose class name no library has registered yet.
 #include <windows.h>
 #include <ole2.h>
 #include <olectl.h>
@@ -134,6 +135,14 @@ STDAPI DllUnregisterServer() {
 }
 
 STDAPI DllInstall(BOOL install, LPCWSTR list) {
+  if (install && list && lstrcmpiW(list, L"missing") == 0) {
+    for (int i = 0; i < kControlClassCount; ++i) {
+      if (!ReadDefault(std::wstring(kControlClasses[i].progId) + L"\\CLSID").empty()) continue;
+      HRESULT hr = Register(i);
+      if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+  }
   std::vector<int> indexes;
   if (!Select(list, &indexes)) return E_INVALIDARG;
   for (int index : indexes) {

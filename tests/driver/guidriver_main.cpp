@@ -1,6 +1,7 @@
 // guidriver: command-line front of the GUI driver, for test scripts.
 #include <windows.h>
 
+#include <cwctype>
 #include <cwchar>
 #include <map>
 #include <string>
@@ -36,7 +37,8 @@ constexpr wchar_t kUsage[] =
     L"            title and texts, press --button T (default OK)\n"
     L"  sweep     close every dialog box of the WINDOW's process; exit 3 when there was one\n"
     L"exit: 0 done, 1 not found or timed out, 2 usage, 3 sweep closed a box\n"
-    L"Texts are printed as UTF-8; in lists CR, LF, TAB and \\ are escaped.\n";
+    L"Texts are printed as UTF-8; in lists CR, LF, TAB and \\ are escaped.\n"
+    L"In values, \\uXXXX stands for one UTF-16 unit (non-ASCII text under a missing locale).\n";
 
 void Print(const std::wstring& text) {
   const std::string bytes = ToUtf8(text);
@@ -72,13 +74,30 @@ struct Options {
   }
 };
 
+// "\\uXXXX" in a value stands for that UTF-16 unit: Wine converts arguments with the
+// locale's character set, which mangles non-ASCII text where that locale is missing.
+std::wstring Unescape(const std::wstring& value) {
+  std::wstring out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == L'\\' && i + 5 < value.size() && value[i + 1] == L'u' &&
+        std::iswxdigit(value[i + 2]) && std::iswxdigit(value[i + 3]) &&
+        std::iswxdigit(value[i + 4]) && std::iswxdigit(value[i + 5])) {
+      out += static_cast<wchar_t>(std::wcstoul(value.substr(i + 2, 4).c_str(), nullptr, 16));
+      i += 5;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
 bool Parse(int argc, wchar_t** argv, Options* options) {
   for (int i = 2; i < argc; ++i) {
     const std::wstring name = argv[i];
     if (name == L"--all") {
       options->all = true;
     } else if (name.rfind(L"--", 0) == 0 && i + 1 < argc) {
-      options->values[name.substr(2)] = argv[++i];
+      options->values[name.substr(2)] = Unescape(argv[++i]);
     } else {
       Error(L"unexpected argument " + name);
       return false;
