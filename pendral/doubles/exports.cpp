@@ -1,0 +1,153 @@
+// Server entry points: class objects and (un)registration of the stand-in controls.
+// regsvr32 registers all of them; "regsvr32 [/u] /n /i:ProgId[,ProgId...]" only the named;
+// "regsvr32 /n /i:missing" those whose class name no library has registered yet.
+#include <windows.h>
+#include <ole2.h>
+#include <olectl.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "pendral/control_classes.h"
+#include "pendral/doubles/double_control.h"
+
+using pendral::kControlClassCount;
+using pendral::kControlClasses;
+using namespace pendral_doubles;
+
+namespace {
+
+std::wstring ClassIdText(int index) {
+  wchar_t text[64] = {};
+  StringFromGUID2(DoubleClassId(index), text, 64);
+  return text;
+}
+
+bool SetKey(const std::wstring& path, const wchar_t* valueName, const std::wstring& value) {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const LONG status =
+      RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  return status == ERROR_SUCCESS;
+}
+
+std::wstring ReadDefault(const std::wstring& path) {
+  wchar_t value[128] = {};
+  DWORD size = sizeof(value);
+  if (RegGetValueW(HKEY_CLASSES_ROOT, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value,
+                   &size) != ERROR_SUCCESS) {
+    return {};
+  }
+  return value;
+}
+
+HRESULT Register(int index) {
+  wchar_t module[MAX_PATH];
+  if (!GetModuleFileNameW(g_module, module, MAX_PATH)) return HRESULT_FROM_WIN32(GetLastError());
+  const std::wstring progId = kControlClasses[index].progId;
+  const std::wstring clsid = ClassIdText(index);
+  const std::wstring clsidKey = L"CLSID\\" + clsid;
+  const bool ok = SetKey(progId, nullptr, progId + L" (stand-in)") &&
+                  SetKey(progId + L"\\CLSID", nullptr, clsid) &&
+                  SetKey(clsidKey, nullptr, progId + L" (stand-in)") &&
+                  SetKey(clsidKey + L"\\InprocServer32", nullptr, module) &&
+                  SetKey(clsidKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment") &&
+                  SetKey(clsidKey + L"\\ProgID", nullptr, progId) &&
+                  SetKey(clsidKey + L"\\Control", nullptr, L"");
+  return ok ? S_OK : SELFREG_E_CLASS;
+}
+
+HRESULT Unregister(int index) {
+  const std::wstring progId = kControlClasses[index].progId;
+  const std::wstring clsid = ClassIdText(index);
+  // A class name that belongs to a real library stays untouched.
+  if (ReadDefault(progId + L"\\CLSID") == clsid) RegDeleteTreeW(HKEY_CLASSES_ROOT, progId.c_str());
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"CLSID\\" + clsid).c_str());
+  return S_OK;
+}
+
+// Entries named in a list separated by commas, semicolons or blanks; empty = all.
+bool Select(const wchar_t* list, std::vector<int>* indexes) {
+  std::wstring text = list ? list : L"";
+  std::wstring name;
+  auto take = [&]() {
+    if (name.empty()) return true;
+    for (int i = 0; i < kControlClassCount; ++i) {
+      if (lstrcmpiW(name.c_str(), kControlClasses[i].progId) == 0) {
+        indexes->push_back(i);
+        name.clear();
+        return true;
+      }
+    }
+    return false;
+  };
+  for (wchar_t c : text) {
+    if (c == L',' || c == L';' || c == L' ' || c == L'"') {
+      if (!take()) return false;
+    } else {
+      name += c;
+    }
+  }
+  if (!take()) return false;
+  if (text.find_first_not_of(L" ,;\"") == std::wstring::npos) {
+    for (int i = 0; i < kControlClassCount; ++i) indexes->push_back(i);
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_module = instance;
+    DisableThreadLibraryCalls(instance);
+  }
+  return TRUE;
+}
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  const int index = DoubleIndexOf(clsid);
+  if (index < 0) return CLASS_E_CLASSNOTAVAILABLE;
+  return CreateDoubleFactory(index, riid, object);
+}
+
+STDAPI DllCanUnloadNow() { return g_objects == 0 ? S_OK : S_FALSE; }
+
+STDAPI DllRegisterServer() {
+  for (int i = 0; i < kControlClassCount; ++i) {
+    HRESULT hr = Register(i);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+STDAPI DllUnregisterServer() {
+  for (int i = 0; i < kControlClassCount; ++i) Unregister(i);
+  return S_OK;
+}
+
+STDAPI DllInstall(BOOL install, LPCWSTR list) {
+  if (install && list && lstrcmpiW(list, L"missing") == 0) {
+    for (int i = 0; i < kControlClassCount; ++i) {
+      if (!ReadDefault(std::wstring(kControlClasses[i].progId) + L"\\CLSID").empty()) continue;
+      HRESULT hr = Register(i);
+      if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+  }
+  std::vector<int> indexes;
+  if (!Select(list, &indexes)) return E_INVALIDARG;
+  for (int index : indexes) {
+    HRESULT hr = install ? Register(index) : Unregister(index);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}

@@ -1,0 +1,150 @@
+// Reading common controls of another process: their messages take pointers, so the
+// structures live in memory allocated inside the target process.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "tests/driver/gui_driver.h"
+
+namespace guidriver {
+namespace {
+
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HWND owner, size_t size) : size_(size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(owner, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_) {
+      address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+  }
+  ~RemoteBuffer() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+  bool Ok() const { return address_ != nullptr; }
+  char* At(size_t offset) const { return static_cast<char*>(address_) + offset; }
+  bool Write(size_t offset, const void* data, size_t size) const {
+    return offset + size <= size_ && WriteProcessMemory(process_, At(offset), data, size, nullptr);
+  }
+  bool Read(size_t offset, void* data, size_t size) const {
+    return offset + size <= size_ && ReadProcessMemory(process_, At(offset), data, size, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+  size_t size_;
+};
+
+constexpr size_t kTextChars = 1024;
+constexpr size_t kTextOffset = 256;  // the structure comes first, its text after it
+constexpr size_t kBufferSize = kTextOffset + kTextChars * sizeof(wchar_t);
+
+std::wstring ReadText(const RemoteBuffer& buffer) {
+  std::wstring text(kTextChars, L'\0');
+  if (!buffer.Read(kTextOffset, text.data(), kTextChars * sizeof(wchar_t))) return {};
+  text.resize(wcsnlen(text.c_str(), kTextChars));
+  return text;
+}
+
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(hwnd, message, wParam, lParam, SMTO_ABORTIFHUNG, 2000, &result)) {
+    return -1;
+  }
+  return static_cast<LRESULT>(result);
+}
+
+bool TabRect(HWND tab, int index, RECT* rect) {
+  RemoteBuffer buffer(tab, kBufferSize);
+  return buffer.Ok() && Send(tab, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(buffer.At(0))) > 0 &&
+         buffer.Read(0, rect, sizeof(RECT));
+}
+
+}  // namespace
+
+std::vector<std::wstring> TabCaptions(HWND tab, int* selected) {
+  std::vector<std::wstring> captions;
+  if (selected) *selected = static_cast<int>(Send(tab, TCM_GETCURSEL, 0, 0));
+  RemoteBuffer buffer(tab, kBufferSize);
+  if (!buffer.Ok()) return captions;
+  const LRESULT count = Send(tab, TCM_GETITEMCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = reinterpret_cast<wchar_t*>(buffer.At(kTextOffset));
+    item.cchTextMax = kTextChars;
+    const wchar_t none = 0;
+    buffer.Write(kTextOffset, &none, sizeof(none));
+    buffer.Write(0, &item, sizeof(item));
+    Send(tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(buffer.At(0)));
+    captions.push_back(ReadText(buffer));
+  }
+  return captions;
+}
+
+bool ClickTab(HWND tab, int index) {
+  RECT rect;
+  if (!TabRect(tab, index, &rect)) return false;
+  ClickAt(tab, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  return true;
+}
+
+std::vector<std::wstring> StatusTexts(HWND status) {
+  std::vector<std::wstring> texts;
+  RemoteBuffer buffer(status, kBufferSize);
+  if (!buffer.Ok()) return texts;
+  const LRESULT parts = Send(status, SB_GETPARTS, 0, 0);
+  for (LRESULT i = 0; i < parts; ++i) {
+    const LRESULT length = LOWORD(Send(status, SB_GETTEXTLENGTHW, i, 0));
+    if (length >= static_cast<LRESULT>(kTextChars)) {
+      texts.emplace_back();
+      continue;
+    }
+    const wchar_t none = 0;
+    buffer.Write(kTextOffset, &none, sizeof(none));
+    Send(status, SB_GETTEXTW, i, reinterpret_cast<LPARAM>(buffer.At(kTextOffset)));
+    texts.push_back(ReadText(buffer));
+  }
+  return texts;
+}
+
+std::vector<ToolButton> ToolbarButtons(HWND toolbar) {
+  std::vector<ToolButton> buttons;
+  RemoteBuffer buffer(toolbar, kBufferSize);
+  if (!buffer.Ok()) return buttons;
+  const LRESULT count = Send(toolbar, TB_BUTTONCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    TBBUTTON button = {};
+    if (Send(toolbar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(buffer.At(0))) <= 0 ||
+        !buffer.Read(0, &button, sizeof(button))) {
+      break;
+    }
+    ToolButton info{button.idCommand, (button.fsStyle & BTNS_SEP) != 0, {}, {}};
+    const wchar_t none = 0;
+    buffer.Write(kTextOffset, &none, sizeof(none));
+    if (Send(toolbar, TB_GETBUTTONTEXTW, button.idCommand,
+             reinterpret_cast<LPARAM>(buffer.At(kTextOffset))) > 0) {
+      info.text = ReadText(buffer);
+    }
+    if (Send(toolbar, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(buffer.At(0))) > 0) {
+      buffer.Read(0, &info.rect, sizeof(RECT));
+    }
+    buttons.push_back(std::move(info));
+  }
+  return buttons;
+}
+
+bool ClickToolButton(HWND toolbar, int index) {
+  auto buttons = ToolbarButtons(toolbar);
+  if (index < 0 || index >= static_cast<int>(buttons.size())) return false;
+  const RECT& r = buttons[index].rect;
+  ClickAt(toolbar, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  return true;
+}
+
+}  // namespace guidriver

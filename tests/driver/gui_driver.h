@@ -1,0 +1,87 @@
+// Drives the windows of another process as a user would: find windows, read their
+// texts and common controls, click, type and close message boxes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace guidriver {
+
+// Which top-level windows: every given field must match (text fields: exact, ignoring case).
+struct WindowSpec {
+  std::wstring windowClass;
+  std::wstring title;
+  std::wstring exe;  // base name of the owning program, e.g. Pendral.exe
+  DWORD pid = 0;
+  HWND hwnd = nullptr;
+  bool visibleOnly = true;
+};
+
+// Which descendant of a window; without any field the window itself is meant.
+struct ChildSpec {
+  int id = -1;
+  std::wstring windowClass;
+  std::wstring text;
+  int nth = 0;  // among the matches, in enumeration order
+  bool Empty() const { return id < 0 && windowClass.empty() && text.empty(); }
+};
+
+struct ChildInfo {
+  HWND hwnd;
+  HWND parent;
+  std::wstring windowClass;
+  int id;
+  bool visible;
+  RECT rect;  // screen coordinates
+  std::wstring text;
+};
+
+struct ToolButton {
+  int command;
+  bool separator;
+  std::wstring text;
+  RECT rect;  // toolbar client coordinates
+};
+
+std::vector<HWND> FindWindows(const WindowSpec& spec);
+// Waits up to timeoutMs for a first match; null when there is none.
+HWND WaitForWindow(const WindowSpec& spec, DWORD timeoutMs);
+// Waits until nothing matches; false when something still does.
+bool WaitUntilGone(const WindowSpec& spec, DWORD timeoutMs);
+
+std::vector<ChildInfo> ListChildren(HWND top);
+HWND FindChild(HWND top, const ChildSpec& spec);
+
+std::wstring ClassOf(HWND hwnd);
+std::wstring TextOf(HWND hwnd);
+std::wstring ProcessExeName(DWORD pid);
+bool SetText(HWND hwnd, const std::wstring& text);
+// Items of a list box or combo box.
+std::vector<std::wstring> ItemsOf(HWND hwnd);
+
+std::vector<std::wstring> TabCaptions(HWND tab, int* selected);
+bool ClickTab(HWND tab, int index);
+std::vector<std::wstring> StatusTexts(HWND status);
+std::vector<ToolButton> ToolbarButtons(HWND toolbar);
+bool ClickToolButton(HWND toolbar, int index);
+
+// A button gets BM_CLICK; any other window a left click at its centre.
+void Click(HWND hwnd);
+void ClickAt(HWND hwnd, POINT client);
+void TypeText(HWND hwnd, const std::wstring& text);
+void PostCommand(HWND hwnd, int id);
+
+// Dialog boxes (message boxes and the like) owned by the matching processes.
+std::vector<HWND> FindDialogs(const WindowSpec& processes);
+// The static texts of a dialog box, one per line.
+std::wstring DialogText(HWND dialog);
+// Presses the button whose caption matches (without "&"); empty = OK, else Cancel, else close.
+bool DismissDialog(HWND dialog, const std::wstring& button);
+
+std::string ToUtf8(const std::wstring& text);
+std::wstring FromUtf8(const std::string& text);
+std::wstring Escape(const std::wstring& text);  // CR, LF, TAB and backslash as \r \n \t \\.
+
+}  // namespace guidriver

@@ -1,0 +1,256 @@
+// guidriver: command-line front of the GUI driver, for test scripts.
+#include <windows.h>
+
+#include <cwctype>
+#include <cwchar>
+#include <map>
+#include <string>
+
+#include "tests/driver/gui_driver.h"
+
+using namespace guidriver;
+
+namespace {
+
+constexpr wchar_t kUsage[] =
+    L"usage: guidriver COMMAND [WINDOW] [CHILD] [OPTIONS]\n"
+    L"WINDOW (top-level, all given must match): --class C --title T --exe NAME --pid N\n"
+    L"        --hwnd 0xH, --all (hidden windows too)\n"
+    L"CHILD  (a descendant): --id N --child-class C --child-text T --nth K (0-based)\n"
+    L"commands:\n"
+    L"  find      list matching windows: hwnd, pid, class, title\n"
+    L"  wait      wait for a window (--timeout MS, default 10000); prints hwnd and pid\n"
+    L"  gone      wait until no window matches (--timeout MS)\n"
+    L"  text      print the text of the window or child\n"
+    L"  settext   set it (--text T)\n"
+    L"  children  list descendants: hwnd parent class id visible x,y,w,h text\n"
+    L"  items     list the items of a list box or combo box\n"
+    L"  click     click the window or child (buttons get BM_CLICK)\n"
+    L"  type      send characters (--text T)\n"
+    L"  command   post WM_COMMAND (--id N), e.g. a menu item\n"
+    L"  close     post WM_CLOSE\n"
+    L"  tabs      list tab captions: index, selected (1/0), caption\n"
+    L"  tab       click tab --select N (0-based)\n"
+    L"  status    list status-bar parts: index, text\n"
+    L"  toolbar   list buttons: index, command, kind, text; --click N clicks button N (0-based)\n"
+    L"  msgbox    wait for a dialog box of the WINDOW's process (--timeout MS), print its\n"
+    L"            title and texts, press --button T (default OK)\n"
+    L"  sweep     close every dialog box of the WINDOW's process; exit 3 when there was one\n"
+    L"exit: 0 done, 1 not found or timed out, 2 usage, 3 sweep closed a box\n"
+    L"Texts are printed as UTF-8; in lists CR, LF, TAB and \\ are escaped.\n"
+    L"In values, \\uXXXX stands for one UTF-16 unit (non-ASCII text under a missing locale).\n";
+
+void Print(const std::wstring& text) {
+  const std::string bytes = ToUtf8(text);
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
+            &written, nullptr);
+}
+
+void Error(const std::wstring& text) {
+  const std::string bytes = ToUtf8(L"guidriver: " + text + L"\n");
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
+            &written, nullptr);
+}
+
+std::wstring Hex(const void* value) {
+  wchar_t text[32];
+  swprintf(text, 32, L"0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(value)));
+  return text;
+}
+
+struct Options {
+  std::map<std::wstring, std::wstring> values;
+  bool all = false;
+
+  bool Has(const wchar_t* name) const { return values.count(name) != 0; }
+  std::wstring Get(const wchar_t* name, const wchar_t* fallback = L"") const {
+    auto it = values.find(name);
+    return it == values.end() ? fallback : it->second;
+  }
+  long long Number(const wchar_t* name, long long fallback) const {
+    return Has(name) ? std::wcstoll(Get(name).c_str(), nullptr, 0) : fallback;
+  }
+};
+
+// "\\uXXXX" in a value stands for that UTF-16 unit: Wine converts arguments with the
+// locale's character set, which mangles non-ASCII text where that locale is missing.
+std::wstring Unescape(const std::wstring& value) {
+  std::wstring out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == L'\\' && i + 5 < value.size() && value[i + 1] == L'u' &&
+        std::iswxdigit(value[i + 2]) && std::iswxdigit(value[i + 3]) &&
+        std::iswxdigit(value[i + 4]) && std::iswxdigit(value[i + 5])) {
+      out += static_cast<wchar_t>(std::wcstoul(value.substr(i + 2, 4).c_str(), nullptr, 16));
+      i += 5;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+bool Parse(int argc, wchar_t** argv, Options* options) {
+  for (int i = 2; i < argc; ++i) {
+    const std::wstring name = argv[i];
+    if (name == L"--all") {
+      options->all = true;
+    } else if (name.rfind(L"--", 0) == 0 && i + 1 < argc) {
+      options->values[name.substr(2)] = Unescape(argv[++i]);
+    } else {
+      Error(L"unexpected argument " + name);
+      return false;
+    }
+  }
+  return true;
+}
+
+WindowSpec WindowOf(const Options& o) {
+  WindowSpec spec;
+  spec.windowClass = o.Get(L"class");
+  spec.title = o.Get(L"title");
+  spec.exe = o.Get(L"exe");
+  spec.pid = static_cast<DWORD>(o.Number(L"pid", 0));
+  spec.hwnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(o.Number(L"hwnd", 0)));
+  spec.visibleOnly = !o.all;
+  return spec;
+}
+
+ChildSpec ChildOf(const Options& o) {
+  ChildSpec spec;
+  spec.id = static_cast<int>(o.Number(L"id", -1));
+  spec.windowClass = o.Get(L"child-class");
+  spec.text = o.Get(L"child-text");
+  spec.nth = static_cast<int>(o.Number(L"nth", 0));
+  return spec;
+}
+
+int ListDialogs(const WindowSpec& processes, DWORD timeoutMs, const std::wstring& button,
+                bool all) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  for (;;) {
+    auto dialogs = FindDialogs(processes);
+    if (!dialogs.empty()) {
+      for (HWND dialog : all ? dialogs : std::vector<HWND>{dialogs.front()}) {
+        Print(TextOf(dialog) + L"\n" + DialogText(dialog) + L"\n");
+        if (!DismissDialog(dialog, button)) Error(L"no button " + button);
+      }
+      return 0;
+    }
+    if (GetTickCount64() >= end) return 1;
+    Sleep(50);
+  }
+}
+
+int Run(const std::wstring& command, const Options& o) {
+  const WindowSpec window = WindowOf(o);
+  if (command == L"find") {
+    auto found = FindWindows(window);
+    for (HWND hwnd : found) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(hwnd, &pid);
+      Print(Hex(hwnd) + L"\t" + std::to_wstring(pid) + L"\t" + ClassOf(hwnd) + L"\t" +
+            Escape(TextOf(hwnd)) + L"\n");
+    }
+    return found.empty() ? 1 : 0;
+  }
+  if (command == L"gone") return WaitUntilGone(window, static_cast<DWORD>(o.Number(L"timeout", 10000))) ? 0 : 1;
+  if (command == L"msgbox") {
+    return ListDialogs(window, static_cast<DWORD>(o.Number(L"timeout", 10000)), o.Get(L"button"),
+                       false);
+  }
+  if (command == L"sweep") {
+    const int found = ListDialogs(window, 0, L"", true);
+    return found == 0 ? 3 : 0;
+  }
+
+  const DWORD defaultWait = command == L"wait" ? 10000 : 5000;
+  HWND top = WaitForWindow(window, static_cast<DWORD>(o.Number(L"timeout", defaultWait)));
+  if (!top) {
+    Error(L"no such window");
+    return 1;
+  }
+  if (command == L"wait") {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(top, &pid);
+    Print(Hex(top) + L"\t" + std::to_wstring(pid) + L"\n");
+    return 0;
+  }
+  if (command == L"children") {
+    for (const ChildInfo& c : ListChildren(top)) {
+      Print(Hex(c.hwnd) + L"\t" + Hex(c.parent) + L"\t" + c.windowClass + L"\t" +
+            std::to_wstring(c.id) + L"\t" + (c.visible ? L"1" : L"0") + L"\t" +
+            std::to_wstring(c.rect.left) + L"," + std::to_wstring(c.rect.top) + L"," +
+            std::to_wstring(c.rect.right - c.rect.left) + L"," +
+            std::to_wstring(c.rect.bottom - c.rect.top) + L"\t" + Escape(c.text) + L"\n");
+    }
+    return 0;
+  }
+  if (command == L"close") {
+    PostMessageW(top, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == L"command") {
+    if (!o.Has(L"id")) return 2;
+    PostCommand(top, static_cast<int>(o.Number(L"id", 0)));
+    return 0;
+  }
+
+  HWND target = FindChild(top, ChildOf(o));
+  if (!target) {
+    Error(L"no such child");
+    return 1;
+  }
+  if (command == L"text") {
+    Print(TextOf(target) + L"\n");
+  } else if (command == L"settext") {
+    return SetText(target, o.Get(L"text")) ? 0 : 1;
+  } else if (command == L"items") {
+    for (const std::wstring& item : ItemsOf(target)) Print(Escape(item) + L"\n");
+  } else if (command == L"click") {
+    Click(target);
+  } else if (command == L"type") {
+    TypeText(target, o.Get(L"text"));
+  } else if (command == L"tabs") {
+    int selected = -1;
+    auto captions = TabCaptions(target, &selected);
+    for (size_t i = 0; i < captions.size(); ++i) {
+      Print(std::to_wstring(i) + L"\t" + (static_cast<int>(i) == selected ? L"1" : L"0") + L"\t" +
+            Escape(captions[i]) + L"\n");
+    }
+    return captions.empty() ? 1 : 0;
+  } else if (command == L"tab") {
+    return ClickTab(target, static_cast<int>(o.Number(L"select", -1))) ? 0 : 1;
+  } else if (command == L"status") {
+    auto texts = StatusTexts(target);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      Print(std::to_wstring(i) + L"\t" + Escape(texts[i]) + L"\n");
+    }
+    return texts.empty() ? 1 : 0;
+  } else if (command == L"toolbar") {
+    if (o.Has(L"click")) return ClickToolButton(target, static_cast<int>(o.Number(L"click", -1))) ? 0 : 1;
+    auto buttons = ToolbarButtons(target);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      Print(std::to_wstring(i) + L"\t" + std::to_wstring(buttons[i].command) + L"\t" +
+            (buttons[i].separator ? L"separator" : L"button") + L"\t" +
+            Escape(buttons[i].text) + L"\n");
+    }
+  } else {
+    Error(L"unknown command " + command);
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2 || std::wstring(argv[1]) == L"--help") {
+    Print(kUsage);
+    return argc < 2 ? 2 : 0;
+  }
+  Options options;
+  if (!Parse(argc, argv, &options)) return 2;
+  return Run(argv[1], options);
+}
