@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "trova/common/test_support.h"
 #include "trova/common/value_convert.h"
 
 namespace trova {
@@ -48,6 +49,26 @@ TEST(NameMaps, ManyNamesKeepTheirPositions) {
     EXPECT_EQ(list.IndexOf(L"NAME" + std::to_wstring(i)), i);
     EXPECT_EQ(list.Names(i), L"name" + std::to_wstring(i));
   }
+}
+
+TEST(NameMaps, LookupsDoNotAllocate) {
+  TUHashedStrList names;
+  TUZHash table;
+  for (int i = 0; i < 200; ++i) {
+    names.Add(L"Variable_" + std::to_wstring(i));
+    table.SetValue(L"Key_" + std::to_wstring(i), Value(double(i)));
+  }
+  const std::wstring_view probe = L"VARIABLE_123", key = L"kEy_77";
+  const long before = test::ThreadAllocations();
+  int32_t sum = 0;
+  for (int i = 0; i < 1000; ++i) {
+    sum += names.IndexOf(probe);
+    sum += table.Find(key) ? 1 : 0;
+    sum += table.Contains(L"absent") ? 1 : 0;
+  }
+  table.SetValue(key, Value(5.0));  // replacing a value reuses its entry
+  EXPECT_EQ(test::ThreadAllocations(), before);
+  EXPECT_EQ(sum, 124 * 1000);
 }
 
 TEST(NameMaps, ZHashInsertionOrderAndSpelling) {

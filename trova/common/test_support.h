@@ -35,6 +35,9 @@ class CurrentDirScope {
 
 std::string ReadBytes(const std::wstring& path);
 void WriteBytes(const std::wstring& path, std::string_view bytes);
+// Allocations made so far by the calling thread (operator new is counted in tests).
+long ThreadAllocations();
+
 // Number of files in a folder (subfolders not counted).
 int CountFiles(const std::wstring& dir);
 

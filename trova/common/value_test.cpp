@@ -3,31 +3,10 @@
 #include <gtest/gtest.h>
 #include <oaidl.h>
 
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
 
-// Counts the allocations of the running thread, to prove that copying values is free.
-namespace {
-thread_local long g_allocations = 0;
-}
-
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  ++g_allocations;
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "trova/common/test_support.h"
 
 namespace trova {
 namespace {
@@ -54,7 +33,7 @@ TEST(Value, CopiesOfNumbersAndTextsDoNotAllocate) {
   const Value number(2.5), integer = Value::Int32(7), text = Value::Str(L"some longer script text");
   const Value arr = Value::NewArray(VType::Variant, {{0, 3}});
   (void)Value::Str(L"");  // the shared empty text is made once
-  const long before = g_allocations;
+  const long before = test::ThreadAllocations();
   for (int i = 0; i < 100; ++i) {
     Value a = number, b = integer, c = text, d = arr;
     Value moved = std::move(c);
@@ -62,9 +41,9 @@ TEST(Value, CopiesOfNumbersAndTextsDoNotAllocate) {
     b = moved;
     EXPECT_EQ(moved.wide(), text.wide());
   }
-  EXPECT_EQ(g_allocations, before);
+  EXPECT_EQ(test::ThreadAllocations(), before);
   EXPECT_EQ(Value::Str(L"").wide(), L"");
-  EXPECT_EQ(g_allocations, before) << "an empty text is shared";
+  EXPECT_EQ(test::ThreadAllocations(), before) << "an empty text is shared";
 }
 
 TEST(Value, KindsAndPayloads) {
