@@ -38,7 +38,8 @@ class TextOf {
 int CompareForMode(const Value& a, const Value& b, int mode) {
   if (mode == kSortByLocale) {
     TextOf ta(a), tb(b);
-    return CompareStringW(LOCALE_USER_DEFAULT, 0, ta.data(), ta.size(), tb.data(), tb.size()) - CSTR_EQUAL;
+    const int r = CompareStringW(LOCALE_USER_DEFAULT, 0, ta.data(), ta.size(), tb.data(), tb.size());
+    return r == 0 ? 0 : r - CSTR_EQUAL;
   }
   if (mode == kSortNatural) {
     TextOf ta(a), tb(b);
