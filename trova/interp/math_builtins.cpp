@@ -46,12 +46,14 @@ double RoundToDigits(double a0, double a1) {
   const double digits = std::trunc(a1);
   if (!(digits >= -20 && digits <= 20)) throw ScriptRaise(L"Range check error");
   const int d = static_cast<int>(digits);
-  long double scaled = static_cast<long double>(a0) * std::pow(10.0L, -d);
+  // Dividing by an exact power of ten keeps ties such as 1250 / 100 exact.
+  const long double factor = std::pow(10.0L, d < 0 ? -d : d);
+  const long double scaled = d >= 0 ? a0 / factor : a0 * factor;
   const long double floorPart = std::floor(scaled);
   const long double diff = scaled - floorPart;
   long double rounded = floorPart;
   if (diff > 0.5L || (diff == 0.5L && std::fmod(floorPart, 2.0L) != 0)) rounded += 1;
-  return static_cast<double>(rounded * std::pow(10.0L, d));
+  return static_cast<double>(d >= 0 ? rounded * factor : rounded / factor);
 }
 
 double Power(const TFpuCheck& fpu, double base, double exponent) {
