@@ -34,7 +34,7 @@ int BaseCode(const std::wstring& t) {
 
 }  // namespace
 
-int DllTypeCode(std::wstring_view typeText) {
+int32_t DllTypeCode(const std::wstring& typeText) {
   std::wstring t = Normalise(typeText);
   if (t.compare(0, 4, L"VAR ") == 0) {
     size_t b = 4;
