@@ -83,6 +83,21 @@ void DeclareProcedure(PrepareState& st, const std::wstring& word, const std::wst
   }
 }
 
+// The constructor order written after a module name; not an integer ends preparation.
+int32_t ParseOrder(const std::wstring& text) {
+  size_t i = (text[0] == L'-' || text[0] == L'+') ? 1 : 0;
+  int64_t v = 0;
+  bool ok = i < text.size();
+  for (; ok && i < text.size(); ++i) {
+    ok = text[i] >= L'0' && text[i] <= L'9' && v < 3000000000LL;
+    v = v * 10 + (text[i] - L'0');
+  }
+  if (text[0] == L'-') v = -v;
+  if (!ok || v > 2147483647LL || v < -2147483648LL)
+    throw std::invalid_argument("'" + std::string(text.begin(), text.end()) + "' is not a valid integer value");
+  return int32_t(v);
+}
+
 void DeclareModule(PrepareState& st, const std::wstring& rest) {
   TUScript& s = st.s;
   const int32_t line = LastIndex(st);
@@ -94,9 +109,7 @@ void DeclareModule(PrepareState& st, const std::wstring& rest) {
   const size_t blank = rest.find(L' ');
   const std::wstring name = Trim(rest.substr(0, blank));
   const std::wstring orderText = blank == std::wstring::npos ? std::wstring() : Trim(rest.substr(blank + 1));
-  size_t used = 0;
-  const int32_t order = orderText.empty() ? 0 : std::stoi(orderText, &used);
-  if (!orderText.empty() && used != orderText.size()) throw std::invalid_argument("'" + std::string(orderText.begin(), orderText.end()) + "' is not a valid integer value");
+  const int32_t order = orderText.empty() ? 0 : ParseOrder(orderText);
   if (HasExtraToken(name, true) || name.find(L'.') != std::wstring::npos) {
     AddModuleErrorEntry(st, line);
     MarkError(st, L"SyntaxError-32");
@@ -205,6 +218,10 @@ void DeclareDll(PrepareState& st, const std::wstring& rest) {
   std::wstring decl = cut == std::wstring::npos ? std::wstring() : qualified.substr(cut);
   for (size_t p; (p = decl.find(L"[ ]")) != std::wstring::npos;) decl.replace(p, 3, L"[]");
   decl = Trim(decl);
+  if (s.DllFuncNames->IndexOf(name) < 0) {
+    s.DllFuncNames->Add(name);
+    s.DllFuncDecls.push_back(decl);
+  }
 
   std::wstring params = decl;
   if (StartsWith(params, L"(")) params.erase(0, 1);
@@ -230,10 +247,6 @@ void DeclareDll(PrepareState& st, const std::wstring& rest) {
       MarkError(st, piece + LoadText(L" cannot specify the array", L" は配列指定できません"));
       return;
     }
-  }
-  if (s.DllFuncNames->IndexOf(name) < 0) {
-    s.DllFuncNames->Add(name);
-    s.DllFuncDecls.push_back(decl);
   }
 }
 
