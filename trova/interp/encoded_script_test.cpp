@@ -86,7 +86,8 @@ TEST(EncodedScript, PlainAndBadInput) {
 TEST(EncodedScript, ConvertingOntoItselfKeepsTheOriginal) {
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
-  const std::wstring path = std::wstring(tmp) + L"trova_conv.tqv", org = std::wstring(tmp) + L"trova_conv.ORG";
+  const std::wstring base = std::wstring(tmp) + L"trova_conv" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring path = base + L".tqv", org = base + L".ORG";
   DeleteFileW(org.c_str());
   std::ofstream(path.c_str(), std::ios::binary) << "print 1\r\n";
   TReadTqvFile r;

@@ -86,7 +86,7 @@ TEST(PreparedDump, EncodingsGiveTheSameProgram) {
 TEST(PreparedDump, EncodedScriptLoadsLikeThePlainOne) {
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
-  const std::wstring encoded = std::wstring(tmp) + L"trova_encoded_main.tqv";
+  const std::wstring encoded = std::wstring(tmp) + L"trova_encoded_main" + std::to_wstring(GetCurrentProcessId()) + L".tqv";
   const std::wstring plain = LoadingDir() + L"\\main.tqv";
   TReadTqvFile reader;
   std::vector<std::wstring> lines;

@@ -28,7 +28,7 @@ Lines Load(Lines body, TReadTqvFile* reader = nullptr) {
 std::wstring TempDir() {
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
-  std::wstring d = std::wstring(tmp) + L"trova_reader_test";
+  std::wstring d = std::wstring(tmp) + L"trova_reader_test" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(d.c_str(), nullptr);
   return d;
 }
@@ -164,6 +164,7 @@ TEST(LoadingReader, CheckFlagFollowsEachFileByPath) {
   EXPECT_TRUE(load(a));
   SetCurrentDirectoryW(saved);
   for (const auto& f : {a, b, inc}) DeleteFileW(f.c_str());
+  RemoveDirectoryW(dir.c_str());
 }
 
 TEST(LoadingReader, IncludeProcNameAndFolder) {
