@@ -1,4 +1,4 @@
-#include "trova/interp/dll_type_code.h"
+#include "trova/interp/services.h"
 
 #include <gtest/gtest.h>
 

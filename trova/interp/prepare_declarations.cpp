@@ -3,10 +3,13 @@
 // and OPTION lines.
 #include <stdexcept>
 
-#include "trova/interp/dll_type_code.h"
+#include "trova/interp/services.h"
 #include "trova/interp/prepare.h"
 #include "trova/interp/prepare_messages.h"
-#include "trova/interp/prepare_pending_stubs.h"
+#include "trova/common/namemaps.h"
+#include "trova/interp/declarations.h"
+#include "trova/interp/error_report.h"
+#include "trova/interp/evaluator.h"
 #include "trova/interp/prepare_state.h"
 #include "trova/interp/prepare_text_util.h"
 #include "trova/interp/prepared_program.h"

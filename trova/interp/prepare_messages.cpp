@@ -1,6 +1,6 @@
 #include "trova/interp/prepare_messages.h"
 
-#include <windows.h>
+#include "trova/interp/messages.h"
 
 namespace trova {
 namespace {
@@ -9,7 +9,7 @@ int g_languageOverride = -1;
 
 bool LoadMessagesJapanese() {
   if (g_languageOverride >= 0) return g_languageOverride != 0;
-  return PRIMARYLANGID(GetSystemDefaultLangID()) == LANG_JAPANESE;
+  return InterpJapanese();
 }
 
 void SetLoadMessagesLanguageForTest(int japanese) { g_languageOverride = japanese; }

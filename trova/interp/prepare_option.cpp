@@ -4,7 +4,10 @@
 
 #include "trova/interp/const_expr.h"
 #include "trova/interp/prepare_messages.h"
-#include "trova/interp/prepare_pending_stubs.h"
+#include "trova/common/namemaps.h"
+#include "trova/interp/declarations.h"
+#include "trova/interp/error_report.h"
+#include "trova/interp/evaluator.h"
 #include "trova/interp/prepare_services.h"
 #include "trova/interp/prepare_state.h"
 #include "trova/interp/prepare_text_util.h"

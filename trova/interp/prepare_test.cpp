@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "trova/interp/prepare_pending_stubs.h"
+#include "trova/common/namemaps.h"
+#include "trova/interp/declarations.h"
+#include "trova/interp/error_report.h"
+#include "trova/interp/evaluator.h"
 #include "trova/interp/prepare_services.h"
 #include "trova/interp/prepare_test_support.h"
 #include "trova/interp/prepared_program.h"
@@ -15,7 +18,7 @@ using Lines = std::vector<std::wstring>;
 using testing::ToUtf8;
 const std::wstring E(ScriptErrorMarker);
 
-std::wstring LastError(const TUScript&) { return StubLastError(); }
+std::wstring LastError(const TUScript& s) { return s.LastErrorMessage; }
 
 // Prepares a main body given as delivered lines (wrapped as the reader does).
 struct Prep {

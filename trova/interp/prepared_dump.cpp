@@ -2,7 +2,10 @@
 
 #include <cwchar>
 
-#include "trova/interp/prepare_pending_stubs.h"
+#include "trova/common/namemaps.h"
+#include "trova/interp/declarations.h"
+#include "trova/interp/error_report.h"
+#include "trova/interp/evaluator.h"
 #include "trova/interp/prepare_text_util.h"
 #include "trova/interp/prepared_program.h"
 #include "trova/interp/script.h"

@@ -5,7 +5,10 @@
 #include <fstream>
 #include <map>
 
-#include "trova/interp/prepare_pending_stubs.h"
+#include "trova/common/namemaps.h"
+#include "trova/interp/declarations.h"
+#include "trova/interp/error_report.h"
+#include "trova/interp/evaluator.h"
 #include "trova/interp/prepare_test_support.h"
 #include "trova/interp/prepared_program.h"
 
@@ -21,7 +24,7 @@ TEST(PreparedDump, FixturesMatchGoldens) {
   for (const wchar_t* name : {L"main", L"pairing_errors"}) {
     Prepared p(std::wstring(name) + L".tqv");
     ASSERT_EQ(p.reader.LoadError, L"") << ToUtf8(name);
-    EXPECT_EQ(p.script.AbortFlag.load(), 0) << ToUtf8(StubLastError());
+    EXPECT_EQ(p.script.AbortFlag.load(), 0) << ToUtf8(p.script.LastErrorMessage);
     ExpectGolden(p.Dump(), std::wstring(name) + L".golden");
   }
 }

@@ -8,8 +8,6 @@ namespace trova {
 
 namespace {
 
-constexpr wchar_t kSourceMask = 0x3A5C;
-
 int32_t ToInt(const std::wstring& s) {
   wchar_t* end = nullptr;
   const long v = std::wcstol(s.c_str(), &end, 10);
@@ -37,12 +35,6 @@ void ParseSelectFields(PreparedLineInfo& info) {
 }
 
 }  // namespace
-
-std::wstring MaskSourceLine(std::wstring_view text) {
-  std::wstring out(text);
-  for (auto& c : out) c = wchar_t(c ^ kSourceMask);
-  return out;
-}
 
 PreparedLineInfo ParsePreparedLine(const std::wstring& text, int32_t kind) {
   PreparedLineInfo info;
