@@ -95,7 +95,12 @@ void EvalName(TEvalState& st, const TExprToken& tok, Value& out) {
     // The common case: a local scalar of a call scope (no lock, no copy of the name).
     THensuFmt& scope = st.scope;
     if (scope.VarNames && &scope != &s.GlobalScope && !s.AbortFlag) {
-      const int32_t vi = scope.VarNames->IndexOf(tok.base);
+      const TUHashedStrList& names = *scope.VarNames;
+      int32_t vi = tok.slotHint.load(std::memory_order_relaxed);
+      if (vi < 0 || vi >= names.Count() || names.Names(vi) != tok.base) {
+        vi = names.IndexOf(tok.base);
+        if (vi >= 0) tok.slotHint.store(vi, std::memory_order_relaxed);
+      }
       if (vi >= 0 && scope.VarBounds[vi].empty() && !scope.VarValues[vi].empty()) {
         out = scope.VarValues[vi][0];
         return;
@@ -323,6 +328,12 @@ void ApplyTrailingIndex(TEvalState& st, Value& result) {
   result = std::move(item);
 }
 
+// A finite double that is no whole number (cheap test first: most results are small).
+bool HasFraction(double d) {
+  if (d > -4.5e15 && d < 4.5e15) return d != static_cast<double>(static_cast<int64_t>(d));
+  return std::isfinite(d) && d != std::trunc(d);
+}
+
 void EvalParsed(TUScript& s, const TParsedExpr& pe, THensuFmt& scope, Value& result,
                 bool shortCircuit, bool& failed) {
   result = Value();
@@ -360,7 +371,7 @@ void EvalParsed(TUScript& s, const TParsedExpr& pe, THensuFmt& scope, Value& res
   }
   if (result.isDouble()) {
     const double d = result.rawDouble();
-    if (!s.OptionFlags.RoundValue && d != std::trunc(d) && std::isfinite(d))
+    if (!s.OptionFlags.RoundValue && HasFraction(d))
       result = Value(RoundTo15Digits(d));
   } else if (result.isWideText() && !s.CheckMode) {
     if (result.wide().find(L"<#") != std::wstring_view::npos)

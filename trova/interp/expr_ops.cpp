@@ -129,7 +129,12 @@ bool OpArithmetic(const TUScript& s, TExprTokenKind op, const Value& a, const Va
                   Value& out) {
   double da = 0;
   double db = 0;
-  if (!TryToDouble(a, da) || !TryToDouble(b, db)) return false;
+  if (a.isDouble() && b.isDouble()) {
+    da = a.rawDouble();
+    db = b.rawDouble();
+  } else if (!TryToDouble(a, da) || !TryToDouble(b, db)) {
+    return false;
+  }
   switch (op) {
     case kTokMinus: return Finite(da - db, out);
     case kTokMul: return Finite(da * db, out);

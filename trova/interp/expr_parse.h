@@ -3,6 +3,7 @@
 // threads share it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,13 @@ enum TExprTokenKind : uint8_t {
 struct TParsedExpr;
 
 struct TExprToken {
+  TExprToken() = default;
+  TExprToken(TExprToken&& o) noexcept
+      : kind(o.kind), bad(o.bad), dotted(o.dotted), isEmptyName(o.isEmptyName), paren(o.paren),
+        number(o.number), literal(std::move(o.literal)), text(std::move(o.text)),
+        base(std::move(o.base)), args(std::move(o.args)), indexCount(o.indexCount),
+        indexes(std::move(o.indexes)) {}
+
   TExprTokenKind kind = kTokEnd;
   bool bad = false;        // unterminated string or malformed number
   bool dotted = false;     // a name holding "." outside quotes, parentheses, brackets
@@ -52,6 +60,9 @@ struct TExprToken {
   std::wstring base;       // name without indexes, or the call's name
   std::wstring args;       // the call's argument text
   int32_t indexCount = 0;  // indexes written after the name (more than 16 is an error)
+  // Where the name was last found among a scope's variables: a hint only, checked
+  // against the scope's name list before use (scopes declare in the same order).
+  mutable std::atomic<int32_t> slotHint{-1};
   std::vector<std::unique_ptr<TParsedExpr>> indexes;  // at most 16, parsed
 };
 
