@@ -1,0 +1,230 @@
+#include "trova/interp/log_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+#include <vector>
+
+#include "trova/common/critical_section.h"
+#include "trova/interp/common_bridge.h"
+#include "trova/interp/script.h"
+#include "trova/interp/shell_services.h"
+
+namespace trova {
+
+namespace {
+
+constexpr size_t kMaxLogLineLength = 64000;
+constexpr int32_t kLogModeNewFile = 4;
+constexpr int32_t kDefaultLogLines = 2000;
+constexpr int32_t kMaxLogLines = 100000;
+constexpr int32_t kUtf8NoMark = 16;
+
+bool IsHexDigit(wchar_t c) {
+  return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
+}
+
+int HexValue(wchar_t c) {
+  if (c <= L'9') return c - L'0';
+  return (c | 0x20) - L'a' + 10;
+}
+
+// An integer the way settings write them: optional sign and decimal digits, or "$" and
+// up to eight hex digits. False when the text is no such integer or overflows.
+bool ParseSettingInteger(std::wstring_view text, int32_t& value) {
+  if (text.empty()) return false;
+  if (text[0] == L'$') {
+    if (text.size() < 2 || text.size() > 9) return false;
+    uint32_t v = 0;
+    for (wchar_t c : text.substr(1)) {
+      if (!IsHexDigit(c)) return false;
+      v = v * 16 + static_cast<uint32_t>(HexValue(c));
+    }
+    value = static_cast<int32_t>(v);
+    return true;
+  }
+  size_t i = 0;
+  bool negative = false;
+  if (text[0] == L'+' || text[0] == L'-') {
+    negative = text[0] == L'-';
+    i = 1;
+  }
+  if (i == text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return false;
+    v = v * 10 + (text[i] - L'0');
+    if (v > INT64_C(0x80000000)) return false;
+  }
+  if (negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+std::wstring TwoDigits(int n) {
+  wchar_t buf[4];
+  std::swprintf(buf, 4, L"%02d", n % 100);
+  return buf;
+}
+
+wchar_t FirstLocaleChar(LCTYPE type, wchar_t fallback) {
+  wchar_t buf[8] = {};
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buf, 8) > 1) return buf[0];
+  return fallback;
+}
+
+}  // namespace
+
+TLogSeparators UserLogSeparators() {
+  static const TLogSeparators separators{FirstLocaleChar(LOCALE_SDATE, L'/'),
+                                         FirstLocaleChar(LOCALE_STIME, L':')};
+  return separators;
+}
+
+bool BuildLogLine(int32_t mode, const std::wstring& text, const SYSTEMTIME& now,
+                  TLogSeparators separators, std::wstring& line) {
+  const int32_t prefix = mode & 3;
+  if (prefix == 1) return false;
+  line.clear();
+  if (prefix != 2) {
+    line.reserve(24 + std::min(text.size(), kMaxLogLineLength + 3));
+    line += TwoDigits(now.wYear);
+    line += separators.date;
+    line += TwoDigits(now.wMonth);
+    line += separators.date;
+    line += TwoDigits(now.wDay);
+    line += L' ';
+    line += TwoDigits(now.wHour);
+    line += separators.time;
+    line += TwoDigits(now.wMinute);
+    if (prefix == 3) {
+      line += separators.time;
+      line += TwoDigits(now.wSecond);
+    }
+    line += L"  ";
+  }
+  if (text.size() > kMaxLogLineLength) {
+    line.append(text, 0, kMaxLogLineLength);
+    line += L"...";
+  } else {
+    line += text;
+  }
+  return true;
+}
+
+int32_t ParseLogLinesSetting(const std::wstring& value) {
+  std::wstring_view v = value;
+  while (!v.empty() && (v.front() == L' ' || v.front() == L',')) v.remove_prefix(1);
+  const size_t end = v.find_first_of(L", ");
+  int32_t n = 0;
+  if (!ParseSettingInteger(v.substr(0, end), n)) n = 0;
+  if (n <= 0) return kDefaultLogLines;
+  return n > kMaxLogLines ? kMaxLogLines : n;
+}
+
+void ParseLogFontSetting(const std::wstring& value, std::wstring& name, int32_t& size) {
+  const size_t comma = value.find(L',');
+  name = TrimText(value.substr(0, comma));
+  size = 0;
+  if (comma == std::wstring::npos) return;
+  const size_t next = value.find(L',', comma + 1);
+  const std::wstring field = TrimText(value.substr(comma + 1, next == std::wstring::npos
+                                                                   ? std::wstring::npos
+                                                                   : next - comma - 1));
+  if (field.empty()) return;
+  double number = 0;
+  if (!ParseSettingNumber(field, number)) {
+    size = -1;
+    return;
+  }
+  const double rounded = std::nearbyint(number);
+  size = (rounded < INT32_MIN || rounded > INT32_MAX) ? -1 : static_cast<int32_t>(rounded);
+}
+
+void InitLogSettings(TUScript& s) {
+  std::wstring exe(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+    if (n < exe.size()) {
+      exe.resize(n);
+      break;
+    }
+    exe.resize(exe.size() * 2);
+  }
+  s.ExecutablePath = exe;
+  std::wstring name = exe.substr(exe.find_last_of(L"\\/") + 1);
+  if (const size_t dot = name.rfind(L'.'); dot != std::wstring::npos) name.resize(dot);
+  s.LogFileName = UnicodeUpperCase(name + L".Log");
+  s.LogLinesLimit = ParseLogLinesSetting(ReadSetting(L"SET", L"LogLines"));
+  ParseLogFontSetting(ReadSetting(L"SET", L"LogFont"), s.LogFontName, s.LogFontSize);
+}
+
+std::wstring ResolveLogPath(TUScript& s, const std::wstring& path) {
+  std::wstring text = StripOnePairOfQuotes(path);
+  if (PosOutsideQuotes(L"GET_", text) > 0) {
+    const bool joined = text.size() > 1 && PosOutsideQuotes(L"+", text.substr(1)) > 0;
+    std::wstring value;
+    const bool ok = EvalLoadTimeConstant(text, value);
+    if (joined) {
+      text = ok ? value : std::wstring();
+    } else if (ok && !value.empty()) {
+      text = value;
+    }
+  }
+  if (text.empty()) return {};
+  if (text.back() == L'\\') return text + s.LogFileName;
+  if (DirectoryExists(text)) return text + L"\\" + s.LogFileName;
+  return text;
+}
+
+std::wstring GetLogFilePath(TUScript& s) {
+  if (!s.OptionLogPath.empty()) return s.OptionLogPath;
+  std::wstring path = ResolveLogPath(s, ReadSetting(L"SET", L"LogPath"));
+  if (!path.empty()) return path;
+  if (ExeModeOn()) return ExeFolder() + s.LogFileName;
+  return AppDataFolder() + L"\\TROVA\\" + s.LogFileName;
+}
+
+void AddLogLine(TUScript& s, const std::wstring& text) {
+  try {
+    CsGuard guard(s.LogLock);
+    if (s.LogBuffer.empty() && (s.LogFileMode & kLogModeNewFile) == 0) {
+      std::vector<std::wstring> old;
+      if (LoadLines(GetLogFilePath(s), old)) {
+        for (auto& line : old) s.LogBuffer.push_back(std::move(line));
+      }
+    }
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    std::wstring line;
+    if (!BuildLogLine(s.LogFileMode, text, now, UserLogSeparators(), line)) return;
+    while (!s.LogBuffer.empty() && static_cast<int32_t>(s.LogBuffer.size()) >= s.LogLinesLimit) {
+      s.LogBuffer.pop_front();
+    }
+    s.LogBuffer.push_back(std::move(line));
+    s.LogDirty = 1;
+  } catch (...) {
+    // Logging never disturbs the script.
+  }
+}
+
+void FlushLog(TUScript& s) {
+  try {
+    std::vector<std::wstring> lines;
+    std::wstring path;
+    {
+      CsGuard guard(s.LogLock);
+      if (!s.LogDirty) return;
+      s.LogDirty = 0;
+      if (ShellOf(s).NoLogFile()) return;
+      lines.assign(s.LogBuffer.begin(), s.LogBuffer.end());
+      path = GetLogFilePath(s);
+    }
+    SaveLines(path, lines, kUtf8NoMark);
+  } catch (...) {
+    // A log that cannot be written stays as it was.
+  }
+}
+
+}  // namespace trova
