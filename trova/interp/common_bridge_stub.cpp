@@ -171,7 +171,7 @@ void PumpAppMessages(int n) {
 int ShowMessageBox(HWND owner, const std::wstring& text, UINT flags, const std::wstring& caption) {
   if (GetEnvironmentVariableW(L"TROVA_TEST_NOBOX", nullptr, 0) > 0) {
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    std::wstring line = L"BOX: " + text + L"\r\n";
+    std::wstring line = L"MsgBox [" + caption + L"] " + text + L" -> 1\n";
     std::string bytes(line.size() * 3, '\0');
     bytes.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr)));
     DWORD n = 0;
