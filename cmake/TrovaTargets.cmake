@@ -29,5 +29,28 @@ function(trova_unit_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} gtest gtest_main)
   trova_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${TROVA_TEST_TIMEOUT})
+  # A message box in a unit test answers itself (trova/common/app_messages.h).
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${TROVA_TEST_TIMEOUT} ENVIRONMENT "TROVA_TEST_NOBOX=1")
+endfunction()
+
+# trova_unit_test_variant(name EXE exe [ENVIRONMENT VAR=value...] [ARGS ...]): the test exe
+# registered once more, e.g. under a Japanese locale (LC_ALL=ja_JP.UTF-8) with a filter.
+function(trova_unit_test_variant name)
+  cmake_parse_arguments(ARG "" "EXE" "ENVIRONMENT;ARGS" ${ARGN})
+  if(NOT TROVA_BUILD_TESTS)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${ARG_EXE} --gtest_brief=1 ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${TROVA_TEST_TIMEOUT}
+                       ENVIRONMENT "TROVA_TEST_NOBOX=1;${ARG_ENVIRONMENT}")
+endfunction()
+
+# trova_test_data(target folder): copies a fixture folder beside the test exe after each build.
+function(trova_test_data target folder)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  get_filename_component(base ${folder} NAME)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${folder} $<TARGET_FILE_DIR:${target}>/${base})
 endfunction()

@@ -100,6 +100,8 @@ class Value {
   static Value Real(VType t, double d) noexcept { Value v; v.type_ = t; v.u_.d = d; return v; }
   static Value Str(std::wstring_view s) { return Text(VType::UStr, s); }
   static Value Str(std::wstring&& s);
+  // A literal would otherwise match both overloads above.
+  static Value Str(const wchar_t* s) { return Text(VType::UStr, s); }
   static Value OleText(std::wstring_view s) { return Text(VType::OleStr, s); }
   static Value AnsiBytes(std::string_view bytes);
   static Value Text(VType t, std::wstring_view s);  // t = UStr or OleStr

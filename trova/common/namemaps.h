@@ -1,0 +1,121 @@
+// The two name maps of the interpreter. Both keep their keys in insertion order, so a
+// key's position can index a parallel array, and both have a case flag: when it is
+// clear, keys compare by their ASCII upper-case form (only a-z fold), and the order
+// list keeps the spelling first added.
+//
+// Lookups take std::wstring_view and never allocate: case folding is done on the fly
+// while hashing and comparing. Neither class locks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "trova/common/value.h"
+
+namespace trova {
+
+namespace detail {
+
+struct NameHash {
+  using is_transparent = void;
+  bool caseSensitive = false;
+  size_t operator()(std::wstring_view s) const noexcept;
+};
+
+struct NameEq {
+  using is_transparent = void;
+  bool caseSensitive = false;
+  bool operator()(std::wstring_view a, std::wstring_view b) const noexcept;
+};
+
+}  // namespace detail
+
+// Name to 32-bit integer: variable, procedure, module, constant and builtin names.
+class TUHashedStrList {
+ public:
+  explicit TUHashedStrList(bool caseSensitive = false);
+  TUHashedStrList(const TUHashedStrList& o);
+  TUHashedStrList& operator=(const TUHashedStrList& o);
+  TUHashedStrList(TUHashedStrList&&) noexcept = default;
+  TUHashedStrList& operator=(TUHashedStrList&&) noexcept = default;
+
+  void Clear();
+  // Clears, takes the source's case flag, re-adds its keys in order with their values.
+  void Assign(const TUHashedStrList& src);
+  // Appends the key with its position as value and returns the position; a key already
+  // present throws std::invalid_argument and changes nothing.
+  int32_t Add(std::wstring_view key);
+  int32_t AddValue(std::wstring_view key, int32_t value);
+  // The value of the key; -1 when absent.
+  int32_t IndexOf(std::wstring_view key) const noexcept {
+    const auto it = map_.find(key);
+    return it == map_.end() ? -1 : it->second;
+  }
+  // The key at a position as it was added; std::out_of_range outside 0..Count()-1.
+  const std::wstring& Names(int32_t pos) const;
+  int32_t ValueAt(int32_t pos) const;
+  int32_t Count() const noexcept { return int32_t(order_.size()); }
+  bool CaseSensitive() const noexcept { return caseSensitive_; }
+
+ private:
+  using Map = std::unordered_map<std::wstring, int32_t, detail::NameHash, detail::NameEq>;
+  bool caseSensitive_;
+  Map map_;
+  std::vector<const Map::value_type*> order_;  // NameOrder: nodes never move
+};
+
+// Key to script value: HASHTBL tables and the predefined constants.
+class TUZHash {
+ public:
+  explicit TUZHash(bool caseSensitive = false, bool sortKeys = false);
+  TUZHash(const TUZHash& o);
+  TUZHash& operator=(const TUZHash& o);
+  TUZHash(TUZHash&&) noexcept = default;
+  TUZHash& operator=(TUZHash&&) noexcept = default;
+
+  // Removes every key; the case and sort flags stay.
+  void Clear();
+  // Clears, takes the source's flags and copies its keys in its key order.
+  void Assign(const TUZHash& src);
+  // Adds the key or replaces its value; true when the key was new.
+  bool SetValue(std::wstring_view key, Value value);
+  // The value and true; Empty and false when absent.
+  bool TryGetValue(std::wstring_view key, Value& value) const;
+  // The stored value without a copy; nullptr when absent.
+  const Value* Find(std::wstring_view key) const noexcept {
+    const auto it = map_.find(key);
+    return it == map_.end() ? nullptr : &it->second;
+  }
+  bool Contains(std::wstring_view key) const noexcept { return map_.find(key) != map_.end(); }
+  // True when the key existed.
+  bool Remove(std::wstring_view key);
+  // Key order position access (sorted first when the sort flag is set and the order is
+  // stale); std::out_of_range outside 0..Count()-1.
+  const std::wstring& Keys(int32_t pos) const;
+  const Value& ValueAt(int32_t pos) const;
+  // Sorts the key order with the user's locale collation (case-sensitive).
+  void SortKeys();
+  // Drops one entry of the key order only (the key stays in the map).
+  void DeleteKeyAt(int32_t pos);
+
+  int32_t Count() const noexcept { return int32_t(map_.size()); }
+  bool CaseSensitive() const noexcept { return caseSensitive_; }
+  bool SortFlag() const noexcept { return sortFlag_; }
+
+ private:
+  using Map = std::unordered_map<std::wstring, Value, detail::NameHash, detail::NameEq>;
+  void EnsureOrder() const;
+  void ResetMap(bool caseSensitive);
+
+  bool caseSensitive_;
+  bool sortFlag_;
+  mutable bool sorted_ = false;
+  Map map_;
+  mutable std::vector<Map::value_type*> order_;  // KeyOrder: nodes never move
+};
+
+}  // namespace trova

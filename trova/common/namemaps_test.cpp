@@ -1,0 +1,136 @@
+#include "trova/common/namemaps.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "trova/common/test_support.h"
+#include "trova/common/value_convert.h"
+
+namespace trova {
+namespace {
+
+TEST(NameMaps, HashedStrListCaseAndOrder) {
+  TUHashedStrList folded(false), exact(true);
+  EXPECT_EQ(folded.Add(L"abc"), 0);
+  EXPECT_EQ(exact.Add(L"abc"), 0);
+  EXPECT_EQ(folded.IndexOf(L"ABC"), 0);
+  EXPECT_EQ(exact.IndexOf(L"ABC"), -1);
+  EXPECT_EQ(folded.Names(0), L"abc");
+  EXPECT_EQ(exact.Names(0), L"abc");
+  EXPECT_EQ(folded.IndexOf(L"\u00c4BC"), -1) << "only a-z fold";
+
+  EXPECT_THROW(folded.Add(L"ABC"), std::invalid_argument);
+  EXPECT_EQ(folded.Count(), 1);
+  EXPECT_EQ(folded.AddValue(L"x", 40), 1);
+  EXPECT_EQ(folded.IndexOf(L"X"), 40);
+  EXPECT_EQ(folded.ValueAt(1), 40);
+  EXPECT_THROW(folded.Names(2), std::out_of_range);
+  EXPECT_THROW(folded.Names(-1), std::out_of_range);
+
+  TUHashedStrList copy(true);
+  copy.Assign(folded);
+  EXPECT_FALSE(copy.CaseSensitive()) << "the copy takes the source's flag";
+  EXPECT_EQ(copy.IndexOf(L"Abc"), 0);
+  EXPECT_EQ(copy.Names(1), L"x");
+  TUHashedStrList second = copy;
+  second.Add(L"more");
+  EXPECT_EQ(copy.Count(), 2);
+  EXPECT_EQ(second.IndexOf(L"MORE"), 2);
+  copy.Clear();
+  EXPECT_EQ(copy.IndexOf(L"abc"), -1);
+  EXPECT_EQ(copy.Count(), 0);
+}
+
+TEST(NameMaps, ManyNamesKeepTheirPositions) {
+  TUHashedStrList list;
+  for (int i = 0; i < 5000; ++i) list.Add(L"name" + std::to_wstring(i));
+  for (int i = 0; i < 5000; i += 97) {
+    EXPECT_EQ(list.IndexOf(L"NAME" + std::to_wstring(i)), i);
+    EXPECT_EQ(list.Names(i), L"name" + std::to_wstring(i));
+  }
+}
+
+TEST(NameMaps, LookupsDoNotAllocate) {
+  TUHashedStrList names;
+  TUZHash table;
+  for (int i = 0; i < 200; ++i) {
+    names.Add(L"Variable_" + std::to_wstring(i));
+    table.SetValue(L"Key_" + std::to_wstring(i), Value(double(i)));
+  }
+  const std::wstring_view probe = L"VARIABLE_123", key = L"kEy_77";
+  const long before = test::ThreadAllocations();
+  int32_t sum = 0;
+  for (int i = 0; i < 1000; ++i) {
+    sum += names.IndexOf(probe);
+    sum += table.Find(key) ? 1 : 0;
+    sum += table.Contains(L"absent") ? 1 : 0;
+  }
+  table.SetValue(key, Value(5.0));  // replacing a value reuses its entry
+  EXPECT_EQ(test::ThreadAllocations(), before);
+  EXPECT_EQ(sum, 124 * 1000);
+}
+
+TEST(NameMaps, ZHashInsertionOrderAndSpelling) {
+  TUZHash h(false, false);
+  EXPECT_TRUE(h.SetValue(L"Key", Value(1.0)));
+  EXPECT_FALSE(h.SetValue(L"KEY", Value(2.0)));
+  EXPECT_EQ(h.Count(), 1);
+  EXPECT_EQ(h.Keys(0), L"Key") << "the first spelling stays";
+  EXPECT_EQ(h.ValueAt(0).rawDouble(), 2.0);
+  h.SetValue(L"b", Value::Str(L"B"));
+  h.SetValue(L"a", Value::Str(L"A"));
+  EXPECT_EQ(h.Keys(1), L"b");
+  EXPECT_EQ(h.Keys(2), L"a");
+  Value v;
+  EXPECT_TRUE(h.TryGetValue(L"B", v));
+  EXPECT_EQ(v.wide(), L"B");
+  EXPECT_FALSE(h.TryGetValue(L"zz", v));
+  EXPECT_TRUE(v.isEmpty());
+  ASSERT_NE(h.Find(L"a"), nullptr);
+  EXPECT_EQ(h.Find(L"nope"), nullptr);
+
+  EXPECT_FALSE(h.Remove(L"zz"));
+  EXPECT_TRUE(h.Remove(L"B"));
+  EXPECT_EQ(h.Count(), 2);
+  EXPECT_EQ(h.Keys(1), L"a");
+  EXPECT_THROW(h.Keys(2), std::out_of_range);
+
+  TUZHash exact(true, false);
+  exact.SetValue(L"Key", Value(1.0));
+  exact.SetValue(L"KEY", Value(2.0));
+  EXPECT_EQ(exact.Count(), 2);
+}
+
+TEST(NameMaps, ZHashSortedOrder) {
+  TUZHash h(false, true);
+  h.SetValue(L"b", Value(2.0));
+  h.SetValue(L"a", Value(1.0));
+  h.SetValue(L"c", Value(3.0));
+  EXPECT_EQ(h.Keys(0), L"a");
+  EXPECT_EQ(h.ValueAt(2).rawDouble(), 3.0);
+  h.SetValue(L"0", Value(0.0));
+  EXPECT_EQ(h.Keys(0), L"0") << "a change sorts again at the next positional read";
+
+  TUZHash copy;
+  copy.Assign(h);
+  EXPECT_TRUE(copy.SortFlag());
+  copy.SetValue(L"A0", Value());
+  EXPECT_EQ(copy.Keys(2), L"A0");
+  EXPECT_EQ(h.Count(), 4) << "the copy is independent";
+
+  TUZHash unsorted(false, false);
+  for (const wchar_t* k : {L"b", L"C", L"a"}) unsorted.SetValue(k, Value());
+  EXPECT_EQ(unsorted.Keys(0), L"b");
+  unsorted.SortKeys();
+  EXPECT_EQ(unsorted.Keys(0), L"a");
+  EXPECT_EQ(unsorted.Keys(1), L"b");
+  EXPECT_EQ(unsorted.Keys(2), L"C") << "locale collation, not code points";
+
+  unsorted.Clear();
+  EXPECT_EQ(unsorted.Count(), 0);
+  EXPECT_FALSE(unsorted.CaseSensitive());
+}
+
+}  // namespace
+}  // namespace trova

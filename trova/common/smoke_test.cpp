@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-int SmokeAnswer();
-TEST(Smoke, Runs) { EXPECT_EQ(42, SmokeAnswer()); }

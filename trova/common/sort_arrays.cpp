@@ -1,0 +1,98 @@
+#include "trova/common/sort_arrays.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "trova/common/value_convert.h"
+
+namespace trova {
+
+namespace {
+
+// Text of a value for the text modes: a wide text is read in place.
+class TextOf {
+ public:
+  explicit TextOf(const Value& v) {
+    if (v.isWideText()) {
+      view_ = v.wide();
+    } else {
+      if (v.isArray()) throw ConversionError("An array has no text form");
+      own_ = ToText(v);
+      view_ = own_;
+    }
+  }
+  const wchar_t* data() const { return view_.data(); }
+  int size() const { return int(view_.size()); }
+  // The view always covers a whole std::wstring, so it is null-terminated.
+  const wchar_t* c_str() const { return view_.data(); }
+
+ private:
+  std::wstring own_;
+  std::wstring_view view_;
+};
+
+int CompareForMode(const Value& a, const Value& b, int mode) {
+  if (mode == kSortByLocale) {
+    TextOf ta(a), tb(b);
+    const int r = CompareStringW(LOCALE_USER_DEFAULT, 0, ta.data(), ta.size(), tb.data(), tb.size());
+    return r == 0 ? 0 : r - CSTR_EQUAL;
+  }
+  if (mode == kSortNatural) {
+    TextOf ta(a), tb(b);
+    return StrCmpLogicalW(ta.c_str(), tb.c_str());
+  }
+  return CompareValues(a, b);
+}
+
+struct Sorter {
+  std::span<Value> key;
+  std::vector<std::span<Value>> parallel;
+  int mode;
+
+  void swapAt(size_t i, size_t j) noexcept {
+    key[i].swap(key[j]);
+    for (auto& p : parallel) p[i].swap(p[j]);
+  }
+
+  void sort(ptrdiff_t lo, ptrdiff_t hi) {
+    while (lo < hi) {
+      const Value pivot = key[size_t(lo + (hi - lo) / 2)];
+      ptrdiff_t i = lo, j = hi;
+      do {
+        while (CompareForMode(key[size_t(i)], pivot, mode) < 0) ++i;
+        while (CompareForMode(key[size_t(j)], pivot, mode) > 0) --j;
+        if (i <= j) {
+          swapAt(size_t(i), size_t(j));
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      // The smaller part recursively, the larger in the loop: bounded stack depth.
+      if (j - lo < hi - i) {
+        if (lo < j) sort(lo, j);
+        lo = i;
+      } else {
+        if (i < hi) sort(i, hi);
+        hi = j;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void SortArrays(int count, int mode, std::span<Value> key,
+                std::initializer_list<std::span<Value>> parallel) {
+  if (count < 1) throw std::out_of_range("Sort count out of range");
+  if (size_t(count) > key.size()) throw std::out_of_range("Sort count exceeds the key array");
+  for (const auto& p : parallel)
+    if (size_t(count) > p.size()) throw std::out_of_range("A parallel array is shorter than the sorted range");
+  Sorter s{key, std::vector<std::span<Value>>(parallel), mode};
+  s.sort(0, count - 1);
+}
+
+}  // namespace trova

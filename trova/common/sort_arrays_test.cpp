@@ -1,0 +1,105 @@
+#include "trova/common/sort_arrays.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "trova/common/strconv.h"
+#include "trova/common/value_convert.h"
+
+namespace trova {
+namespace {
+
+std::vector<Value> Texts(std::initializer_list<const wchar_t*> list) {
+  std::vector<Value> out;
+  for (auto* s : list) out.push_back(Value::Str(s));
+  return out;
+}
+
+std::vector<std::wstring> Show(const std::vector<Value>& v) {
+  std::vector<std::wstring> out;
+  for (const auto& x : v) out.push_back(ToText(x));
+  return out;
+}
+
+TEST(SortArrays, ModesOrderTexts) {
+  struct Row {
+    int mode;
+    std::vector<std::wstring> sorted;
+  };
+  const Row rows[] = {
+      {kSortByValue, {L"File10", L"file10", L"file9", L"file9"}},
+      {kSortNatural, {L"file9", L"file9", L"File10", L"file10"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.mode);
+    auto key = Texts({L"file10", L"file9", L"File10", L"file9"});
+    SortArrays1(4, r.mode, key);
+    auto shown = Show(key);
+    if (r.mode == kSortNatural) {
+      // Natural order ignores case: File10 and file10 may come in either order.
+      EXPECT_EQ(shown[0], L"file9");
+      EXPECT_EQ(shown[1], L"file9");
+      EXPECT_EQ(AsciiUpperCase(shown[2]), L"FILE10");
+    } else {
+      EXPECT_EQ(shown, r.sorted);
+    }
+  }
+  auto locale = Texts({L"b", L"B", L"a", L"A"});
+  SortArrays1(4, kSortByLocale, locale);
+  const auto shown = Show(locale);
+  EXPECT_EQ(AsciiUpperCase(shown[0]), L"A");
+  EXPECT_EQ(AsciiUpperCase(shown[1]), L"A");
+  EXPECT_NE(shown[0], shown[1]) << "case-sensitive: the two spellings never compare equal";
+  EXPECT_EQ(AsciiUpperCase(shown[3]), L"B");
+}
+
+TEST(SortArrays, ParallelArraysFollowTheirKeys) {
+  std::vector<Value> key = {Value(3.0), Value::Int32(1), Value(2.5), Value(-4.0), Value::Int32(10)};
+  std::vector<Value> a = Texts({L"three", L"one", L"two.5", L"minus4", L"ten"});
+  std::vector<Value> b = {Value(30.0), Value(10.0), Value(25.0), Value(-40.0), Value(100.0)};
+  std::vector<Value> spare = Texts({L"x", L"y", L"z", L"w", L"v", L"beyond"});
+  SortArrays4(5, kSortByValue, key, a, b, spare);
+  EXPECT_EQ(Show(key), (std::vector<std::wstring>{L"-4", L"1", L"2.5", L"3", L"10"}));
+  EXPECT_EQ(Show(a), (std::vector<std::wstring>{L"minus4", L"one", L"two.5", L"three", L"ten"}));
+  for (size_t i = 0; i < 5; ++i) {
+    double k = 0, p = 0;
+    ASSERT_TRUE(TryToDouble(key[i], k));
+    ASSERT_TRUE(TryToDouble(b[i], p));
+    EXPECT_EQ(p, k * 10);
+  }
+  EXPECT_EQ(ToText(spare[5]), L"beyond") << "entries past the count stay";
+
+  std::vector<Value> partial = {Value(2.0), Value(1.0), Value(0.0)};
+  SortArrays1(2, kSortByValue, partial);
+  EXPECT_EQ(Show(partial), (std::vector<std::wstring>{L"1", L"2", L"0"}));
+  std::vector<Value> one = {Value::Str(L"only")};
+  SortArrays1(1, kSortByValue, one);
+  EXPECT_EQ(ToText(one[0]), L"only");
+}
+
+TEST(SortArrays, ManyValuesAndErrors) {
+  std::vector<Value> key, par;
+  for (int i = 0; i < 2000; ++i) {
+    const int v = (i * 7919) % 2000;
+    key.push_back(Value::Int32(v));
+    par.push_back(Value::Int32(v * 2));
+  }
+  SortArrays2(2000, kSortByValue, key, par);
+  for (int i = 0; i < 2000; ++i) {
+    EXPECT_EQ(key[size_t(i)].rawInt(), i);
+    EXPECT_EQ(par[size_t(i)].rawInt(), 2 * i);
+  }
+  std::vector<Value> shortArr(3);
+  EXPECT_THROW(SortArrays2(4, kSortByValue, key, shortArr), std::out_of_range);
+  EXPECT_THROW(SortArrays1(0, kSortByValue, key), std::out_of_range);
+  std::vector<Value> mixed = {Value::Str(L"abc"), Value(1.0)};
+  EXPECT_THROW(SortArrays1(2, kSortByValue, mixed), ConversionError);
+  std::vector<Value> numericText = {Value::Str(L"10"), Value(9.0), Value()};
+  SortArrays1(3, kSortByValue, numericText);
+  EXPECT_EQ(Show(numericText), (std::vector<std::wstring>{L"", L"9", L"10"}));
+}
+
+}  // namespace
+}  // namespace trova

@@ -1,0 +1,155 @@
+#include "trova/common/value.h"
+
+#include <objbase.h>
+
+#include <stdexcept>
+
+#include "trova/common/strconv.h"
+
+namespace trova {
+
+namespace {
+
+// One empty text shared by every empty string value, never freed.
+WideText* EmptyWide() noexcept {
+  static WideText* const empty = new WideText{{1}, {}};
+  return empty;
+}
+
+}  // namespace
+
+bool Value::isIntegral() const noexcept {
+  switch (type_) {
+    case VType::SmallInt: case VType::Integer: case VType::ShortInt: case VType::Byte:
+    case VType::Word: case VType::LongWord: case VType::Int64: case VType::UInt64:
+    case VType::Boolean: case VType::Error:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Value::isNumber() const noexcept {
+  switch (type_) {
+    case VType::Single: case VType::Double: case VType::Currency: case VType::Date:
+      return true;
+    default:
+      return isIntegral();
+  }
+}
+
+Value Value::Str(std::wstring&& s) {
+  Value v;
+  v.u_.wide = s.empty() ? EmptyWide() : new WideText{{0}, std::move(s)};
+  v.u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
+  v.type_ = VType::UStr;
+  return v;
+}
+
+Value Value::Text(VType t, std::wstring_view s) {
+  Value v;
+  v.u_.wide = s.empty() ? EmptyWide() : new WideText{{0}, std::wstring(s)};
+  v.u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
+  v.type_ = (t == VType::OleStr) ? VType::OleStr : VType::UStr;
+  return v;
+}
+
+Value Value::AnsiBytes(std::string_view bytes) {
+  Value v;
+  v.u_.bytes = new ByteText{{1}, std::string(bytes)};
+  v.type_ = VType::AStr;
+  return v;
+}
+
+Value Value::Object(IDispatch* d) {
+  Value v;
+  v.type_ = VType::Dispatch;
+  v.u_.obj = reinterpret_cast<IUnknown*>(d);
+  if (d) d->AddRef();
+  return v;
+}
+
+Value Value::UnknownObject(IUnknown* u) {
+  Value v;
+  v.type_ = VType::Unknown;
+  v.u_.obj = u;
+  if (u) u->AddRef();
+  return v;
+}
+
+Value Value::NewArray(VType elemType, std::vector<ArrayDim> dims) {
+  size_t total = dims.empty() ? 0 : 1;
+  for (const auto& d : dims) {
+    if (d.count < 0) throw std::length_error("negative array dimension");
+    total *= size_t(d.count);
+  }
+  auto* a = new ArrayData;
+  a->elemType = elemType;
+  a->dims = std::move(dims);
+  try {
+    a->items.resize(total);
+  } catch (...) {
+    delete a;
+    throw;
+  }
+  return FromArray(a);
+}
+
+void Value::addRef() const noexcept {
+  switch (type_) {
+    case VType::UStr:
+    case VType::OleStr:
+      u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
+      break;
+    case VType::AStr:
+      u_.bytes->refs.fetch_add(1, std::memory_order_relaxed);
+      break;
+    case VType::Dispatch:
+    case VType::Unknown:
+      if (u_.obj) u_.obj->AddRef();
+      break;
+    default:
+      if (isArray()) u_.arr->refs.fetch_add(1, std::memory_order_relaxed);
+      break;
+  }
+}
+
+void Value::release() noexcept {
+  switch (type_) {
+    case VType::UStr:
+    case VType::OleStr:
+      if (u_.wide->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.wide;
+      break;
+    case VType::AStr:
+      if (u_.bytes->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.bytes;
+      break;
+    case VType::Dispatch:
+    case VType::Unknown:
+      if (u_.obj) u_.obj->Release();
+      break;
+    default:
+      if (isArray() && u_.arr->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.arr;
+      break;
+  }
+  type_ = VType::Empty;
+  u_.i = 0;
+}
+
+ArrayData& Value::mutableArray() {
+  if (u_.arr->refs.load(std::memory_order_acquire) != 1) {
+    auto* copy = new ArrayData;
+    copy->elemType = u_.arr->elemType;
+    try {
+      copy->dims = u_.arr->dims;
+      copy->items = u_.arr->items;
+    } catch (...) {
+      delete copy;
+      throw;
+    }
+    if (u_.arr->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.arr;
+    u_.arr = copy;
+  }
+  return *u_.arr;
+}
+
+}  // namespace trova

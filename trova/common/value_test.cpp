@@ -1,0 +1,134 @@
+#include "trova/common/value.h"
+
+#include <gtest/gtest.h>
+#include <oaidl.h>
+
+#include <thread>
+#include <vector>
+
+#include "trova/common/test_support.h"
+
+namespace trova {
+namespace {
+
+// A COM object that only counts its references.
+class CountingDispatch : public IDispatch {
+ public:
+  ULONG refs = 1;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+};
+
+TEST(Value, CopiesOfNumbersAndTextsDoNotAllocate) {
+  const Value number(2.5), integer = Value::Int32(7), text = Value::Str(L"some longer script text");
+  const Value arr = Value::NewArray(VType::Variant, {{0, 3}});
+  (void)Value::Str(L"");  // the shared empty text is made once
+  const long before = test::ThreadAllocations();
+  for (int i = 0; i < 100; ++i) {
+    Value a = number, b = integer, c = text, d = arr;
+    Value moved = std::move(c);
+    a = b;
+    b = moved;
+    EXPECT_EQ(moved.wide(), text.wide());
+  }
+  EXPECT_EQ(test::ThreadAllocations(), before);
+  EXPECT_EQ(Value::Str(L"").wide(), L"");
+  EXPECT_EQ(test::ThreadAllocations(), before) << "an empty text is shared";
+}
+
+TEST(Value, KindsAndPayloads) {
+  struct Row {
+    Value v;
+    VType type;
+    bool integral, number, string;
+  };
+  const Row rows[] = {
+      {Value(), VType::Empty, false, false, false},
+      {Value::MakeNull(), VType::Null, false, false, false},
+      {Value::Int32(-5), VType::Integer, true, true, false},
+      {Value::Int64(1ll << 40), VType::Int64, true, true, false},
+      {Value::Bool(true), VType::Boolean, true, true, false},
+      {Value::ErrorCode(-1), VType::Error, true, true, false},
+      {Value::Integral(VType::Currency, 15000), VType::Currency, false, true, false},
+      {Value::Real(VType::Date, 45296.5), VType::Date, false, true, false},
+      {Value(1.5), VType::Double, false, true, false},
+      {Value::Str(L"x"), VType::UStr, false, false, true},
+      {Value::OleText(L"x"), VType::OleStr, false, false, true},
+      {Value::AnsiBytes("x"), VType::AStr, false, false, true},
+      {Value::Object(nullptr), VType::Dispatch, false, false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(int(r.type));
+    EXPECT_EQ(r.v.type(), r.type);
+    EXPECT_EQ(r.v.isIntegral(), r.integral);
+    EXPECT_EQ(r.v.isNumber(), r.number);
+    EXPECT_EQ(r.v.isString(), r.string);
+  }
+  EXPECT_TRUE(Value::Object(nullptr).isNothing());
+  EXPECT_EQ(Value::Bool(true).rawInt(), 1);
+  EXPECT_EQ(Value::AnsiBytes("ab").bytes(), "ab");
+}
+
+TEST(Value, ObjectsAreReferenceCounted) {
+  CountingDispatch d;
+  {
+    Value a = Value::Object(&d);
+    EXPECT_EQ(d.refs, 2u);
+    Value b = a;
+    EXPECT_EQ(d.refs, 3u);
+    Value c = std::move(b);
+    EXPECT_EQ(d.refs, 3u);
+    b = Value(1.0);
+    a = Value();
+    EXPECT_EQ(d.refs, 2u);
+  }
+  EXPECT_EQ(d.refs, 1u);
+}
+
+TEST(Value, ArraysAreCopiedOnWrite) {
+  Value a = Value::NewArray(VType::Variant, {{1, 2}, {0, 3}});
+  ASSERT_TRUE(a.isArray());
+  EXPECT_EQ(uint16_t(a.type()), uint16_t(VType::Array) | uint16_t(VType::Variant));
+  EXPECT_EQ(a.array().items.size(), 6u);
+  EXPECT_EQ(a.array().dims[0].lower, 1);
+  a.mutableArray().items[0] = Value::Str(L"first");
+  Value b = a;
+  EXPECT_EQ(&a.array(), &b.array()) << "a copy shares the storage";
+  b.mutableArray().items[0] = Value(2.0);
+  EXPECT_NE(&a.array(), &b.array());
+  EXPECT_EQ(a.array().items[0].wide(), L"first");
+  EXPECT_EQ(b.array().items[0].rawDouble(), 2.0);
+  const ArrayData* own = &b.array();
+  b.mutableArray().items[1] = Value(3.0);
+  EXPECT_EQ(&b.array(), own) << "an unshared array is written in place";
+}
+
+TEST(Value, SharedTextsSurviveCopiesOnManyThreads) {
+  const Value text = Value::Str(L"shared between threads");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&text] {
+      for (int i = 0; i < 20000; ++i) {
+        Value copy = text;
+        Value other = copy;
+        (void)other;
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(text.wide(), L"shared between threads");
+  Value last = text;
+  EXPECT_EQ(last.wideString(), L"shared between threads");
+}
+
+}  // namespace
+}  // namespace trova
