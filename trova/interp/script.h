@@ -16,13 +16,16 @@
 
 #include "trova/common/critical_section.h"
 #include "trova/common/value.h"
+#include "trova/interp/interp_hooks.h"
 #include "trova/interp/scope.h"
+#include "trova/interp/services.h"
 
 namespace trova {
 
 class TUHashedStrList;
 class TUZHash;
 class CreThread;
+class ExprCache;
 class TPrintWindow;
 class TShellServices;
 
@@ -142,6 +145,23 @@ class TUScript {
   CriticalSection ScKeyPopupLock;
 
   std::vector<HWND> WinIdTable;  // window id = index + 1; guarded by WinIdLock
+
+  // --- floating-point control word the script runs with (SET8087CW changes the
+  // current one); the math builtins and MOD honour its exception masks and rounding.
+  int32_t SavedFpuControlWord = 0x1332;
+  int32_t CurrentFpuControlWord = 0x1332;
+
+  // --- seams to the other subsystems and to the later parts of the interpreter
+  TScriptServices Services;
+  TInterpHooks Hooks;
+
+  // --- parsed expressions, shared read-only by all threads
+  std::unique_ptr<ExprCache> EvalCache;
+
+  // --- the last reported error (kept for the run's end and for tests)
+  std::wstring LastErrorMessage;  // guarded by LastErrorLock
+  std::atomic<int32_t> ErrorCount{0};
+  CriticalSection LastErrorLock;
 };
 
 }  // namespace trova

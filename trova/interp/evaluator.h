@@ -1,0 +1,35 @@
+// The expression evaluator: one expression text, evaluated in a scope.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "trova/common/value.h"
+
+namespace trova {
+
+class TUScript;
+struct THensuFmt;
+
+// Evaluates the expression. shortCircuit: the caller allows short-circuit AND/OR (IFB,
+// ELSEIF, WHILE and UNTIL conditions); effective only under OPTION SHORTCIRCUIT.
+// failed: the evaluation failed; it was reported through ScriptError (catchable)
+// unless a TRY of the scope took an error meanwhile. The result is then the integer 0.
+void EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& result,
+              bool shortCircuit, bool& failed);
+
+// The same without the short-circuit wish; returns false when the evaluation failed.
+bool EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& result);
+
+// "<#_DBL>", "<#_CR>", "<#_TAB>" always, and "<#DBL>", "<#CR>", "<#TAB>" unless
+// OPTION SPECIALCHAR, become a double quote, CR LF and TAB.
+std::wstring DecodeSpecialChars(const TUScript& s, std::wstring_view text);
+
+// The text with its UTF-16 code units in reverse order.
+std::wstring ReverseString(std::wstring_view text);
+
+// Drops the parsed expressions of the previous script and sizes the per-line slots to
+// the prepared program. Call on the GUI thread while no script runs (preparation).
+void ResetEvalCache(TUScript& s);
+
+}  // namespace trova

@@ -1,0 +1,67 @@
+// An expression text cut into tokens once: numbers converted, names split from their
+// index parts, call names split from their arguments. Immutable once built, so all
+// threads share it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "trova/common/value.h"
+
+namespace trova {
+
+enum TExprTokenKind : uint8_t {
+  kTokEnd = 0,
+  kTokString = 1,
+  kTokParen = 2,
+  kTokNumber = 3,
+  kTokCall = 4,
+  kTokName = 5,  // also a dotted name: member expression or module member
+  kTokPlus = 10,
+  kTokMinus = 11,
+  kTokMul = 12,
+  kTokDiv = 13,
+  kTokNot = 14,
+  kTokGt = 20,
+  kTokLt = 21,
+  kTokEq = 22,
+  kTokGe = 23,
+  kTokLe = 24,
+  kTokNe = 25,
+  kTokAnd = 30,
+  kTokOr = 31,
+  kTokXor = 32,
+  kTokMod = 33,
+  kTokOther = 99,  // a delimiter that is no operator (","): fails where it is met
+};
+
+struct TParsedExpr;
+
+struct TExprToken {
+  TExprTokenKind kind = kTokEnd;
+  bool bad = false;        // unterminated string or malformed number
+  bool dotted = false;     // a name holding "." outside quotes, parentheses, brackets
+  bool isEmptyName = false;  // the name EMPTY
+  wchar_t paren = 0;       // "(" or ")" for kTokParen
+  double number = 0;
+  Value literal;           // the value of a string or number token, shared by all uses
+  std::wstring text;       // string contents, the whole call, or the name as written
+  std::wstring base;       // name without indexes, or the call's name
+  std::wstring args;       // the call's argument text
+  int32_t indexCount = 0;  // indexes written after the name (more than 16 is an error)
+  std::vector<std::unique_ptr<TParsedExpr>> indexes;  // at most 16, parsed
+};
+
+struct TParsedExpr {
+  std::wstring text;
+  std::vector<TExprToken> tokens;
+  bool hasXor = false;     // XOR outside quotes, parentheses and brackets
+  bool hasOrForm = false;  // " OR ", ")OR(", " OR(" or ")OR " likewise
+};
+
+std::unique_ptr<TParsedExpr> ParseExpression(std::wstring_view text);
+
+}  // namespace trova

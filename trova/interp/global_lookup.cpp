@@ -1,0 +1,145 @@
+#include "trova/interp/global_lookup.h"
+
+#include "trova/common/namemaps.h"
+#include "trova/interp/script.h"
+#include "trova/interp/text_scan.h"
+
+namespace trova {
+namespace {
+
+bool StartsWith(std::wstring_view s, std::wstring_view prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The module name the WITH target stands for, or null when it is no text.
+const std::wstring* WithModuleText(const THensuFmt& scope) {
+  return scope.WithTarget.isWideText() ? &scope.WithTarget.wideString() : nullptr;
+}
+
+int32_t LookupIn(const TUHashedStrList* list, const std::wstring& key) {
+  return list ? list->IndexOf(key) : -1;
+}
+
+const TUHashedStrList* TableOf(const TUScript& s, int32_t kind) {
+  switch (kind) {
+    case kGlobalVariable: return s.GlobalScope.VarNames.get();
+    case kGlobalConst: return s.ConstNames.get();
+    case kGlobalDllFunc: return s.DllFuncNames.get();
+    case kGlobalTextBlock: return s.TextBlockNames.get();
+    case kGlobalHashTable: return s.GlobalScope.HashNames.get();
+    default: return nullptr;
+  }
+}
+
+bool ParseProcEntry(const std::wstring& entry, int32_t& kind, int32_t& header) {
+  const size_t comma = entry.find(L',');
+  if (comma == std::wstring::npos) return false;
+  try {
+    kind = std::stoi(entry.substr(0, comma));
+    header = std::stoi(entry.substr(comma + 1));
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t FindGlobalIndex(TUScript& s, const std::wstring& name, const THensuFmt& scope,
+                        int32_t kind) {
+  const TUHashedStrList* table = TableOf(s, kind);
+  if (!table) return -1;
+  const bool hasDot = name.find(L'.') != std::wstring::npos;
+  if (!scope.ModuleName.empty() || hasDot) {
+    thread_local std::wstring qualified;
+    if (!name.empty() && name[0] == L'.') {
+      const std::wstring* target = WithModuleText(scope);
+      if (!target) return -1;
+      qualified.assign(*target).append(name);
+    } else if (hasDot) {
+      if (StartsWith(name, L"THIS.") && name.size() > 5) {
+        qualified.assign(scope.ModuleName).append(1, L'.').append(name, 5);
+      } else {
+        qualified.assign(name);
+      }
+    } else {
+      qualified.assign(scope.ModuleName).append(1, L'.').append(name);
+    }
+    const int32_t hit = LookupIn(table, qualified);
+    if (hit >= 0) return hit;
+  }
+  return LookupIn(table, name);
+}
+
+bool IsModuleMember(TUScript& s, const std::wstring& name, const THensuFmt& scope) {
+  if (CountTopLevelChar(L'.', name, true, true) >= 2) return false;
+  if (!name.empty() && name[0] == L'.') {
+    const std::wstring* target = WithModuleText(scope);
+    return target && LookupIn(s.ModuleNames.get(), *target) >= 0;
+  }
+  if (!scope.ModuleName.empty() && (StartsWith(name, L"THIS.") || StartsWith(name, L"GLOBAL.")))
+    return true;
+  const size_t dot = name.find(L'.');
+  if (dot == std::wstring::npos) return LookupIn(s.ModuleNames.get(), name) >= 0;
+  thread_local std::wstring head;
+  head.assign(name, 0, dot);
+  return LookupIn(s.ModuleNames.get(), head) >= 0;
+}
+
+namespace {
+
+// Looks one spelling up in ProcNames. found: the name is a procedure at all.
+int32_t LookupProcedure(TUScript& s, const std::wstring& key, int32_t mask, int32_t& kind,
+                        bool& found) {
+  found = false;
+  const int32_t index = LookupIn(s.ProcNames.get(), key);
+  if (index < 0 || index >= static_cast<int32_t>(s.ProcEntries.size())) return -1;
+  int32_t header = -1;
+  if (!ParseProcEntry(s.ProcEntries[index], kind, header)) return -1;
+  found = true;
+  return (kind & mask) != 0 ? header : -1;
+}
+
+}  // namespace
+
+int32_t FindProcedure(TUScript& s, const std::wstring& name, int32_t kindMask,
+                      int32_t& kind, const THensuFmt& scope, std::wstring& module,
+                      bool plain) {
+  if (s.AbortFlag) return -1;
+  const bool hasDot = name.find(L'.') != std::wstring::npos;
+  if (!plain && (!module.empty() || hasDot)) {
+    std::wstring qualified;
+    if (!name.empty() && name[0] == L'.') {
+      const std::wstring* target = WithModuleText(scope);
+      if (!target || LookupIn(s.ModuleNames.get(), *target) < 0) return -1;
+      qualified = *target + name;
+    } else if (StartsWith(name, L"THIS.")) {
+      qualified = module + L"." + name.substr(5);
+    } else if (StartsWith(name, L"GLOBAL.")) {
+      qualified = name.substr(7);
+    } else if (hasDot) {
+      qualified = name;
+    } else {
+      qualified = module + L"." + name;
+    }
+    bool found = false;
+    const int32_t header = LookupProcedure(s, qualified, kindMask, kind, found);
+    if (found) {
+      if (header >= 0) {
+        const size_t dot = qualified.find(L'.');
+        module = dot == std::wstring::npos ? std::wstring() : qualified.substr(0, dot);
+      }
+      return header;
+    }
+  }
+  module.clear();
+  bool found = false;
+  const int32_t header = LookupProcedure(s, name, kindMask, kind, found);
+  if (header >= 0) {
+    const size_t dot = name.find(L'.');
+    if (dot != std::wstring::npos) module = name.substr(0, dot);
+  }
+  return header;
+}
+
+}  // namespace trova

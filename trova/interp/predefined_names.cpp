@@ -1,0 +1,98 @@
+#include "trova/interp/predefined_names.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "trova/common/namemaps.h"
+#include "trova/common/value_convert.h"
+#include "trova/interp/script.h"
+
+namespace trova {
+namespace {
+
+bool StartsWith(const std::wstring& s, const wchar_t* prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
+
+std::wstring WithoutTrailingBackslash(std::wstring path) {
+  while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+std::wstring SystemFolder(UINT (WINAPI* query)(LPWSTR, UINT)) {
+  wchar_t buf[1024] = {};
+  const UINT n = query(buf, 1024);
+  return WithoutTrailingBackslash(std::wstring(buf, n < 1024 ? n : 0));
+}
+
+std::wstring CurrentDirectory() {
+  wchar_t buf[1200] = {};
+  const DWORD n = GetCurrentDirectoryW(1200, buf);
+  return std::wstring(buf, n < 1200 ? n : 0);
+}
+
+std::wstring ProgramFolder(const TUScript& s) {
+  std::wstring path = s.ExecutablePath;
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring AppDataFolder() {
+  wchar_t buf[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathW(nullptr, buf, CSIDL_APPDATA, FALSE)) return std::wstring();
+  return buf;
+}
+
+std::wstring ProgramName(const TUScript& s) {
+  std::wstring path = s.ExecutablePath;
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+double PredefinedNumber(const TUScript& s, const std::wstring& name) {
+  Value v;
+  if (s.BuiltinConstTable && s.BuiltinConstTable->TryGetValue(name, v)) {
+    double d = 0;
+    return TryToDouble(v, d) ? d : kNotPredefined;
+  }
+  if (!StartsWith(name, L"G_")) return kNotPredefined;
+  if (StartsWith(name, L"G_MOUSE_")) {
+    POINT p{};
+    if (name == L"G_MOUSE_X" || name == L"G_MOUSE_Y") {
+      GetCursorPos(&p);
+      return name == L"G_MOUSE_X" ? p.x : p.y;
+    }
+    return kNotPredefined;
+  }
+  if (name == L"G_SCREEN_W") return GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  if (name == L"G_SCREEN_H") return GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (name == L"G_SCREEN_C") {
+    HDC dc = GetDC(nullptr);
+    const int depth = GetDeviceCaps(dc, PLANES) * GetDeviceCaps(dc, BITSPIXEL);
+    ReleaseDC(nullptr, dc);
+    return depth;
+  }
+  return kNotPredefined;
+}
+
+std::wstring GetFolderOrSpecialName(const TUScript& s, const std::wstring& name) {
+  if (!StartsWith(name, L"GET_")) return name == L"EMPTYPARAM" ? L"__EMPTYPARAM__" : L"";
+  if (name == L"GET_WIN_DIR") return SystemFolder(GetWindowsDirectoryW);
+  if (name == L"GET_SYS_DIR") return SystemFolder(GetSystemDirectoryW);
+  if (name == L"GET_CUR_DIR") return CurrentDirectory();
+  if (name == L"GET_TROVA_DIR") return ProgramFolder(s);
+  if (name == L"GET_APPDATA_DIR") return AppDataFolder();
+  if (name == L"GET_TROVA_NAME") return ProgramName(s);
+  static const wchar_t* const kSpecial[] = {
+      L"GET_ACTIVE_WIN",   L"GET_FROMPOINT_WIN", L"GET_FROMPOINT_OBJ", L"GET_LOGPRINT_WIN",
+      L"GET_STOPFORM_WIN", L"GET_THISTROVA_WIN", L"GET_FUKIDASI_WIN",  L"GET_FORM_WIN",
+      L"GET_FORM_WIN2",    L"GET_SCHEDULE_WIN",  L"GET_MENU_HND",      L"GET_SYSMENU_HND"};
+  for (const wchar_t* special : kSpecial)
+    if (name == special) return L"__" + name + L"__";
+  if (name == L"GET_BALLOON_WIN") return L"__GET_FUKIDASI_WIN__";
+  return std::wstring();
+}
+
+}  // namespace trova

@@ -1,0 +1,65 @@
+#include "trova/interp/script.h"
+
+#include "trova/common/namemaps.h"
+#include "trova/common/strconv.h"
+#include "trova/interp/builtin_names.h"
+#include "trova/interp/expr_cache.h"
+#include "trova/interp/predefined_constants.h"
+
+namespace trova {
+namespace {
+
+std::wstring ModulePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+// TROVA.LOG for trova.exe.
+std::wstring LogNameOf(const std::wstring& exePath) {
+  const size_t slash = exePath.find_last_of(L"\\/");
+  std::wstring name = slash == std::wstring::npos ? exePath : exePath.substr(slash + 1);
+  const size_t dot = name.rfind(L'.');
+  if (dot != std::wstring::npos) name.erase(dot);
+  return AsciiUpperCase(name) + L".LOG";
+}
+
+}  // namespace
+
+TUScript::TUScript() {
+  ModuleNames = std::make_unique<TUHashedStrList>(false);
+  ProcNames = std::make_unique<TUHashedStrList>(false);
+  DllFuncNames = std::make_unique<TUHashedStrList>(false);
+  TextBlockNames = std::make_unique<TUHashedStrList>(false);
+  ConstNames = std::make_unique<TUHashedStrList>(false);
+  BuiltinNames = std::make_unique<TUHashedStrList>(false);
+  BuiltinConstTable = std::make_unique<TUZHash>(false, false);
+
+  GuiThreadId = GetCurrentThreadId();
+  ExecutablePath = ModulePath();
+  LogFileName = LogNameOf(ExecutablePath);
+
+  TrueValue = Value::Bool(true);
+  FalseValue = Value::Bool(false);
+
+  for (int32_t id = 0; id < kBuiltinNameCount; ++id) BuiltinNames->Add(kBuiltinNameTable[id]);
+  RegisterBuiltinConstants(*this);
+
+  GlobalScope.VarNames = std::make_unique<TUHashedStrList>(false);
+  GlobalScope.HashNames = std::make_unique<TUHashedStrList>(false);
+  GlobalScopeBackup.VarNames = std::make_unique<TUHashedStrList>(false);
+  GlobalScopeBackup.HashNames = std::make_unique<TUHashedStrList>(false);
+
+  Services = DefaultScriptServices();
+  EvalCache = std::make_unique<ExprCache>();
+}
+
+TUScript::~TUScript() = default;
+
+}  // namespace trova

@@ -1,0 +1,112 @@
+#include "trova/interp/services.h"
+
+#include "trova/common/strconv.h"
+#include "trova/interp/builtin_names.h"
+#include "trova/interp/error_report.h"
+#include "trova/interp/messages.h"
+#include "trova/interp/script.h"
+#include "trova/interp/text_scan.h"
+
+namespace trova {
+namespace {
+
+std::wstring NotAvailable(const std::wstring& what) {
+  return Msg(L"Not available in this build: ", L"このビルドでは使えません: ") + what;
+}
+
+void NoBuiltin(TUScript& s, int32_t id, const std::wstring&, Value& result, THensuFmt& scope) {
+  result = Value::Int32(0);
+  const std::wstring name = id >= 0 && id < kBuiltinNameCount ? kBuiltinNameTable[id] : L"?";
+  ScriptError(s, L"KansuCall:" + NotAvailable(name), scope, false, true);
+}
+
+void NoComGetMember(TUScript&, const std::wstring& expr, THensuFmt&, Value&) {
+  throw ScriptRaise(NotAvailable(L"COM " + expr));
+}
+
+void NoComCall(TUScript& s, const std::wstring& text, THensuFmt& scope, Value& result) {
+  result = Value::Int32(kNoValue);
+  ScriptError(s, L"COM_Error:" + NotAvailable(L"COM " + text), scope, false, true);
+}
+
+void NoComPropertyPut(TUScript& s, const std::wstring& target, const Value&, THensuFmt& scope) {
+  ScriptError(s, L"COM_Error:" + NotAvailable(L"COM " + target), scope, false, true);
+}
+
+int32_t NoComEnum(TUScript& s, const std::wstring& expr, THensuFmt& scope) {
+  ScriptError(s, L"COM_Error:" + NotAvailable(L"COM " + expr), scope, false, true);
+  return 0;
+}
+
+void NoDllCall(TUScript&, const std::wstring& name, const std::wstring&, Value&, THensuFmt&,
+               std::vector<std::wstring>&, std::vector<Value>&) {
+  throw ScriptRaise(NotAvailable(L"DEF_DLL " + name));
+}
+
+void NoOleEvents(TUScript&, IDispatch*) {}
+
+}  // namespace
+
+TScriptServices DefaultScriptServices() {
+  TScriptServices services{};
+  services.CallBuiltin = NoBuiltin;
+  services.ComGetMember = NoComGetMember;
+  services.ComCall = NoComCall;
+  services.ComPropertyPut = NoComPropertyPut;
+  services.ComEnumToArray = NoComEnum;
+  services.CallDllFunction = NoDllCall;
+  services.DisconnectOleEvents = NoOleEvents;
+  services.ShowMsgBox = nullptr;
+  services.SetInputLock = nullptr;
+  return services;
+}
+
+int32_t LastDotPos(const std::wstring& text) {
+  bool inQuote = false;
+  int paren = 0;
+  int bracket = 0;
+  int32_t last = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c == L'"') inQuote = !inQuote;
+    if (inQuote) continue;
+    if (c == L'(') ++paren;
+    else if (c == L')') --paren;
+    else if (c == L'[') ++bracket;
+    else if (c == L']') --bracket;
+    else if (c == L'.' && paren <= 0 && bracket <= 0) last = static_cast<int32_t>(i + 1);
+  }
+  return last;
+}
+
+int32_t DllTypeCode(const std::wstring& typeText) {
+  std::wstring t = AsciiUpperCase(typeText);
+  for (size_t p = t.find(L"[]"); p != std::wstring::npos; p = t.find(L"[]")) t.erase(p, 2);
+  std::wstring_view v = Trimmed(t);
+  int32_t add = 0;
+  if (v.size() >= 4 && v.substr(0, 4) == L"VAR " ) {
+    add = 256;
+    v = Trimmed(v.substr(4));
+  } else if (v == L"VAR") {
+    return 0;
+  }
+  struct TTypeName {
+    const wchar_t* name;
+    int32_t code;
+  };
+  static const TTypeName kTypes[] = {
+      {L"INT", 1},       {L"BOOL", 1},      {L"LONG", 1},     {L"FLOAT", 2},    {L"DOUBLE", 3},
+      {L"STRING", 4},    {L"PCHAR", 5},     {L"PBYTE", 5},    {L"WORD", 6},     {L"DWORD", 7},
+      {L"UINT", 7},      {L"HWND", 7},      {L"HMENU", 7},    {L"BYTE", 8},     {L"BOOLEAN", 8},
+      {L"CHAR", 9},      {L"WCHAR", 10},    {L"LONGLONG", 11}, {L"EXTENDED", 12}, {L"WSTRING", 13},
+      {L"PWCHAR", 14},   {L"VOID", 16},     {L"VARIANT", 17}, {L"SAFEARRAY", 18}, {L"{", 20},
+      {L"}", 21}};
+  for (const TTypeName& type : kTypes) {
+    if (v != type.name) continue;
+    if (add && (type.code == 9 || type.code == 10 || type.code == 16)) return 0;
+    return type.code + add;
+  }
+  return 0;
+}
+
+}  // namespace trova
