@@ -17,6 +17,7 @@
 #include "trova/common/critical_section.h"
 #include "trova/common/value.h"
 #include "trova/interp/interp_hooks.h"
+#include "trova/interp/prepared_program.h"
 #include "trova/interp/scope.h"
 #include "trova/interp/services.h"
 
@@ -68,6 +69,7 @@ class TUScript {
   std::vector<Value> ConstValues;
   std::vector<uint8_t> PairedLines;              // per prepared line, during pairing only
   std::wstring CurrentLoadLine;                  // line under analysis (load-time error location)
+  std::vector<PreparedLineInfo> PreparedInfo;    // per prepared line its parsed form (BlockLine fields)
 
   // --- builtin tables (built once)
   std::unique_ptr<TUHashedStrList> BuiltinNames;     // name -> builtin id

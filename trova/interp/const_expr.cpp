@@ -1,0 +1,294 @@
+// Load-time constant expressions: the reader registers every CONST line and evaluates
+// it far enough (strings, numbers, five folder names, earlier constants, "+" and
+// parentheses) to resolve include paths written as constant expressions.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <charconv>
+#include <cstdio>
+
+#include "trova/interp/const_expr.h"
+#include "trova/interp/prepare_text_util.h"
+#include "trova/interp/reader.h"
+#include "trova/interp/reader_support.h"
+
+namespace trova {
+
+using prep::Trim;
+using prep::UpperAscii;
+
+namespace {
+
+enum class TokKind { None, String, Paren, Number, Name, Plus };
+
+struct ConstValue {
+  bool isString = true;
+  std::wstring text;
+  double number = 0;
+  std::wstring AsText() const { return isString ? text : FormatConstNumber(number); }
+};
+
+struct ConstParser {
+  const TReadTqvFile& reader;
+  std::wstring rest;
+  TokKind kind = TokKind::None;
+  std::wstring token;
+  bool failed = false;
+
+  bool IsNumberChar(wchar_t c) const {
+    return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f') || c == L'$';
+  }
+  static bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+  void Next() {
+    rest = Trim(rest);
+    token.clear();
+    kind = TokKind::None;
+    if (rest.empty()) return;
+    const wchar_t c = rest[0];
+    if (c == L'"') {
+      const size_t close = rest.find(L'"', 1);
+      if (close == std::wstring::npos) {
+        token = rest.substr(1);
+        rest.clear();
+        failed = true;
+      } else {
+        token = rest.substr(1, close - 1);
+        size_t i = close + 1;
+        while (i < rest.size() && rest[i] == L'"') token.push_back(rest[i++]);
+        rest = rest.substr(i);
+      }
+      kind = TokKind::String;
+      return;
+    }
+    if (c == L'(' || c == L')') {
+      token = std::wstring(1, c);
+      rest = rest.substr(1);
+      kind = TokKind::Paren;
+      return;
+    }
+    if (IsDigit(c) || c == L'$') {
+      size_t i = 0;
+      for (; i + 1 < rest.size(); ++i) {
+        const wchar_t cur = rest[i], nx = rest[i + 1];
+        const bool go = (IsNumberChar(cur) && IsNumberChar(nx)) || (cur == L'.' && IsDigit(nx)) ||
+                        (IsDigit(cur) && nx == L'.') ||
+                        ((cur == L'E' || cur == L'e') && i > 0 && IsDigit(rest[i - 1]) && (nx == L'+' || nx == L'-')) ||
+                        ((cur == L'+' || cur == L'-') && i > 0 && (rest[i - 1] == L'E' || rest[i - 1] == L'e') &&
+                         IsDigit(nx));
+        if (!go) break;
+      }
+      token = rest.substr(0, i + 1);
+      rest = rest.substr(i + 1);
+      kind = TokKind::Number;
+      if (!IsStrictNumericText(token)) failed = true;
+      return;
+    }
+    static const std::wstring kStops = L"() ,+-*/=<>!";
+    bool inQuote = false;
+    int bracket = 0;
+    size_t i = 0;
+    for (; i < rest.size(); ++i) {
+      const wchar_t ch = rest[i];
+      if (ch == L'"') inQuote = !inQuote;
+      else if (!inQuote && ch == L'[') ++bracket;
+      else if (!inQuote && ch == L']') --bracket;
+      else if (!inQuote && bracket <= 0 && kStops.find(ch) != std::wstring::npos) break;
+    }
+    if (i < rest.size() && rest[i] == L'(' && i > 0) {
+      int depth = 0;
+      for (; i < rest.size(); ++i) {
+        if (rest[i] == L'(') ++depth;
+        else if (rest[i] == L')' && --depth == 0) break;
+      }
+      if (i < rest.size()) ++i;
+    }
+    if (i > 0) {
+      token = rest.substr(0, i);
+      const bool blank = i < rest.size() && rest[i] == L' ';
+      rest = rest.substr(blank ? i + 1 : i);
+      kind = TokKind::Name;
+      return;
+    }
+    // An operator: "+" is the only one the grammar knows.
+    token = std::wstring(1, c);
+    rest = rest.substr(1);
+    kind = c == L'+' ? TokKind::Plus : TokKind::None;
+  }
+
+  ConstValue Primary() {
+    ConstValue v;
+    if (kind == TokKind::Plus) Next();
+    if (kind == TokKind::None && !token.empty()) {
+      v.text = token;
+    } else if (kind == TokKind::Number) {
+      v.isString = false;
+      v.number = ConstTextToNumber(token);
+    } else if (kind == TokKind::Name) {
+      v.text = reader.ResolveConstName(token);
+      if (v.text.empty()) failed = true;
+    } else if (kind == TokKind::String) {
+      v.text = token;
+    } else {
+      failed = true;
+    }
+    Next();
+    return v;
+  }
+
+  ConstValue Operand() {
+    if (kind == TokKind::Paren && token == L"(") {
+      Next();
+      ConstValue v = Sum();
+      if (kind == TokKind::Paren && token == L")") Next();
+      else failed = true;
+      return v;
+    }
+    return Primary();
+  }
+
+  ConstValue Sum() {
+    ConstValue v = Operand();
+    while (!failed && kind == TokKind::Plus) {
+      Next();
+      const ConstValue r = Operand();
+      if (v.isString || r.isString) {
+        v.text = v.AsText() + r.AsText();
+        v.isString = true;
+      } else {
+        v.number += r.number;
+      }
+    }
+    return v;
+  }
+};
+
+}  // namespace
+
+std::wstring FormatConstNumber(double d) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", d);
+  std::string s(buf);
+  return std::wstring(s.begin(), s.end());
+}
+
+double ConstTextToNumber(const std::wstring& text) {
+  constexpr double kFail = -2.1e9;
+  if (text.empty() || text.size() > 64) return kFail;
+  if (text.size() > 32 && text.substr(0, 32).find(L'.') == std::wstring::npos) return kFail;
+  std::string a;
+  for (wchar_t c : text) {
+    if (c > 0x7F) return kFail;
+    a.push_back(char(c));
+  }
+  if (a[0] == '$') {
+    if (a.size() < 2 || a.size() > 17) return kFail;
+    uint64_t u = 0;
+    const auto r = std::from_chars(a.data() + 1, a.data() + a.size(), u, 16);
+    if (r.ec != std::errc() || r.ptr != a.data() + a.size()) return kFail;
+    return double(int64_t(u));
+  }
+  const char* b = a.data();
+  if (*b == '+') ++b;
+  double d = 0;
+  const auto r = std::from_chars(b, a.data() + a.size(), d);
+  if (r.ec != std::errc() || r.ptr != a.data() + a.size()) return kFail;
+  return d;
+}
+
+bool IsStrictNumericText(const std::wstring& textIn) {
+  const std::wstring text = Trim(textIn);
+  if (text.empty()) return false;
+  if (text[0] == L'$') return text.size() > 1 && ConstTextToNumber(text) != -2.1e9;
+  for (wchar_t c : text)
+    if (!((c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.' || c == L'E' || c == L'e')) return false;
+  if (text == L"e" || text == L"E" || text == L"-" || text == L"+" || text == L".") return false;
+  if (ConstTextToNumber(text) == -2.1e9) return false;
+  const size_t e = text.find_last_of(L"Ee");
+  if (e != std::wstring::npos && (e + 1 >= text.size() || (text[e + 1] != L'+' && text[e + 1] != L'-')))
+    return false;
+  return true;
+}
+
+std::wstring ExpandQuoteEscapes(std::wstring text) {
+  auto replaceAll = [&text](std::wstring_view from, std::wstring_view to) {
+    for (size_t p = 0; (p = text.find(from, p)) != std::wstring::npos; p += to.size()) text.replace(p, from.size(), to);
+  };
+  if (text.find(L"<#_") != std::wstring::npos) {
+    replaceAll(L"<#_DBL>", L"\"");
+    if (text.find(L"<#_") != std::wstring::npos) replaceAll(L"<#_CR>", L"\r\n");
+    if (text.find(L"<#_") != std::wstring::npos) replaceAll(L"<#_TAB>", L"\t");
+  }
+  if (text.find(L"<#") != std::wstring::npos) {
+    replaceAll(L"<#DBL>", L"\"");
+    if (text.find(L"<#") != std::wstring::npos) replaceAll(L"<#CR>", L"\r\n");
+    if (text.find(L"<#") != std::wstring::npos) replaceAll(L"<#TAB>", L"\t");
+  }
+  return text;
+}
+
+void TReadTqvFile::Reset() {
+  LoadConstNames.clear();
+  LoadConstValues.clear();
+}
+
+void TReadTqvFile::AddConst(const std::wstring& line) {
+  std::wstring rest = line.substr(6);
+  size_t eq = rest.find(L'=');
+  // Empty pieces before the name are skipped.
+  while (eq != std::wstring::npos && Trim(rest.substr(0, eq)).empty()) {
+    rest = rest.substr(eq + 1);
+    eq = rest.find(L'=');
+  }
+  const std::wstring name = Trim(rest.substr(0, eq));
+  const std::wstring key = UpperAscii(name);
+  if (name.empty() || LoadConstNames.count(key)) return;
+  LoadConstNames.emplace(key, int32_t(LoadConstValues.size()));
+  bool failed = false;
+  LoadConstValues.push_back(EvalConstExpr(eq == std::wstring::npos ? std::wstring() : Trim(rest.substr(eq + 1)), failed));
+}
+
+std::wstring TReadTqvFile::ResolveConstName(const std::wstring& name) const {
+  wchar_t buf[MAX_PATH + 1];
+  std::wstring value;
+  if (name == L"GET_WIN_DIR") {
+    const UINT n = GetWindowsDirectoryW(buf, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) value.assign(buf, n);
+  } else if (name == L"GET_SYS_DIR") {
+    const UINT n = GetSystemDirectoryW(buf, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) value.assign(buf, n);
+  } else if (name == L"GET_CUR_DIR") {
+    value = prep::CurrentDirectory();
+  } else if (name == L"GET_TROVA_DIR") {
+    wchar_t path[2048];
+    const DWORD n = GetModuleFileNameW(nullptr, path, 2048);
+    if (n > 0 && n < 2048) {
+      value.assign(path, n);
+      value.erase(value.rfind(L'\\') == std::wstring::npos ? 0 : value.rfind(L'\\'));
+    }
+  } else if (name == L"GET_APPDATA_DIR") {
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, buf))) value = buf;
+  }
+  if (!value.empty()) return value;
+  auto it = LoadConstNames.find(UpperAscii(name));
+  return it == LoadConstNames.end() ? std::wstring() : LoadConstValues[size_t(it->second)];
+}
+
+std::wstring TReadTqvFile::EvalConstExpr(const std::wstring& text, bool& failed) const {
+  failed = false;
+  if (text.empty()) return {};
+  ConstParser p{*this, text, TokKind::None, {}, false};
+  std::wstring result;
+  try {
+    p.Next();
+    const ConstValue v = p.Sum();
+    result = v.AsText();
+    if (!p.token.empty() || !Trim(p.rest).empty()) p.failed = true;
+  } catch (...) {
+    p.failed = true;
+  }
+  failed = p.failed;
+  return failed ? text : ExpandQuoteEscapes(result);
+}
+
+}  // namespace trova

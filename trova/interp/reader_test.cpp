@@ -1,0 +1,210 @@
+#include "trova/interp/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "trova/interp/prepare_test_support.h"
+#include "trova/interp/prepare_text_util.h"
+#include "trova/interp/reader_support.h"
+
+namespace trova {
+namespace {
+
+using Lines = std::vector<std::wstring>;
+using testing::LoadingDir;
+using testing::ToUtf8;
+
+// Loads the lines as an unsaved main body (no file).
+Lines Load(Lines body, TReadTqvFile* reader = nullptr) {
+  TReadTqvFile local;
+  TReadTqvFile& r = reader ? *reader : local;
+  testing::LoadingDirScope dir;
+  r.creUscrptFil(body, L"");
+  EXPECT_EQ(ToUtf8(r.LoadError), "");
+  return body;
+}
+
+std::wstring TempDir() {
+  wchar_t tmp[MAX_PATH];
+  GetTempPathW(MAX_PATH, tmp);
+  std::wstring d = std::wstring(tmp) + L"trova_reader_test" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(d.c_str(), nullptr);
+  return d;
+}
+
+void WriteFile(const std::wstring& path, const std::string& text) {
+  std::ofstream(path.c_str(), std::ios::binary) << text;
+}
+
+TEST(LoadingReader, NormalisesLines) {
+  const struct {
+    const char* name;
+    Lines in;
+    Lines out;
+  } cases[] = {
+      {"empty main file", {}, {L"PROCEDURE __MAIN__()", L"FEND"}},
+      {"function first",
+       {L"function f()", L"result = 1", L"fend"},
+       {L"PROCEDURE __MAIN__()", L"FEND", L"FUNCTION F()", L"RESULT = 1", L"FEND"}},
+      {"continued header gets FEND before its first line",
+       {L"x = 1", L"FUNCTION f(a, _", L"  b)", L"RESULT = a", L"FEND"},
+       {L"PROCEDURE __MAIN__()", L"X = 1", L"FEND", L"", L"FUNCTION F(A, B)", L"RESULT = A", L"FEND"}},
+      {"header over three lines",
+       {L"FUNCTION f(a, _", L"b, _", L"c)", L"RESULT = a", L"FEND"},
+       {L"PROCEDURE __MAIN__()", L"FEND", L"", L"", L"FUNCTION F(A, B, C)", L"RESULT = A", L"FEND"}},
+      {"name ending in underscore continues",
+       {L"a = b_", L"+ 1"},
+       {L"PROCEDURE __MAIN__()", L"", L"A = B+ 1", L"FEND"}},
+      {"comment cut before the continuation test",
+       {L"a = 1 + _ // more", L"2 // done", L"s = \"x//y\" // c"},
+       {L"PROCEDURE __MAIN__()", L"", L"A = 1 + 2", L"S = \"x//y\"", L"FEND"}},
+      {"member names and strings keep case",
+       {L"obj.Visible = x", L"print \"Mixed\"", L"obj.sub.Item(1).Name = \"A\""},
+       {L"PROCEDURE __MAIN__()", L"OBJ.Visible = X", L"PRINT \"Mixed\"", L"OBJ.sub.Item(1).Name = \"A\"", L"FEND"}},
+      {"lower-case DEF_DLL keeps its case",
+       {L"def_dll MessageBoxW(hwnd, wstring, wstring, uint): int: User32.dll"},
+       {L"PROCEDURE __MAIN__()", L"DEF_DLL MessageBoxW(hwnd, wstring, wstring, uint): int: User32.dll", L"FEND"}},
+      {"text block lines stay as read",
+       {L"textblock t", L"  call x // not a call", L"CONST Q = 1", L"  endtextblock // end", L"y = 1"},
+       {L"PROCEDURE __MAIN__()", L"TEXTBLOCK T", L"  call x // not a call", L"CONST Q = 1", L"ENDTEXTBLOCK", L"Y = 1",
+        L"FEND"}},
+      {"ideographic spaces and tabs become blanks outside quotes",
+       {L"\tprint\u3000\"a\tb\u3000c\"\t", L"\u3000x =\t1"},
+       {L"PROCEDURE __MAIN__()", L"PRINT \"a\tb\u3000c\"", L"X = 1", L"FEND"}},
+      {"modules are numbered in order of first appearance",
+       {L"MODULE b", L"ENDMODULE", L"CLASS a", L"ENDCLASS", L"module B", L"endmodule"},
+       {L"PROCEDURE __MAIN__()", L"FEND", L"MODULE B 0", L"ENDMODULE", L"CLASS A 1", L"ENDCLASS", L"MODULE B 0",
+        L"ENDMODULE"}},
+      {"no include for CALL in a string or inside a word",
+       {L"MYCALL X", L"print \"CALL X\""},
+       {L"PROCEDURE __MAIN__()", L"MYCALL X", L"PRINT \"CALL X\"", L"FEND"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Load(c.in), c.out) << c.name;
+}
+
+TEST(LoadingReader, ContinuationPendingAtFileEndStaysInItsFile) {
+  const Lines got = Load({L"print 1", L"CALL lib\\sub (x)\\leaf", L"a = 1 + _"});
+  // The open continuation is closed on its own line; the include's wrapper is untouched.
+  ASSERT_GE(got.size(), 6u);
+  EXPECT_EQ(got[3], L"A = 1 +");
+  EXPECT_EQ(got[4], L"FEND");
+  EXPECT_EQ(got[5], L"PROCEDURE LIB\\SUB （X）\\LEAF.TQV()");
+}
+
+TEST(LoadingReader, IncludesAreDetectedAndReadOnce) {
+  const Lines got = Load({L"IF A THEN CALL lib\\common", L"A = 1; call LIB\\COMMON(1, 2)", L"CALL lib/common.tqv"});
+  EXPECT_EQ(got[1], L"IF A THEN CALL LIB\\COMMON.TQV");
+  EXPECT_EQ(got[2], L"A = 1; CALL LIB\\COMMON.TQV(1, 2)");
+  EXPECT_EQ(got[3], L"CALL LIB\\COMMON.tqv");
+  size_t wrappers = 0;
+  for (const auto& l : got) wrappers += l == L"PROCEDURE LIB\\COMMON.TQV()";
+  EXPECT_EQ(wrappers, 1u);
+}
+
+TEST(LoadingReader, LoadErrors) {
+  const struct {
+    const wchar_t* fixture;
+    std::wstring error;
+  } cases[] = {
+      {L"missing_include.tqv", L"FILE Not Found :" + prep::UpperAscii(LoadingDir()) + L"\\NOTHERE.TQV"},
+      {L"bad_call_const.tqv", L"Syntax Error: CALL UNKNOWN_NAME + \"\\x.tqv\""},
+  };
+  for (const auto& c : cases) {
+    testing::LoadingDirScope dir;
+    TReadTqvFile r;
+    Lines lines;
+    r.creUscrptFil(lines, LoadingDir() + L"\\" + c.fixture);
+    EXPECT_EQ(ToUtf8(r.LoadError), ToUtf8(c.error)) << ToUtf8(c.fixture);
+  }
+  TReadTqvFile r;
+  Lines lines = {L"x = 1", L"FEND", L"FUNCTION f()", L"FEND"};
+  r.creUscrptFil(lines, L"");
+  EXPECT_EQ(ToUtf8(r.LoadError), "Position of the FEND sentence is strange");
+}
+
+TEST(LoadingReader, CheckFlagFollowsEachFileByPath) {
+  const std::wstring dir = TempDir();
+  const std::wstring a = dir + L"\\a.tqv", b = dir + L"\\b.tqv", inc = dir + L"\\inc.tqv";
+  WriteFile(a, "CALL inc\r\nprint 1\r\n");
+  WriteFile(b, "print 2\r\n");
+  WriteFile(inc, "print 3\r\n");
+  // The main file's relative includes resolve against the current directory.
+  wchar_t saved[1024];
+  GetCurrentDirectoryW(1024, saved);
+  SetCurrentDirectoryW(dir.c_str());
+  TReadTqvFile r;
+  Lines lines;
+  auto load = [&](const std::wstring& path) {
+    lines.clear();
+    const bool changed = r.creUscrptFil(lines, path);
+    EXPECT_EQ(ToUtf8(r.LoadError), "");
+    return changed;
+  };
+  EXPECT_TRUE(load(a));
+  EXPECT_FALSE(load(a));
+  // Another script is new to the reader even though a script was read before.
+  EXPECT_TRUE(load(b));
+  EXPECT_FALSE(load(a));
+  // A newer included file makes the next load report a change.
+  HANDLE h = CreateFileW(inc.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  FILETIME later;
+  GetSystemTimeAsFileTime(&later);
+  ULARGE_INTEGER t{};
+  t.LowPart = later.dwLowDateTime;
+  t.HighPart = later.dwHighDateTime;
+  t.QuadPart += 10000000ULL * 60;
+  later.dwLowDateTime = t.LowPart;
+  later.dwHighDateTime = t.HighPart;
+  SetFileTime(h, nullptr, nullptr, &later);
+  CloseHandle(h);
+  EXPECT_TRUE(load(a));
+  EXPECT_FALSE(load(a));
+  r.FileTimes.clear();
+  EXPECT_TRUE(load(a));
+  SetCurrentDirectoryW(saved);
+  for (const auto& f : {a, b, inc}) DeleteFileW(f.c_str());
+  RemoveDirectoryW(dir.c_str());
+}
+
+TEST(LoadingReader, IncludeProcNameAndFolder) {
+  EXPECT_EQ(IncludeProcName(L"C:\\A (1)\\B(2)\\LIB.TQV(1, 2)"), L"C:\\A （1）\\B（2）\\LIB.TQV(1, 2)");
+  EXPECT_EQ(ExtractDirAny(L"C:\\A/B\\x.tqv"), L"C:\\A/B\\");
+  EXPECT_EQ(TrimBlanks(L"\x3000\t a b \t\x3000"), L"a b");
+}
+
+TEST(LoadingConstExpr, Values) {
+  TReadTqvFile r;
+  r.AddConst(L"CONST A = 5 - 3");
+  r.AddConst(L"CONST B = $10");
+  r.AddConst(L"CONST C = 1E5");
+  r.AddConst(L"CONST D = 1.50");
+  r.AddConst(L"CONST A = 99");
+  r.AddConst(L"CONST E = D + \"x\"");
+  r.AddConst(L"CONST F = \"q<#DBL>\" + \"<#dbl>\"");
+  r.AddConst(L"CONST G = (1 + 2) + \"a\"");
+  r.AddConst(L"CONST H = NOPE + \"a\"");
+  r.AddConst(L"CONST I = 1E+5");
+  const struct {
+    const wchar_t* name;
+    const wchar_t* value;
+  } cases[] = {
+      {L"A", L"5 - 3"}, {L"B", L"16"}, {L"C", L"1E5"},       {L"D", L"1.5"},         {L"E", L"1.5x"},
+      {L"F", L"q\"<#dbl>"}, {L"G", L"3a"}, {L"H", L"NOPE + \"a\""}, {L"I", L"100000"},
+  };
+  for (const auto& c : cases) {
+    auto it = r.LoadConstNames.find(c.name);
+    ASSERT_NE(it, r.LoadConstNames.end()) << ToUtf8(c.name);
+    EXPECT_EQ(ToUtf8(r.LoadConstValues[size_t(it->second)]), ToUtf8(c.value)) << ToUtf8(c.name);
+  }
+  bool failed = false;
+  EXPECT_EQ(r.EvalConstExpr(L"\"open", failed), L"\"open");
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(r.EvalConstExpr(L"GET_CUR_DIR + \"\\x\"", failed), prep::CurrentDirectory() + L"\\x");
+  EXPECT_FALSE(failed);
+  r.Reset();
+  EXPECT_TRUE(r.LoadConstNames.empty());
+}
+
+}  // namespace
+}  // namespace trova
