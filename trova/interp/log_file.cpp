@@ -6,7 +6,15 @@
 #include <vector>
 
 #include "trova/common/critical_section.h"
-#include "trova/interp/common_bridge.h"
+#include "trova/common/ini.h"
+#include "trova/common/numbers.h"
+#include "trova/common/paths.h"
+#include "trova/common/strconv.h"
+#include "trova/common/text_routines.h"
+#include "trova/common/textfile.h"
+#include "trova/common/tokens.h"
+#include "trova/interp/predefined_names.h"
+#include "trova/interp/reader.h"
 #include "trova/interp/script.h"
 #include "trova/interp/shell_services.h"
 
@@ -22,6 +30,11 @@ constexpr int32_t kUtf8NoMark = 16;
 
 bool IsHexDigit(wchar_t c) {
   return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
+}
+
+bool DirectoryExists(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 int HexValue(wchar_t c) {
@@ -133,42 +146,28 @@ void ParseLogFontSetting(const std::wstring& value, std::wstring& name, int32_t&
                                                                    ? std::wstring::npos
                                                                    : next - comma - 1));
   if (field.empty()) return;
-  double number = 0;
-  if (!ParseSettingNumber(field, number)) {
-    size = -1;
-    return;
-  }
-  const double rounded = std::nearbyint(number);
+  // A field that is no number reads as the large negative failure value: no size.
+  const double rounded = std::nearbyint(TextToNumber(field));
   size = (rounded < INT32_MIN || rounded > INT32_MAX) ? -1 : static_cast<int32_t>(rounded);
 }
 
-void InitLogSettings(TUScript& s) {
-  std::wstring exe(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
-    if (n < exe.size()) {
-      exe.resize(n);
-      break;
-    }
-    exe.resize(exe.size() * 2);
-  }
-  s.ExecutablePath = exe;
-  std::wstring name = exe.substr(exe.find_last_of(L"\\/") + 1);
-  if (const size_t dot = name.rfind(L'.'); dot != std::wstring::npos) name.resize(dot);
-  s.LogFileName = UnicodeUpperCase(name + L".Log");
-  s.LogLinesLimit = ParseLogLinesSetting(ReadSetting(L"SET", L"LogLines"));
-  ParseLogFontSetting(ReadSetting(L"SET", L"LogFont"), s.LogFontName, s.LogFontSize);
+void ReadLogSettings(TUScript& s) {
+  s.LogLinesLimit = ParseLogLinesSetting(ReadIniString(L"SET", L"LogLines"));
+  ParseLogFontSetting(ReadIniString(L"SET", L"LogFont"), s.LogFontName, s.LogFontSize);
 }
 
 std::wstring ResolveLogPath(TUScript& s, const std::wstring& path) {
-  std::wstring text = StripOnePairOfQuotes(path);
-  if (PosOutsideQuotes(L"GET_", text) > 0) {
-    const bool joined = text.size() > 1 && PosOutsideQuotes(L"+", text.substr(1)) > 0;
-    std::wstring value;
-    const bool ok = EvalLoadTimeConstant(text, value);
+  std::wstring text = StripQuotes(path);
+  if (PosOutsideQuotes(L"GET_", text, false, false) > 0) {
+    const bool joined =
+        text.size() > 1 && PosOutsideQuotes(L"+", std::wstring_view(text).substr(1), false, false) > 0;
     if (joined) {
-      text = ok ? value : std::wstring();
-    } else if (ok && !value.empty()) {
+      // Only the load-time constant grammar: a settings value never runs script code.
+      bool failed = false;
+      const std::wstring value = TReadTqvFile().EvalConstExpr(text, failed);
+      text = failed ? std::wstring() : value;
+    } else if (std::wstring value = GetFolderOrSpecialName(s, UnicodeUpperCase(TrimText(text)));
+               !value.empty()) {
       text = value;
     }
   }
@@ -180,18 +179,19 @@ std::wstring ResolveLogPath(TUScript& s, const std::wstring& path) {
 
 std::wstring GetLogFilePath(TUScript& s) {
   if (!s.OptionLogPath.empty()) return s.OptionLogPath;
-  std::wstring path = ResolveLogPath(s, ReadSetting(L"SET", L"LogPath"));
+  std::wstring path = ResolveLogPath(s, ReadIniString(L"SET", L"LogPath"));
   if (!path.empty()) return path;
-  if (ExeModeOn()) return ExeFolder() + s.LogFileName;
-  return AppDataFolder() + L"\\TROVA\\" + s.LogFileName;
+  if (ExeMode) return ExeDir + s.LogFileName;
+  return GetAppDataDir(true) + L"\\" + s.LogFileName;
 }
 
 void AddLogLine(TUScript& s, const std::wstring& text) {
   try {
     CsGuard guard(s.LogLock);
     if (s.LogBuffer.empty() && (s.LogFileMode & kLogModeNewFile) == 0) {
-      std::vector<std::wstring> old;
-      if (LoadLines(GetLogFilePath(s), old)) {
+      TextLines old;
+      int32_t encoding = 0;
+      if (!LoadTextFile(GetLogFilePath(s), old, encoding)) {
         for (auto& line : old) s.LogBuffer.push_back(std::move(line));
       }
     }
@@ -221,7 +221,7 @@ void FlushLog(TUScript& s) {
       lines.assign(s.LogBuffer.begin(), s.LogBuffer.end());
       path = GetLogFilePath(s);
     }
-    SaveLines(path, lines, kUtf8NoMark);
+    SaveTextFile(path, lines, kUtf8NoMark);
   } catch (...) {
     // A log that cannot be written stays as it was.
   }

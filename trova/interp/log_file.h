@@ -33,9 +33,8 @@ int32_t ParseLogLinesSetting(const std::wstring& value);
 // (empty: 0; not a number or out of range: negative, which counts as no size).
 void ParseLogFontSetting(const std::wstring& value, std::wstring& name, int32_t& size);
 
-// Reads what the log needs at start: the executable's path and log name, SET/LogLines
-// and SET/LogFont.
-void InitLogSettings(TUScript& s);
+// Reads SET/LogLines and SET/LogFont into the interpreter once at start.
+void ReadLogSettings(TUScript& s);
 
 // A LOGPATH value (OPTION LOGPATH or SET/LogPath) as a file path: a folder gets the log
 // name appended. GET_ folder names and "+" joins are resolved with the load-time constant

@@ -82,7 +82,7 @@ TEST(LogSettings, FontNameAndSize) {
       {L" Arial , 12 ", L"Arial", 12},
       {L"Arial,10.5", L"Arial", 10},  // rounded half to even
       {L"Arial,11.5", L"Arial", 12},
-      {L"Arial,big", L"Arial", -1},
+      {L"Arial,big", L"Arial", -2100000000},  // no number: negative, no size
       {L",9,extra", L"", 9},
       {L"Arial,", L"Arial", 0},
   };
@@ -145,6 +145,26 @@ TEST(LogPath, FoldersGetTheLogName) {
       {temp.path() + L"\\", temp.path() + L"\\TROVA.LOG"},
       {temp.path() + L"\\later\\my.log", temp.path() + L"\\later\\my.log"},  // used as is
       {temp.path() + L"\\notyet", temp.path() + L"\\notyet"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ResolveLogPath(s, row.value), row.path) << row.value;
+}
+
+TEST(LogPath, GetNamesAndJoinsUseTheLoadTimeGrammarOnly) {
+  TUScript s;
+  s.LogFileName = L"TROVA.LOG";
+  wchar_t cur[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, cur);
+  const std::wstring dir = cur;
+  struct Row {
+    std::wstring value;
+    std::wstring path;
+  } rows[] = {
+      {L"GET_CUR_DIR", dir + L"\\TROVA.LOG"},
+      {L"GET_CUR_DIR + \"\\run.log\"", dir + L"\\run.log"},
+      {L"GET_NOT_A_NAME", L"GET_NOT_A_NAME"},       // no value: the text is the path
+      {L"GET_CUR_DIR + UNKNOWN", L""},               // does not evaluate: no path
+      {L"GET_CUR_DIR + LENGTH(\"abc\")", L""},     // no script code runs
+      {L"\"GET_CUR_DIR\"", dir + L"\\TROVA.LOG"},  // one pair of quotes is removed first
   };
   for (const auto& row : rows) EXPECT_EQ(ResolveLogPath(s, row.value), row.path) << row.value;
 }

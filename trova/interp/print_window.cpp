@@ -274,6 +274,7 @@ RECT TPrintWindow::Bounds() const {
 void TPrintWindow::SetFont(const std::wstring& name, int32_t size) {
   if (!name.empty()) fontName_ = name;
   if (size > 0) {
+    fontSize_ = size;
     HDC dc = GetDC(nullptr);
     fontHeight_ = -MulDiv(size, GetDeviceCaps(dc, LOGPIXELSY), 72);
     ReleaseDC(nullptr, dc);
@@ -379,16 +380,19 @@ void PrintLine(TUScript& s, const std::wstring& text) {
   if (s.PrintWindowEnabled && !window->IsVisible()) window->Show();
 }
 
-void ResetPrintWindowForRun(TUScript& s, bool keepLines) {
+void ResetPrintWindowForRun(TUScript& s) {
+  const bool keepLines = ShellOf(s).TakeKeepPrintWindow();
+  s.PrintWindowEnabled = 1;
   s.PrintShadow.clear();
   TPrintWindow* window = s.PrintWindow;
   if (window == nullptr) return;
   window->Hide();
-  if (!keepLines) {
+  if (keepLines) {
+    for (auto& line : window->Lines()) s.PrintShadow.push_back(std::move(line));
+  } else {
     window->Clear();
-    return;
   }
-  for (auto& line : window->Lines()) s.PrintShadow.push_back(std::move(line));
+  if (!s.LogFontName.empty() || s.LogFontSize > 0) window->SetFont(s.LogFontName, s.LogFontSize);
 }
 
 void PlacePrintWindowAtStopWindow(TUScript& s, int32_t left, int32_t top) {

@@ -59,6 +59,8 @@ class TPrintWindow {
   RECT Bounds() const;
   // Name empty: keep the name; size 0 or less: keep the size (in points).
   void SetFont(const std::wstring& name, int32_t size);
+  const std::wstring& FontName() const { return fontName_; }
+  int32_t FontSize() const { return fontSize_; }  // points; 0: the form's default height
   void SetCaption(const std::wstring& caption);
 
   void SetMessageHandler(UINT message, MessageHandler handler);
@@ -83,6 +85,7 @@ class TPrintWindow {
   HFONT font_ = nullptr;
   std::wstring fontName_;
   int32_t fontHeight_ = -13;  // pixels, negative: character height
+  int32_t fontSize_ = 0;
 
   // Painting buffer: the memo shows its current text, then (after replaceText_ when
   // replacePending_) the text in pending_.
@@ -100,9 +103,10 @@ class TPrintWindow {
 // script threads come here through their thread object.
 void PrintLine(TUScript& s, const std::wstring& text);
 
-// Before a run: the window is hidden, its memo cleared unless `keepLines` (a resumed
-// run), and PrintShadow becomes the memo's lines.
-void ResetPrintWindowForRun(TUScript& s, bool keepLines);
+// Before a run: the window is hidden, its memo cleared unless the shell keeps it (a
+// resumed run), PrintShadow becomes the memo's lines, PRINT may show the window again,
+// and the font follows SET/LogFont when that names one.
+void ResetPrintWindowForRun(TUScript& s);
 
 // OPTION POSITION: the stop window moves to left, top and the print window docks below
 // it (above it when there is no room), kept on the desktop.

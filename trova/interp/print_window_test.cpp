@@ -25,6 +25,12 @@ class TestHost : public TShellServices {
   TestHost& operator=(const TestHost&) = delete;
   HWND MainWindowHandle() override { return main_; }
   std::wstring ApplicationTitle() override { return L"Trova - test.TQV"; }
+  bool TakeKeepPrintWindow() override {
+    const bool keep = keep_;
+    keep_ = false;
+    return keep;
+  }
+  bool keep_ = false;
   void PlaceMain(int left, int top) {
     SetWindowPos(main_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -176,14 +182,28 @@ TEST_F(PrintWindowTest, AWindowDraggedOffTheDesktopComesBackOnTheNextPrint) {
 TEST_F(PrintWindowTest, PreparationClearsOrKeepsTheLines) {
   PrintLine(s_, L"one");
   PrintLine(s_, L"two");
-  ResetPrintWindowForRun(s_, true);
+  s_.PrintWindowEnabled = 0;
+  host_.keep_ = true;  // a resumed run keeps the restored lines once
+  ResetPrintWindowForRun(s_);
   EXPECT_FALSE(window_->IsVisible());
+  EXPECT_TRUE(s_.PrintWindowEnabled);
   EXPECT_EQ(std::vector<std::wstring>(s_.PrintShadow.begin(), s_.PrintShadow.end()),
             (std::vector<std::wstring>{L"one", L"two"}));
-  ResetPrintWindowForRun(s_, false);
+  ResetPrintWindowForRun(s_);
   EXPECT_TRUE(s_.PrintShadow.empty());
   EXPECT_EQ(window_->LineCount(), 0);
   EXPECT_EQ(MemoTextByMessage(), L"");
+}
+
+TEST_F(PrintWindowTest, PreparationAppliesTheLogFont) {
+  s_.LogFontName = L"Arial";
+  s_.LogFontSize = 0;  // no size: the name alone changes
+  ResetPrintWindowForRun(s_);
+  EXPECT_EQ(window_->FontName(), L"Arial");
+  EXPECT_EQ(window_->FontSize(), 0);
+  s_.LogFontSize = 14;
+  ResetPrintWindowForRun(s_);
+  EXPECT_EQ(window_->FontSize(), 14);
 }
 
 TEST_F(PrintWindowTest, RestoredTextAndFont) {

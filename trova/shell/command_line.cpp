@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "trova/interp/common_bridge.h"
+#include "trova/common/strconv.h"
 
 namespace trova {
 

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "trova/interp/common_bridge.h"
+#include "trova/common/app_messages.h"
+#include "trova/common/strconv.h"
 
 namespace trova {
 
@@ -47,12 +48,12 @@ void ForceForegroundWindow(HWND window, bool force, HWND mainWindow) {
     DWORD savedTimeout = 0;
     SystemParametersInfoW(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &savedTimeout, 0);
     SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, nullptr, 0);
-    PumpAppMessages(1);
+    PumpMessages(1);
     SetForegroundAttached(window);
     if (GetForegroundWindow() != window) {
-      PumpAppMessages(1);
+      PumpMessages(1);
       if (mainWindow != nullptr) SetForegroundAttached(mainWindow);
-      PumpAppMessages(1);
+      PumpMessages(1);
       SetForegroundAttached(window);
     }
     SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0,

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
-#include "trova/interp/common_bridge.h"
-#include "trova/interp/reader_stub.h"
+#include "trova/common/app_messages.h"
+#include "trova/common/ini.h"
+#include "trova/common/paths.h"
+#include "trova/common/strconv.h"
+#include "trova/interp/reader.h"
 #include "trova/interp/script.h"
 #include "trova/shell/command_line.h"
 #include "trova/shell/foreground.h"
@@ -201,8 +204,8 @@ void TUMain_trova::ShowErrorToFront(const std::wstring& text) {
   MessageBeep(MB_OK);
   ForceForegroundWindow(hwnd_, false);
   Sleep(20);
-  PumpAppMessages(20);
-  ShowMessageBox(hwnd_, text, MB_OK, L"Trova");
+  PumpMessages(20);
+  MsgBox(hwnd_, text, MB_OK, L"Trova");
 }
 
 void TUMain_trova::StopWindowStayOnTop() {
@@ -240,7 +243,7 @@ void TUMain_trova::BroadcastStopKeyFree() {
                  static_cast<LPARAM>(StopKeyIndex));
   }
   Sleep(40);
-  PumpAppMessages(20);
+  PumpMessages(20);
 }
 
 void TUMain_trova::OnStopKeyFreeMessage(WPARAM modifier, LPARAM key) {
@@ -290,7 +293,7 @@ void TUMain_trova::OnHotKey(WPARAM id) {
       stop_->SetMode(kModePaused);
       return;
     }
-    WaitHotKeyRelease(ReadSetting(L"SET", L"PlayHotKey"));
+    WaitHotKeyRelease(ReadIniString(L"SET", L"PlayHotKey"));
     if (IsWindowEnabled(btnPlay_)) BtnPlayClick();
   }
 }
@@ -311,11 +314,11 @@ void TUMain_trova::SaveStateOnClose() {
   UnregisterHotKeyId(HK_TRAY);
   if (RunModeValue < kRunCommandLine) {
     // A built executable shows its stop window where others show the tool bar.
-    const HWND placed = ExeModeOn() && stop_ != nullptr ? stop_->Handle() : hwnd_;
+    const HWND placed = ExeMode && stop_ != nullptr ? stop_->Handle() : hwnd_;
     RECT r{};
     GetWindowRect(placed, &r);
-    WriteSetting(L"SET", L"Position", std::to_wstring(r.left) + L"," + std::to_wstring(r.top));
-    if (!ExeModeOn()) WriteSetting(L"SET", L"TaskTrayStart", InTaskTray ? L"1" : L"0");
+    WriteIniString(L"SET", L"Position", std::to_wstring(r.left) + L"," + std::to_wstring(r.top), false);
+    if (!ExeMode) WriteIniString(L"SET", L"TaskTrayStart", InTaskTray ? L"1" : L"0", false);
   }
   if (stopKeyWanted) BroadcastStopKeyFree();
 }
@@ -327,7 +330,7 @@ int32_t TUMain_trova::EffectiveExitCode() const {
 
 void TUMain_trova::FormCloseQuery() {
   SaveStateOnClose();
-  if (RunModeValue == kRunCommandLine || ExeModeOn()) processExitCode_ = EffectiveExitCode();
+  if (RunModeValue == kRunCommandLine || ExeMode) processExitCode_ = EffectiveExitCode();
   DestroyWindow(hwnd_);
 }
 

@@ -2,8 +2,12 @@
 // window shape) and its first show (the steps that post the actual work to itself).
 #include <windows.h>
 
-#include "trova/interp/common_bridge.h"
-#include "trova/interp/reader_stub.h"
+#include "trova/common/ini.h"
+#include "trova/common/numbers.h"
+#include "trova/common/paths.h"
+#include "trova/common/strconv.h"
+#include "trova/common/textfile.h"
+#include "trova/interp/reader.h"
 #include "trova/interp/script.h"
 #include "trova/shell/command_line.h"
 #include "trova/shell/main_window.h"
@@ -63,7 +67,7 @@ void TUMain_trova::FormCreate(const std::vector<std::wstring>& args) {
   TAddFlags flags;
   if (exeMode) {
     RunModeValue = kRunInteractive;
-    SetCurrentDirectoryW(ExeFolder().c_str());
+    SetCurrentDirectoryW(ExeDir.c_str());
     flags = ParseAddFlags(ReadTextResource(L"AddFlg"));
     FlagNoStopWindow = flags.NoStopWindow;
     FlagStartHidden = flags.StartHidden;
@@ -72,15 +76,17 @@ void TUMain_trova::FormCreate(const std::vector<std::wstring>& args) {
     int32_t ignoredRepeat = 0;
     SplitScriptParameters(CommandLineScript, true, ScriptParams, ignoredRepeat);
   }
-  InitCommonServices(exeMode, flags.NoIniWrite);
-  RecordingCaption = JapaneseUserInterface() ? L"\x8A18\x9332\x4E2D..." : L"Recding...";
+  ExeMode = exeMode;
+  NoIniWrite = flags.NoIniWrite;
+  InitCommonPaths();
+  RecordingCaption = JapaneseUi ? L"\x8A18\x9332\x4E2D..." : L"Recding...";
 
   // 6.-7. Shape of the window; a command-line run reads nothing more.
   if (RunModeValue == kRunCommandLine || RunModeValue == kRunConvert || exeMode) {
     SetMainWindowCollapsed(true);
   }
   if (RunModeValue == kRunCommandLine) {
-    if (SettingFlag(ReadSetting(L"SET", L"NotTaskBar")) || commandLine.HideMainWindow) {
+    if (SettingFlag(ReadIniString(L"SET", L"NotTaskBar")) || commandLine.HideMainWindow) {
       SetMainWindowCollapsed(true);
       StartHidden = true;
     }
@@ -96,8 +102,8 @@ void TUMain_trova::FormCreate(const std::vector<std::wstring>& args) {
   if (exeMode) {
     ApplyExeModeResources();
   } else {
-    const bool settingsExisted = FileExists(SettingsFilePath());
-    WriteMissingDefaults({}, settingsExisted, JapaneseUserInterface(), ExeFolder());
+    const bool settingsExisted = FileExists(GetIniPath(L""));
+    WriteMissingDefaults({}, settingsExisted, JapaneseUi, ExeDir);
   }
   ApplyWindowSettings();
 }
@@ -111,15 +117,15 @@ void TUMain_trova::ApplyExeModeResources() {
 }
 
 void TUMain_trova::ApplyWindowSettings() {
-  const std::wstring position = ReadSetting(L"SET", L"Position");
+  const std::wstring position = ReadIniString(L"SET", L"Position");
   if (!position.empty()) {
     int32_t left = 0;
     int32_t top = 0;
     SettingPair(position, left, top);
     SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (ExeModeOn()) return;
-  if (SettingFlag(ReadSetting(L"SET", L"StayOnTop"))) {
+  if (ExeMode) return;
+  if (SettingFlag(ReadIniString(L"SET", L"StayOnTop"))) {
     SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   mainCaption_ = L"Trova Pro";
@@ -139,9 +145,9 @@ void TUMain_trova::FormShow() {
   ReadDefaultFont();
   if (!ApplyInstancePolicy()) return;
   ResumeAfterRestart();
-  if (RunModeValue < kRunCommandLine && !ExeModeOn()) StartInteractiveServices();
+  if (RunModeValue < kRunCommandLine && !ExeMode) StartInteractiveServices();
   if (StartHidden) PostMessageW(hwnd_, WM_APP_HIDEMAIN, 0, 0);
-  if (!CommandLineScript.empty() || ExeModeOn() || ResumePlay) {
+  if (!CommandLineScript.empty() || ExeMode || ResumePlay) {
     PostMessageW(hwnd_, WM_APP_AUTOPLAY, 0, 0);
   }
   StartTime = NowAsDateTime();
@@ -166,7 +172,7 @@ void TUMain_trova::KeepOnDesktop() {
 }
 
 void TUMain_trova::ReadDefaultFont() {
-  const std::wstring value = ReadSetting(L"SET", L"DefaultFont");
+  const std::wstring value = ReadIniString(L"SET", L"DefaultFont");
   const size_t comma = value.find(L',');
   DefaultFontName = TrimText(value.substr(0, comma));
   DefaultFontSize = 0;
@@ -202,11 +208,10 @@ void TUMain_trova::StartInteractiveServices() {}
 void TUMain_trova::StartScheduler() {}
 
 void TUMain_trova::OnAutoPlayMessage() {
-  const auto stopKey = SettingItems(ReadSetting(L"SET", L"StopHotKey"));
-  double key = 0;
-  double modifier = 0;
-  if (stopKey.size() >= 2 && ParseSettingNumber(stopKey[0], key) &&
-      ParseSettingNumber(stopKey[1], modifier)) {
+  const auto stopKey = SettingItems(ReadIniString(L"SET", L"StopHotKey"));
+  const double key = stopKey.size() >= 2 ? TextToNumber(stopKey[0]) : kNumberFailure;
+  const double modifier = stopKey.size() >= 2 ? TextToNumber(stopKey[1]) : kNumberFailure;
+  if (key != kNumberFailure && modifier != kNumberFailure) {
     StopKeyIndex = static_cast<int32_t>(key);
     StopKeyModifier = static_cast<int32_t>(modifier);
   } else {
@@ -219,7 +224,7 @@ void TUMain_trova::OnAutoPlayMessage() {
     return;
   }
   BtnPlayClick();
-  if (RunModeValue == kRunCommandLine || ExeModeOn()) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+  if (RunModeValue == kRunCommandLine || ExeMode) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
 }  // namespace trova

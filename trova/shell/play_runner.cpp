@@ -3,10 +3,12 @@
 // prepare, check, run once per repetition, finish the run.
 #include <exception>
 
-#include "trova/interp/common_bridge.h"
+#include "trova/common/app_messages.h"
+#include "trova/common/paths.h"
+#include "trova/common/textfile.h"
 #include "trova/shell/command_line.h"
-#include "trova/interp/preparation_stub.h"
-#include "trova/interp/reader_stub.h"
+#include "trova/interp/prepare.h"
+#include "trova/interp/reader.h"
 #include "trova/interp/run.h"
 #include "trova/interp/script.h"
 #include "trova/shell/hotkey_tables.h"
@@ -36,7 +38,7 @@ void TUMain_trova::BtnPlayClick() {
   if (InTaskTray) ShowWindow(hwnd_, SW_HIDE);
   for (int i = 0; i < 11; ++i) {
     Sleep(20);
-    PumpAppMessages(1);
+    PumpMessages(1);
   }
   SetRunState(kModeIdle);
   UnregisterHotKeyId(HK_STOP);
@@ -68,12 +70,12 @@ void TUMain_trova::PlayScript() {
     EndRun(s);
   } catch (const std::exception& e) {
     RunFailed = true;
-    ShowMessageBox(hwnd_, L"pplay:" + ExceptionText(e), MB_OK, L"Trova");
+    MsgBox(hwnd_, L"pplay:" + ExceptionText(e), MB_OK, L"Trova");
   }
 }
 
 bool TUMain_trova::ObtainScriptLines(std::vector<std::wstring>& lines, bool& needsCheck) {
-  if (ExeModeOn()) return ObtainEmbeddedScript(lines);
+  if (ExeMode) return ObtainEmbeddedScript(lines);
   // Without a script file, an unsaved recording is played.
   if (!FileExists(CurrentScript)) lines = RecordedLines;
   needsCheck = ScriptReader->creUscrptFil(lines, CurrentScript);
@@ -128,7 +130,7 @@ void TUMain_trova::SetRunState(int32_t state) {
       stop_->SetMode(kModePlaying);
       break;
     default:
-      if (ExeModeOn()) return;
+      if (ExeMode) return;
       SetMainWindowCollapsed(false);
       if (IsWindowVisible(hwnd_) && IsWindowEnabled(btnPlay_)) SetFocus(btnPlay_);
       stop_->HideStop();
@@ -142,7 +144,7 @@ bool TUMain_trova::LoadScriptFile(const std::wstring& text, bool relativeToCurre
   try {
     const TScriptText parts = SplitScriptText(text);
     const std::wstring file = relativeToCurrentDir ? ExpandRelativePath(parts.File)
-                                                   : ResolveExeRelativePath(parts.File, ExeFolder());
+                                                   : ResolveExeRelativePath(parts.File, ExeDir);
     CurrentScript = file;
     if (!FileExists(file)) {
       ShowErrorToFront(L"FILE Not Found :" + file);
@@ -154,7 +156,7 @@ bool TUMain_trova::LoadScriptFile(const std::wstring& text, bool relativeToCurre
     ScriptParams.clear();
     SplitScriptParameters(parts.Parameters, crSeparated, ScriptParams, RepeatCount);
   } catch (const std::exception& e) {
-    ShowMessageBox(hwnd_, L"SetFnCrntDir:" + ExceptionText(e), MB_OK, L"Trova");
+    MsgBox(hwnd_, L"SetFnCrntDir:" + ExceptionText(e), MB_OK, L"Trova");
   }
   return true;
 }

@@ -2,11 +2,12 @@
 
 #include <ole2.h>
 
-#include "trova/interp/common_bridge.h"
+#include "trova/common/paths.h"
 #include "trova/interp/log_file.h"
 #include "trova/interp/print_window.h"
 #include "trova/interp/script.h"
 #include "trova/shell/command_line.h"
+#include "trova/shell/interpreter_wiring.h"
 #include "trova/shell/main_window.h"
 #include "trova/shell/stop_window.h"
 
@@ -52,9 +53,9 @@ int ProgramEntry(HINSTANCE instance) {
   TUScript script;
   TFTeisi stopWindow(instance, mainWindow, script);
 
-  script.Shell = &mainWindow;
-  InitLogSettings(script);
-  TPrintWindow printWindow(script, instance, mainWindow.Handle(), JapaneseUserInterface());
+  WireInterpreter(script, mainWindow);
+  ReadLogSettings(script);
+  TPrintWindow printWindow(script, instance, mainWindow.Handle(), JapaneseUi);
   script.PrintWindow = &printWindow;
   script.OwnWindowTitles = {WindowTitle(printWindow.Handle()), WindowTitle(mainWindow.Handle()),
                             WindowTitle(mainWindow.AppWindow()), WindowTitle(stopWindow.Handle())};

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "trova/interp/common_bridge.h"
+#include "trova/common/strconv.h"
 
 namespace trova {
 

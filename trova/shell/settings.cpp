@@ -4,13 +4,14 @@
 
 #include <cmath>
 
-#include "trova/interp/common_bridge.h"
+#include "trova/common/ini.h"
+#include "trova/common/numbers.h"
+#include "trova/common/strconv.h"
+#include "trova/common/textfile.h"
 
 namespace trova {
 
 namespace {
-
-constexpr double kNotANumber = -2.1e9;
 
 struct TDefault {
   const wchar_t* section;
@@ -29,7 +30,7 @@ constexpr TDefault kSetDefaults[] = {
 
 void WriteIfMissing(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                     const std::wstring& value) {
-  if (ReadSetting(section, key, file).empty()) WriteSetting(section, key, value, file);
+  if (ReadIniString(section, key, file).empty()) WriteIniString(section, key, value, false, file);
 }
 
 }  // namespace
@@ -55,11 +56,7 @@ bool SettingFlag(const std::wstring& value) {
 }
 
 int32_t SettingInteger(const std::wstring& item) {
-  const std::wstring text = TrimText(item);
-  if (text.empty()) return 0;
-  double number = 0;
-  if (!ParseSettingNumber(text, number)) number = kNotANumber;
-  number = std::trunc(number);
+  const double number = std::trunc(TrimToNumber(item));
   if (number < INT32_MIN) return INT32_MIN;
   if (number > INT32_MAX) return INT32_MAX;
   return static_cast<int32_t>(number);
@@ -83,8 +80,8 @@ void WriteMissingDefaults(const std::wstring& file, bool settingsExisted, bool j
                           const std::wstring& exeDir) {
   WriteIfMissing(file, L"SET", L"Position", DefaultPositionText());
   for (const auto& d : kSetDefaults) WriteIfMissing(file, d.section, d.key, d.value);
-  const std::wstring logLines = ReadSetting(L"SET", L"LogLines", file);
-  if (logLines.empty() || logLines == L"200") WriteSetting(L"SET", L"LogLines", L"2000", file);
+  const std::wstring logLines = ReadIniString(L"SET", L"LogLines", file);
+  if (logLines.empty() || logLines == L"200") WriteIniString(L"SET", L"LogLines", L"2000", false, file);
   WriteIfMissing(file, L"SET", L"DefaultFont", L",");
   WriteIfMissing(file, L"LUNCHMENU", L"Position", L"0,0");
   WriteIfMissing(file, L"SCHEDULE", L"MaxNumber", L"40");
@@ -94,11 +91,11 @@ void WriteMissingDefaults(const std::wstring& file, bool settingsExisted, bool j
   const std::wstring inSampleFolder = L"\\sample\\" + sampleName + L".TQV";
   const std::wstring besideProgram = L"\\" + sampleName + L".TQV";
   if (FileExists(folder + inSampleFolder)) {
-    WriteSetting(L"LUNCHMENU", L"T1", sampleName, file);
-    WriteSetting(L"LUNCHMENU", L"S1", L"." + inSampleFolder, file);
+    WriteIniString(L"LUNCHMENU", L"T1", sampleName, false, file);
+    WriteIniString(L"LUNCHMENU", L"S1", L"." + inSampleFolder, false, file);
   } else if (FileExists(folder + besideProgram)) {
-    WriteSetting(L"LUNCHMENU", L"T1", sampleName, file);
-    WriteSetting(L"LUNCHMENU", L"S1", L"." + besideProgram, file);
+    WriteIniString(L"LUNCHMENU", L"T1", sampleName, false, file);
+    WriteIniString(L"LUNCHMENU", L"S1", L"." + besideProgram, false, file);
   }
 }
 

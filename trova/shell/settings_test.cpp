@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "trova/interp/common_bridge.h"
+#include "trova/common/ini.h"
 
 namespace trova {
 namespace {
@@ -45,7 +45,7 @@ class SettingsFileTest : public ::testing::Test {
     RemoveDirectoryW(folder_.c_str());
   }
   std::wstring Read(const wchar_t* section, const wchar_t* key) {
-    return ReadSetting(section, key, file_);
+    return ReadIniString(section, key, file_);
   }
 
   std::wstring folder_;
@@ -79,8 +79,8 @@ TEST_F(SettingsFileTest, AFreshFileGetsEveryDefaultOnce) {
   EXPECT_EQ(Read(L"LUNCHMENU", L"T1"), L"");  // no sample entry outside Japan
 
   // The second start keeps what the user set.
-  WriteSetting(L"SET", L"PlayHotKey", L"5,5", file_);
-  WriteSetting(L"SET", L"Position", L"1,2", file_);
+  WriteIniString(L"SET", L"PlayHotKey", L"5,5", false, file_);
+  WriteIniString(L"SET", L"Position", L"1,2", false, file_);
   WriteMissingDefaults(file_, true, false, folder_ + L"\\");
   EXPECT_EQ(Read(L"SET", L"PlayHotKey"), L"5,5");
   EXPECT_EQ(Read(L"SET", L"Position"), L"1,2");
@@ -92,7 +92,7 @@ TEST_F(SettingsFileTest, LogLinesOf200BecomesTheDefault) {
     const wchar_t* after;
   } rows[] = {{L"200", L"2000"}, {L"150", L"150"}, {L"300", L"300"}, {L"", L"2000"}};
   for (const auto& row : rows) {
-    WriteSetting(L"SET", L"LogLines", row.before, file_);
+    WriteIniString(L"SET", L"LogLines", row.before, false, file_);
     WriteMissingDefaults(file_, true, false, folder_ + L"\\");
     EXPECT_EQ(Read(L"SET", L"LogLines"), row.after) << row.before;
   }
@@ -119,7 +119,7 @@ TEST_F(SettingsFileTest, ExeModeFillsOnlyMissingKeysFromAddInher) {
   EXPECT_EQ(Read(L"SET", L"DefaultFont"), L",");
   EXPECT_EQ(Read(L"SET", L"PlayHotKey"), L"");
 
-  WriteSetting(L"SET", L"StopHotKey", L"", file_);
+  WriteIniString(L"SET", L"StopHotKey", L"", false, file_);
   WriteInheritedDefaults(file_, L"1,1; ;500");  // empty items fall back; Position stays
   EXPECT_EQ(Read(L"SET", L"Position"), L"749,636");
   EXPECT_EQ(Read(L"SET", L"StopHotKey"), L"2,2");

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "trova/interp/common_bridge.h"
+#include "trova/common/ini.h"
+#include "trova/common/paths.h"
 #include "trova/interp/script.h"
 #include "trova/shell/main_window.h"
 #include "trova/shell/settings.h"
@@ -70,8 +71,8 @@ void TFTeisi::FormCreate() {
   Shown = false;
   TopmostActive = false;
   MoveTo(0, 0);
-  HiddenBySetting = SettingFlag(ReadSetting(L"SET", L"StopForm"));
-  StayOnTopSetting = SettingFlag(ReadSetting(L"SET", L"StayOnTop"));
+  HiddenBySetting = SettingFlag(ReadIniString(L"SET", L"StopForm"));
+  StayOnTopSetting = SettingFlag(ReadIniString(L"SET", L"StayOnTop"));
 }
 
 void TFTeisi::SetMode(int32_t mode) {
@@ -98,7 +99,7 @@ void TFTeisi::SetMode(int32_t mode) {
       SetWindowTextW(main_.Handle(), savedCaption.c_str());
       SetScriptInputLock(true);
     } else {
-      const std::wstring pause = JapaneseUserInterface() ? L"\x4E00\x6642\x505C\x6B62..." : L"Pause...";
+      const std::wstring pause = JapaneseUi ? L"\x4E00\x6642\x505C\x6B62..." : L"Pause...";
       SetWindowTextW(main_.Handle(), (pause + savedCaption).c_str());
       SetScriptInputLock(false);
     }
