@@ -99,7 +99,7 @@ void TUMain_trova::CreateButtons() {
   const TButtonSpec buttons[] = {
       {&btnLoad_, kBtnLoad, L"Load", false}, {&btnSave_, kBtnSave, L"Save", false},
       {&btnPlay_, kBtnPlay, L"Play", false}, {&btnRec_, kBtnRec, L"Rec", false},
-      {&btnTol_, kBtnTol, L"Tool", false},
+      {&btnTol_, kBtnTol, L"Opt", false},
   };
   for (const auto& b : buttons) {
     *b.handle = CreateWindowExW(0, L"BUTTON", b.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0,
