@@ -1,7 +1,6 @@
 #include "trova/interp/log_file.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cwchar>
 #include <vector>
 
@@ -75,10 +74,10 @@ bool ParseSettingInteger(std::wstring_view text, int32_t& value) {
   return true;
 }
 
-std::wstring TwoDigits(int n) {
-  wchar_t buf[4];
-  std::swprintf(buf, 4, L"%02d", n % 100);
-  return buf;
+void AppendTwoDigits(std::wstring& out, int n) {
+  n %= 100;
+  out += static_cast<wchar_t>(L'0' + n / 10);
+  out += static_cast<wchar_t>(L'0' + n % 10);
 }
 
 wchar_t FirstLocaleChar(LCTYPE type, wchar_t fallback) {
@@ -102,18 +101,18 @@ bool BuildLogLine(int32_t mode, const std::wstring& text, const SYSTEMTIME& now,
   line.clear();
   if (prefix != 2) {
     line.reserve(24 + std::min(text.size(), kMaxLogLineLength + 3));
-    line += TwoDigits(now.wYear);
+    AppendTwoDigits(line, now.wYear);
     line += separators.date;
-    line += TwoDigits(now.wMonth);
+    AppendTwoDigits(line, now.wMonth);
     line += separators.date;
-    line += TwoDigits(now.wDay);
+    AppendTwoDigits(line, now.wDay);
     line += L' ';
-    line += TwoDigits(now.wHour);
+    AppendTwoDigits(line, now.wHour);
     line += separators.time;
-    line += TwoDigits(now.wMinute);
+    AppendTwoDigits(line, now.wMinute);
     if (prefix == 3) {
       line += separators.time;
-      line += TwoDigits(now.wSecond);
+      AppendTwoDigits(line, now.wSecond);
     }
     line += L"  ";
   }

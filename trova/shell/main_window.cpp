@@ -64,7 +64,13 @@ BOOL CALLBACK CollectOtherMainWindows(HWND window, LPARAM param) {
 TUMain_trova::TUMain_trova(HINSTANCE instance) : instance_(instance) {
   RegisterClassOnce(instance, kMainClass, &WindowProc);
   RegisterClassOnce(instance, kAppClass, &DefWindowProcW);
-  appWindow_ = CreateWindowExW(0, kAppClass, L"Trova", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+  // The application's title starts as the program's file name without extension.
+  wchar_t exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring title = exe;
+  title = title.substr(title.find_last_of(L"\\/") + 1);
+  title = title.substr(0, title.rfind(L'.'));
+  appWindow_ = CreateWindowExW(0, kAppClass, title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                instance, nullptr);
   RECT r{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&r, kNormalStyle, FALSE, WS_EX_APPWINDOW);
