@@ -478,27 +478,29 @@ int32_t DeclareHashTables(TUScript& s, const std::wstring& declarations, THensuF
 
 int32_t ArrayAppend(TUScript& s, const std::wstring& name, const Value& value, bool clear,
                     THensuFmt& scope) {
-  GlobalScopeGuard guard(s, scope);
-  const int32_t vi = scope.VarNames ? scope.VarNames->IndexOf(name) : -1;
-  if (clear) {
-    if (vi < 0) {
-      DeclareArray(s, scope, name + L"[-1]");
+  {
+    GlobalScopeGuard guard(s, scope);
+    const int32_t vi = scope.VarNames ? scope.VarNames->IndexOf(name) : -1;
+    if (vi >= 0 && clear) {
+      std::vector<int32_t>& bounds = scope.VarBounds[vi];
+      if (bounds.empty()) bounds.push_back(-1);
+      else bounds[0] = -1;
+      scope.VarValues[vi].clear();
       return 0;
     }
-    std::vector<int32_t>& bounds = scope.VarBounds[vi];
-    if (bounds.empty()) bounds.push_back(-1);
-    else bounds[0] = -1;
-    scope.VarValues[vi].clear();
-    return 0;
+    if (vi >= 0) {
+      std::vector<Value>& values = scope.VarValues[vi];
+      const int32_t n = static_cast<int32_t>(values.size());
+      std::vector<int32_t>& bounds = scope.VarBounds[vi];
+      if (bounds.empty()) bounds.push_back(n);
+      else bounds[0] = n;
+      values.push_back(value);
+      return n + 1;
+    }
   }
-  if (vi < 0) throw ScriptRaise(L"ArrayAppend: " + name);
-  std::vector<Value>& values = scope.VarValues[vi];
-  const int32_t n = static_cast<int32_t>(values.size());
-  std::vector<int32_t>& bounds = scope.VarBounds[vi];
-  if (bounds.empty()) bounds.push_back(n);
-  else bounds[0] = n;
-  values.push_back(value);
-  return n + 1;
+  if (!clear) throw ScriptRaise(L"ArrayAppend: " + name);
+  DeclareArray(s, scope, name + L"[-1]");
+  return 0;
 }
 
 }  // namespace trova

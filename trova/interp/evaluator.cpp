@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "trova/common/namemaps.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/expr_cache.h"
 #include "trova/interp/expr_ops.h"
@@ -90,8 +91,22 @@ void EvalName(TEvalState& st, const TExprToken& tok, Value& out) {
     }
     return;
   }
+  if (tok.indexCount == 0) {
+    // The common case: a local scalar of a call scope (no lock, no copy of the name).
+    THensuFmt& scope = st.scope;
+    if (scope.VarNames && &scope != &s.GlobalScope && !s.AbortFlag) {
+      const int32_t vi = scope.VarNames->IndexOf(tok.base);
+      if (vi >= 0 && scope.VarBounds[vi].empty() && !scope.VarValues[vi].empty()) {
+        out = scope.VarValues[vi][0];
+        return;
+      }
+    }
+    static const TIndexValues kNoIndexes;
+    GetValueSplit(s, tok.text, tok.base, kNoIndexes, st.scope, out, false);
+    return;
+  }
   TIndexValues idx;
-  if (tok.indexCount > 0) EvalIndexes(st, tok, idx);
+  EvalIndexes(st, tok, idx);
   GetValueSplit(s, tok.text, tok.base, idx, st.scope, out, false);
 }
 

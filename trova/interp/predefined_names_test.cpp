@@ -1,6 +1,8 @@
 #include <set>
 
+#include "trova/common/paths.h"
 #include "trova/interp/builtin_names.h"
+#include "trova/interp/declarations.h"
 #include "trova/interp/interp_test_support.h"
 #include "trova/interp/predefined_constants.h"
 #include "trova/interp/predefined_names.h"
@@ -107,6 +109,27 @@ TEST_F(PredefinedNamesTest, SpecialWordsAndTryTexts) {
   EvalExpr(*s, L"TRY_ERRMSG", scope, v);
   EXPECT_EQ(TextOf(v), L"boom");
   EXPECT_EQ(TextOf(Eval(L"COM_ERR_FLG").value), L"False");
+}
+
+}  // namespace
+}  // namespace trova::testing
+
+namespace trova::testing {
+namespace {
+
+TEST_F(PredefinedNamesTest, MessagesFollowTheUserInterfaceLanguage) {
+  JapaneseUi = true;
+  const std::wstring undefined = Eval(L"NOPE").error;
+  const std::wstring exceeded = ErrorOf([&] {
+    ExecDim(*s, L"A[1]", scope);
+    Value v;
+    EvalExpr(*s, L"A[5]", scope, v);
+  });
+  const std::wstring type = Eval(L"1 +").error;
+  JapaneseUi = false;
+  EXPECT_EQ(undefined, L"変数: NOPE が定義されていません");
+  EXPECT_EQ(exceeded, L"変数: A 配列をオーバーしてます");
+  EXPECT_EQ(type, L"型が合っていない or オーバーフロー");
 }
 
 }  // namespace

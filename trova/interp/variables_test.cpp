@@ -220,3 +220,19 @@ TEST_F(VariablesTest, ArrayAppendBuildsResultArrays) {
 
 }  // namespace
 }  // namespace trova::testing
+
+namespace trova::testing {
+namespace {
+
+// OPTION EXPLICIT is enforced by the syntax checker before a run; at run time reading
+// an undeclared name is the same error with or without it.
+TEST_F(VariablesTest, UndefinedNamesUnderOptionExplicit) {
+  for (const uint8_t explicitFlag : {0, 1}) {
+    s->OptionFlags.Explicit = explicitFlag;
+    EXPECT_EQ(Eval(L"UNDECLARED + 1").error, L"It isn't defined: UNDECLARED");
+    EXPECT_EQ(Eval(L"UNDECLARED[2]").error, L"It isn't defined: UNDECLARED");
+  }
+}
+
+}  // namespace
+}  // namespace trova::testing

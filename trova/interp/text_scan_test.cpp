@@ -1,0 +1,89 @@
+#include "trova/interp/declarations.h"
+#include "trova/interp/error_report.h"
+#include "trova/interp/interp_test_support.h"
+#include "trova/interp/text_scan.h"
+#include "trova/interp/variables.h"
+
+namespace trova::testing {
+namespace {
+
+TEST(TextScanTest, CountTopLevelChar) {
+  struct Row {
+    const wchar_t* text;
+    bool brackets;
+    bool parens;
+    int32_t count;
+  };
+  const Row rows[] = {
+      {L"", true, true, 0},
+      {L"1, 2, 3", true, true, 2},
+      {L"\"a,b\", c", true, true, 1},
+      {L"F(1, 2), A[1, 2], 3", true, true, 2},
+      {L"F(1, 2), A[1, 2], 3", false, false, 4},
+      {L"F(1, 2), A[1, 2], 3", false, true, 3},
+      {L"), 1", true, true, 1},  // a depth below 0 still counts as top level
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(CountTopLevelChar(L',', row.text, row.brackets, row.parens), row.count)
+        << std::string(row.text, row.text + wcslen(row.text));
+}
+
+TEST(TextScanTest, CutTopLevelRespectsQuotesAndNesting) {
+  std::wstring_view rest = L"A[1, 2] = F(3, \"x,y\"), B";
+  wchar_t delim = 0;
+  EXPECT_EQ(CutTopLevel(rest, L",=", delim), L"A[1, 2] ");
+  EXPECT_EQ(delim, L'=');
+  EXPECT_EQ(CutTopLevel(rest, L",", delim), L" F(3, \"x,y\")");
+  EXPECT_EQ(delim, L',');
+  EXPECT_EQ(CutTopLevel(rest, L",", delim), L" B");
+  EXPECT_EQ(delim, 0);
+  EXPECT_TRUE(rest.empty());
+}
+
+using IndexSplitTest = InterpTest;
+
+TEST_F(IndexSplitTest, HjgnbukaiEvaluatesIndexesToTexts) {
+  ResetErrors();
+  PutValue(*s, L"I", Value(2.0), false, false, scope);
+  struct Row {
+    const wchar_t* text;
+    const wchar_t* name;
+    std::vector<std::wstring> indexes;
+  };
+  const Row rows[] = {
+      {L"A", L"A", {}},
+      {L"A[1]", L"A", {L"1"}},
+      {L"A[I + 1][2]", L"A", {L"3", L"2"}},
+      {L"A[I, \"k\"]", L"A", {L"2", L"k"}},
+      {L"B[C[1]][2]", L"B", {L"It isn't defined: C", L"2"}},
+      {L"H[\"a][b\"]", L"H", {L"a][b"}},
+      {L"X[]", L"X", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "row " << (&row - rows));
+    ResetErrors();
+    std::wstring text = row.text;
+    std::vector<std::wstring> indexes;
+    const int32_t n = hjgnbukai(*s, text, indexes, scope);
+    EXPECT_EQ(text, row.name);
+    EXPECT_EQ(n, static_cast<int32_t>(row.indexes.size()));
+    if (n > 0 && row.indexes[0].rfind(L"It isn't", 0) == 0) {
+      EXPECT_EQ(s->LastErrorMessage, row.indexes[0]);
+      continue;
+    }
+    EXPECT_EQ(indexes, row.indexes);
+  }
+  std::vector<int32_t> ints;
+  IndexStrsToInts(4, {L"3", L"", L"2.5", L"3.5"}, ints);
+  EXPECT_EQ(ints, (std::vector<int32_t>{3, 0, 2, 4}));
+  EXPECT_THROW(IndexStrsToInts(1, {L"x"}, ints), ScriptRaise);
+  // More than 16 indexes are refused.
+  std::wstring many = L"A[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]";
+  std::vector<std::wstring> indexes;
+  ResetErrors();
+  EXPECT_EQ(hjgnbukai(*s, many, indexes, scope), 0);
+  EXPECT_EQ(s->LastErrorMessage.rfind(L"hjgnbukai:", 0), 0u);
+}
+
+}  // namespace
+}  // namespace trova::testing
