@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ class TUHashedStrList;
 class TUZHash;
 class CreThread;
 class ExprCache;
+class TPrintWindow;
+class TShellServices;
 
 constexpr int kMaxScriptThreads = 64;
 constexpr int kThreadRecordCount = kMaxScriptThreads + 1;
@@ -103,8 +106,10 @@ class TUScript {
   Value FalseValue;  // Boolean holding 0
 
   // --- log and print window state
-  std::vector<std::wstring> LogBuffer;
-  std::vector<std::wstring> PrintShadow;
+  // Both drop their oldest line as they grow past LogLinesLimit: deques, so that costs
+  // nothing per PRINT.
+  std::deque<std::wstring> LogBuffer;    // log lines, oldest first
+  std::deque<std::wstring> PrintShadow;  // the print window's lines
   uint8_t LogDirty = 0;
   int32_t LogLinesLimit = 2000;
   std::wstring LogFileName;       // e.g. TROVA.LOG
@@ -113,6 +118,18 @@ class TUScript {
   std::wstring ExecutablePath;
   std::wstring StartCurrentDir;
   std::vector<std::wstring> HeldButtons;
+  uint8_t PrintWindowEnabled = 1;  // PRINT shows the hidden print window
+  uint8_t LogWindowPlaced = 0;     // the print window has been placed once
+  CriticalSection LogLock;         // one AddLogLine or FlushLog at a time, from any thread
+  // The interpreter window with its memo Msrc; nullptr until the program creates it
+  // (unit tests run without). Owned by the program entry.
+  TPrintWindow* PrintWindow = nullptr;
+  // Titles of the print window, the main window, the application window and the stop
+  // window; title queries answer the program's own windows from here.
+  std::array<std::wstring, 4> OwnWindowTitles;
+
+  // --- the program around the interpreter (nullptr: ShellOf answers as an idle host)
+  TShellServices* Shell = nullptr;
 
   // --- builtin call timing (GUI thread only)
   int64_t BuiltinGapMs = 0;

@@ -1,0 +1,162 @@
+#include "tests/runner/trova_launcher.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace trova::scripttest {
+
+namespace {
+
+std::string ReadFileBytes(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::wstring UpperCase(std::wstring s) {
+  CharUpperBuffW(s.data(), static_cast<DWORD>(s.size()));
+  return s;
+}
+
+struct TBoxSearch {
+  DWORD processId;
+  HWND box;
+};
+
+BOOL CALLBACK FindProcessBox(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<TBoxSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  wchar_t cls[16] = {};
+  GetClassNameW(window, cls, 16);
+  if (pid == search->processId && IsWindowVisible(window) && std::wstring(cls) == L"#32770") {
+    search->box = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A message box of the process, or nullptr.
+HWND ShownBox(DWORD processId) {
+  TBoxSearch search{processId, nullptr};
+  EnumWindows(&FindProcessBox, reinterpret_cast<LPARAM>(&search));
+  return search.box;
+}
+
+std::wstring BoxText(HWND box) {
+  wchar_t text[2048] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 2048);  // the static that holds a message box's text
+  return text;
+}
+
+}  // namespace
+
+std::wstring WindowsPath(const std::wstring& path) {
+  if (path.empty() || path[0] != L'/') return path;
+  std::wstring result = L"Z:" + path;
+  for (auto& c : result) {
+    if (c == L'/') c = L'\\';
+  }
+  return result;
+}
+
+TTrovaLauncher::~TTrovaLauncher() {
+  for (const auto& f : {exe_, settingsFile_, logFile_, errorFile_}) {
+    if (!f.empty()) DeleteFileW(f.c_str());
+  }
+  if (!folder_.empty()) RemoveDirectoryW(folder_.c_str());
+}
+
+bool TTrovaLauncher::Prepare(const std::wstring& trovaExe, std::wstring& error) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring name = L"TrovaScriptTest" + std::to_wstring(GetCurrentProcessId());
+  folder_ = std::wstring(temp) + name;
+  CreateDirectoryW(folder_.c_str(), nullptr);
+  exe_ = folder_ + L"\\" + name + L".exe";
+  if (!CopyFileW(WindowsPath(trovaExe).c_str(), exe_.c_str(), FALSE)) {
+    error = L"cannot copy " + trovaExe + L" (error " + std::to_wstring(GetLastError()) + L")";
+    exe_.clear();
+    return false;
+  }
+  wchar_t appData[MAX_PATH];
+  if (!SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, TRUE)) {
+    error = L"no application-data folder";
+    return false;
+  }
+  const std::wstring settingsFolder = std::wstring(appData) + L"\\TROVA";
+  CreateDirectoryW(settingsFolder.c_str(), nullptr);
+  settingsFile_ = settingsFolder + L"\\" + name + L".INI";
+  logFile_ = folder_ + L"\\" + UpperCase(name) + L".LOG";
+  errorFile_ = folder_ + L"\\stderr.txt";
+  const std::wstring logFolder = folder_ + L"\\";
+  if (!WritePrivateProfileStringW(L"SET", L"LogPath", logFolder.c_str(), settingsFile_.c_str())) {
+    error = L"cannot write " + settingsFile_;
+    return false;
+  }
+  // Boxes become lines on standard error, answered with their default button.
+  SetEnvironmentVariableW(L"TROVA_TEST_NOBOX", L"1");
+  return true;
+}
+
+TRunResult TTrovaLauncher::Run(const std::wstring& script, const std::wstring& params,
+                               int timeoutSeconds) {
+  TRunResult result;
+  DeleteFileW(logFile_.c_str());
+
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  HANDLE errors = CreateFileW(errorFile_.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                              CREATE_ALWAYS, 0, nullptr);
+  if (errors == INVALID_HANDLE_VALUE) {
+    result.abortReason = L"cannot create " + errorFile_ + L" (error " + std::to_wstring(GetLastError()) + L")";
+    return result;
+  }
+  std::wstring commandLine = L"\"" + exe_ + L"\" \"" + script + L"\"";
+  if (!params.empty()) commandLine += L" " + params;
+  std::wstring folder = script.substr(0, script.find_last_of(L'\\'));
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = errors;
+  startup.hStdError = errors;
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(exe_.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, folder.c_str(), &startup, &process);
+  CloseHandle(errors);
+  if (!started) {
+    result.abortReason = L"Trova did not start (error " + std::to_wstring(GetLastError()) + L")";
+    return result;
+  }
+  CloseHandle(process.hThread);
+
+  const DWORD deadline = GetTickCount() + static_cast<DWORD>(timeoutSeconds) * 1000;
+  for (;;) {
+    if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) break;
+    if (HWND box = ShownBox(process.dwProcessId)) {
+      result.abortReason = L"a message box was left waiting: " + BoxText(box);
+      TerminateProcess(process.hProcess, 255);
+      WaitForSingleObject(process.hProcess, 5000);
+      break;
+    }
+    if (static_cast<int>(deadline - GetTickCount()) <= 0) {
+      result.abortReason = L"no end after " + std::to_wstring(timeoutSeconds) + L" s";
+      TerminateProcess(process.hProcess, 255);
+      WaitForSingleObject(process.hProcess, 5000);
+      break;
+    }
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  result.exitCode = static_cast<int>(code);
+  result.logLines = SplitLines(DecodeFileText(ReadFileBytes(logFile_)));
+  result.boxes = ParseBoxRecords(DecodeFileText(ReadFileBytes(errorFile_)));
+  return result;
+}
+
+}  // namespace trova::scripttest

@@ -1,0 +1,37 @@
+// Runs Trova.exe on one script in command-line mode and collects what the run left: the
+// exit code, the log file and the message boxes (recorded, never shown). A copy of the
+// program under a name of its own keeps its settings file and log apart from other runs.
+#pragma once
+
+#include <string>
+
+#include "tests/runner/expectations.h"
+
+namespace trova::scripttest {
+
+class TTrovaLauncher {
+ public:
+  TTrovaLauncher() = default;
+  ~TTrovaLauncher();
+  TTrovaLauncher(const TTrovaLauncher&) = delete;
+  TTrovaLauncher& operator=(const TTrovaLauncher&) = delete;
+
+  // Copies the program into a private folder and writes its settings (the log goes
+  // into that folder). False with a reason when that fails.
+  bool Prepare(const std::wstring& trovaExe, std::wstring& error);
+
+  // Plays the script; a run that outlives the timeout or shows a message box is ended.
+  TRunResult Run(const std::wstring& script, const std::wstring& params, int timeoutSeconds);
+
+ private:
+  std::wstring folder_;
+  std::wstring exe_;
+  std::wstring settingsFile_;
+  std::wstring logFile_;
+  std::wstring errorFile_;
+};
+
+// A Linux path (as CTest passes it under Wine) in its Windows form on drive Z:.
+std::wstring WindowsPath(const std::wstring& path);
+
+}  // namespace trova::scripttest

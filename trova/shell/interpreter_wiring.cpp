@@ -1,0 +1,45 @@
+#include "trova/shell/interpreter_wiring.h"
+
+#include <string>
+
+#include "trova/common/app_messages.h"
+#include "trova/interp/log_file.h"
+#include "trova/interp/prepare_services.h"
+#include "trova/interp/print_window.h"
+#include "trova/interp/script.h"
+#include "trova/shell/main_window.h"
+
+namespace trova {
+
+int32_t ShowPlainScriptMessageBox(TUScript& s, const std::wstring& text, int32_t buttons, int32_t,
+                                  int32_t) {
+  const std::wstring title = s.DialogTitle.empty() ? ShellOf(s).ApplicationTitle() : s.DialogTitle;
+  const UINT style = buttons <= 0 ? MB_OK : static_cast<UINT>(buttons);
+  return MsgBox(ShellOf(s).MainWindowHandle(), text, style | MB_TOPMOST, title);
+}
+
+void WireInterpreter(TUScript& s, TUMain_trova& mainWindow) {
+  s.Shell = &mainWindow;
+  s.Hooks.AddLogLine = &AddLogLine;
+  if (s.Services.ShowMsgBox == nullptr) s.Services.ShowMsgBox = &ShowPlainScriptMessageBox;
+
+  TPrepareServices& prepare = PrepareServices();
+  prepare.ResetPrintWindow = &ResetPrintWindowForRun;
+  prepare.StopWindowStayOnTop = [&mainWindow] { mainWindow.StopWindowStayOnTop(); };
+  prepare.UnregisterHotKeyId = [&mainWindow](int id) { mainWindow.UnregisterHotKeyId(id); };
+  prepare.BroadcastStopKeyFree = [&mainWindow] { mainWindow.BroadcastStopKeyFree(); };
+  prepare.PlaceStopWindow = &PlacePrintWindowAtStopWindow;
+  prepare.ResolveLogPath = &ResolveLogPath;
+  prepare.CurrentFontsText = [&mainWindow, &s] {
+    const TPrintWindow* window = s.PrintWindow;
+    return mainWindow.DefaultFontName + L"," + std::to_wstring(mainWindow.DefaultFontSize) + L"," +
+           (window != nullptr ? window->FontName() : std::wstring()) + L"," +
+           std::to_wstring(window != nullptr ? window->FontSize() : 0);
+  };
+  prepare.SetDialogFont = [&mainWindow](const std::wstring& name, int size) {
+    mainWindow.DefaultFontName = name;
+    mainWindow.DefaultFontSize = size;
+  };
+}
+
+}  // namespace trova
