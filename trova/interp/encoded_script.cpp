@@ -13,7 +13,6 @@
 #include "trova/interp/prepare_messages.h"
 #include "trova/interp/prepare_text_util.h"
 #include "trova/interp/reader.h"
-#include "trova/interp/reader_support.h"
 
 namespace trova {
 
@@ -260,7 +259,7 @@ void TReadTqvFile::EncodeScript(std::vector<std::wstring>& lines, const std::wst
     if (comment != std::wstring::npos)
       l = prep::StartsWith(Trim(l), L"//") ? EncodedCommentLine(Trim(l), rng) : l.substr(0, comment);
     if (l.find(L'\t') != std::wstring::npos || l.find(wchar_t(0x3000)) != std::wstring::npos)
-      l = prep::BlankOutsideQuotes(l);
+      l = BlankOutsideQuotes(l);
     l = Trim(l);
     const std::wstring first = prep::UpperAscii(l.substr(0, l.find_first_of(L"; ")));
     if (!inTextBlock && first == L"TEXTBLOCK") inTextBlock = true;

@@ -77,5 +77,7 @@ std::wstring IncludeProcName(const std::wstring& path);
 std::wstring ExtractDirAny(const std::wstring& path);
 // Turns leading/trailing runs of blanks, ideographic spaces and tabs into nothing.
 std::wstring TrimBlanks(const std::wstring& text);
+// Ideographic spaces and tabs outside double quotes become blanks.
+std::wstring BlankOutsideQuotes(const std::wstring& text);
 
 }  // namespace trova

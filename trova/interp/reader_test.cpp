@@ -4,9 +4,9 @@
 
 #include <fstream>
 
+#include "trova/common/paths.h"
 #include "trova/interp/prepare_test_support.h"
 #include "trova/interp/prepare_text_util.h"
-#include "trova/interp/reader_support.h"
 
 namespace trova {
 namespace {
@@ -123,6 +123,18 @@ TEST(LoadingReader, LoadErrors) {
   EXPECT_EQ(ToUtf8(r.LoadError), "Position of the FEND sentence is strange");
 }
 
+// At the root of a drive the current directory ends in a backslash already.
+TEST(LoadingReader, IncludeAtDriveRootGetsOneBackslash) {
+  wchar_t saved[1024];
+  GetCurrentDirectoryW(1024, saved);
+  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+  TReadTqvFile r;
+  Lines lines = {L"CALL trova_no_such_file"};
+  r.creUscrptFil(lines, L"");
+  SetCurrentDirectoryW(saved);
+  EXPECT_EQ(ToUtf8(r.LoadError), "FILE Not Found :C:\\TROVA_NO_SUCH_FILE.TQV");
+}
+
 TEST(LoadingReader, CheckFlagFollowsEachFileByPath) {
   const std::wstring dir = TempDir();
   const std::wstring a = dir + L"\\a.tqv", b = dir + L"\\b.tqv", inc = dir + L"\\inc.tqv";
@@ -200,7 +212,7 @@ TEST(LoadingConstExpr, Values) {
   bool failed = false;
   EXPECT_EQ(r.EvalConstExpr(L"\"open", failed), L"\"open");
   EXPECT_TRUE(failed);
-  EXPECT_EQ(r.EvalConstExpr(L"GET_CUR_DIR + \"\\x\"", failed), prep::CurrentDirectory() + L"\\x");
+  EXPECT_EQ(r.EvalConstExpr(L"GET_CUR_DIR + \"\\x\"", failed), GetCurrentDirStr() + L"\\x");
   EXPECT_FALSE(failed);
   r.Reset();
   EXPECT_TRUE(r.LoadConstNames.empty());
