@@ -222,8 +222,14 @@ bool TReadTqvFile::NoteFileTime(const std::wstring& path) {
 }
 
 bool TReadTqvFile::ReadFileLines(const std::wstring& path, std::vector<std::wstring>& lines) {
+  TextFileStream stream;
   int32_t encoding = 0;
-  LoadTextFile(path, lines, encoding);
+  std::wstring error;
+  if (ReadTextFileRetry(path, lines, encoding, 0, &stream, &error)) {
+    // An existing file that stays unreadable must not load as an empty one.
+    LoadError = L"creUscrptFil:" + error + L" :" + path;
+    return false;
+  }
   DecodeScript(lines, path);
   if (!DecodeError.empty()) {
     LoadError = DecodeError + L" :" + path;

@@ -66,7 +66,8 @@ class TReadTqvFile {
                   std::vector<uint8_t>& inserted);
   // A continuation still pending when a file ends is closed on the line that began it.
   bool FlushContinuation(LoadState& st, std::vector<std::wstring>& lines, std::vector<uint8_t>& inserted);
-  // Reads and decodes one file; false (with LoadError set) when it is a damaged encoded script.
+  // Reads and decodes one file; false (with LoadError set) when it stays unreadable or
+  // is a damaged encoded script.
   bool ReadFileLines(const std::wstring& path, std::vector<std::wstring>& lines);
 };
 

@@ -135,6 +135,32 @@ TEST(LoadingReader, IncludeAtDriveRootGetsOneBackslash) {
   EXPECT_EQ(ToUtf8(r.LoadError), "FILE Not Found :C:\\TROVA_NO_SUCH_FILE.TQV");
 }
 
+// A file held open by another program is retried, and when it stays locked the load
+// fails instead of going on without the file's lines.
+TEST(LoadingReader, LockedFileIsALoadError) {
+  const std::wstring dir = TempDir();
+  const std::wstring main = dir + L"\\locked_main.tqv", inc = dir + L"\\locked_inc.tqv";
+  WriteFile(main, "CALL locked_inc\r\nprint 1\r\n");
+  WriteFile(inc, "print 2\r\n");
+  wchar_t saved[1024];
+  GetCurrentDirectoryW(1024, saved);
+  SetCurrentDirectoryW(dir.c_str());
+  for (const std::wstring& locked : {main, inc}) {
+    HANDLE h = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    TReadTqvFile r;
+    Lines lines;
+    r.creUscrptFil(lines, main);
+    CloseHandle(h);
+    const std::wstring error = prep::UpperAscii(r.LoadError);
+    EXPECT_EQ(error.rfind(L"CREUSCRPTFIL:", 0), 0u) << ToUtf8(r.LoadError);
+    EXPECT_NE(error.find(prep::UpperAscii(locked)), std::wstring::npos) << ToUtf8(r.LoadError);
+  }
+  SetCurrentDirectoryW(saved);
+  for (const auto& f : {main, inc}) DeleteFileW(f.c_str());
+  RemoveDirectoryW(dir.c_str());
+}
+
 TEST(LoadingReader, CheckFlagFollowsEachFileByPath) {
   const std::wstring dir = TempDir();
   const std::wstring a = dir + L"\\a.tqv", b = dir + L"\\b.tqv", inc = dir + L"\\inc.tqv";
