@@ -318,9 +318,7 @@ bool TReadTqvFile::ExpandCall(LoadState& st, size_t pos, std::wstring& entry, st
     }
     target = value;
   }
-  target = ResolveScriptName(target, st.includeFolder);
-  for (auto& c : target)
-    if (c == L'/') c = L'\\';
+  target = ReplaceOutsideQuotes(ResolveScriptName(target, st.includeFolder), L"/", L"\\");
   entry = entry.substr(0, pos + 5) + IncludeProcName(target) + (tail.empty() ? std::wstring() : L";" + tail);
 
   const std::wstring dir = ExtractDirAny(target);

@@ -93,10 +93,13 @@ TEST(LoadingReader, ContinuationPendingAtFileEndStaysInItsFile) {
 }
 
 TEST(LoadingReader, IncludesAreDetectedAndReadOnce) {
-  const Lines got = Load({L"IF A THEN CALL lib\\common", L"A = 1; call LIB\\COMMON(1, 2)", L"CALL lib/common.tqv"});
+  const Lines got = Load({L"IF A THEN CALL lib\\common", L"A = 1; call LIB\\COMMON(1, 2)", L"CALL lib/common.tqv",
+                          L"CALL lib/common(\"a/b\")"});
   EXPECT_EQ(got[1], L"IF A THEN CALL LIB\\COMMON.TQV");
   EXPECT_EQ(got[2], L"A = 1; CALL LIB\\COMMON.TQV(1, 2)");
   EXPECT_EQ(got[3], L"CALL LIB\\COMMON.tqv");
+  // Only the path's slashes turn round, not those inside a string argument.
+  EXPECT_EQ(got[4], L"CALL LIB\\COMMON.TQV(\"a/b\")");
   size_t wrappers = 0;
   for (const auto& l : got) wrappers += l == L"PROCEDURE LIB\\COMMON.TQV()";
   EXPECT_EQ(wrappers, 1u);
