@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "trova/common/paths.h"
+#include "trova/common/win_handle.h"
 #include "trova/interp/prepare_test_support.h"
 #include "trova/interp/prepare_text_util.h"
 
@@ -36,6 +37,20 @@ std::wstring TempDir() {
 void WriteFile(const std::wstring& path, const std::string& text) {
   std::ofstream(path.c_str(), std::ios::binary) << text;
 }
+
+// Runs with the given folder as current directory.
+class CurrentDirScope {
+ public:
+  explicit CurrentDirScope(const std::wstring& dir) : saved_(GetCurrentDirStr()) {
+    ok_ = SetCurrentDirectoryW(dir.c_str()) != FALSE;
+  }
+  ~CurrentDirScope() { SetCurrentDirectoryW(saved_.c_str()); }
+  bool ok() const { return ok_; }
+
+ private:
+  std::wstring saved_;
+  bool ok_ = false;
+};
 
 TEST(LoadingReader, NormalisesLines) {
   const struct {
@@ -128,13 +143,13 @@ TEST(LoadingReader, LoadErrors) {
 
 // At the root of a drive the current directory ends in a backslash already.
 TEST(LoadingReader, IncludeAtDriveRootGetsOneBackslash) {
-  wchar_t saved[1024];
-  GetCurrentDirectoryW(1024, saved);
-  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
   TReadTqvFile r;
-  Lines lines = {L"CALL trova_no_such_file"};
-  r.creUscrptFil(lines, L"");
-  SetCurrentDirectoryW(saved);
+  {
+    CurrentDirScope root(L"C:\\");
+    ASSERT_TRUE(root.ok());
+    Lines lines = {L"CALL trova_no_such_file"};
+    r.creUscrptFil(lines, L"");
+  }
   EXPECT_EQ(ToUtf8(r.LoadError), "FILE Not Found :C:\\TROVA_NO_SUCH_FILE.TQV");
 }
 
@@ -145,21 +160,18 @@ TEST(LoadingReader, LockedFileIsALoadError) {
   const std::wstring main = dir + L"\\locked_main.tqv", inc = dir + L"\\locked_inc.tqv";
   WriteFile(main, "CALL locked_inc\r\nprint 1\r\n");
   WriteFile(inc, "print 2\r\n");
-  wchar_t saved[1024];
-  GetCurrentDirectoryW(1024, saved);
-  SetCurrentDirectoryW(dir.c_str());
   for (const std::wstring& locked : {main, inc}) {
-    HANDLE h = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CurrentDirScope inDir(dir);
+    UniqueHandle lock(CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock.valid());
     TReadTqvFile r;
     Lines lines;
     r.creUscrptFil(lines, main);
-    CloseHandle(h);
+    lock.reset();
     const std::wstring error = prep::UpperAscii(r.LoadError);
     EXPECT_EQ(error.rfind(L"CREUSCRPTFIL:", 0), 0u) << ToUtf8(r.LoadError);
     EXPECT_NE(error.find(prep::UpperAscii(locked)), std::wstring::npos) << ToUtf8(r.LoadError);
   }
-  SetCurrentDirectoryW(saved);
   for (const auto& f : {main, inc}) DeleteFileW(f.c_str());
   RemoveDirectoryW(dir.c_str());
 }
@@ -226,12 +238,14 @@ TEST(LoadingConstExpr, Values) {
   r.AddConst(L"CONST G = (1 + 2) + \"a\"");
   r.AddConst(L"CONST H = NOPE + \"a\"");
   r.AddConst(L"CONST I = 1E+5");
+  r.AddConst(L"CONST J = 1E+15 + \"\"");
   const struct {
     const wchar_t* name;
     const wchar_t* value;
   } cases[] = {
       {L"A", L"5 - 3"}, {L"B", L"16"}, {L"C", L"1E5"},       {L"D", L"1.5"},         {L"E", L"1.5x"},
       {L"F", L"q\"<#dbl>"}, {L"G", L"3a"}, {L"H", L"NOPE + \"a\""}, {L"I", L"100000"},
+      {L"J", L"1E+15"},
   };
   for (const auto& c : cases) {
     auto it = r.LoadConstNames.find(c.name);
