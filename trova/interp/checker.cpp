@@ -60,30 +60,13 @@ void ChkKB_CallHook(TUScript& s, const std::wstring& text, THensuFmt& scope, boo
   ChkKB_Call(s, text, scope, threadFlag, callFlag);
 }
 
-// The state a freshly made scope has, kept between procedures only for its name list.
+// Each procedure starts in a fresh scope; only its name list object is kept.
 void ResetCheckScope(TUScript& s, THensuFmt& scope) {
   s.CheckVarFlags.clear();
-  scope.ScopeExited = 0;
-  scope.BreakCount = 0;
-  scope.ContinueCount = 0;
-  scope.EvalMark = 0;
-  scope.ValueMissing = 0;
-  scope.CheckLoopDepth = 0;
-  scope.ThreadSlot = 0;
-  scope.ProgramCounter = 0;
-  scope.LineBase = 0;
-  scope.VarCount = 0;
-  scope.TimeStamp = 0;
-  scope.CatchDepth = 0;
-  scope.CollectingForIn = 0;
-  scope.TryRaised = 0;
-  scope.G_IMG_X = kNoValue;
-  scope.G_IMG_Y = kNoValue;
-  scope.WithTarget = Value();
+  InitScope(scope);
+  FreeScopeHashTables(scope);
   scope.WithStack.clear();
   scope.ModuleName.clear();
-  scope.HashNames.reset();
-  scope.HashTables.clear();
   scope.VarNames->Clear();
   scope.VarValues.clear();
   scope.VarBounds.clear();
@@ -229,6 +212,7 @@ void CheckProcedures(TUScript& s) {
     if (s.AbortFlag) break;
     ChkKB_Koubun(s, scope);
   }
+  FreeScopeHashTables(scope);
 }
 
 }  // namespace trova
