@@ -2,6 +2,10 @@
 // load-time error lines, and the check driver itself.
 #include "trova/interp/checker_test_support.h"
 
+#include <windows.h>
+
+#include <fstream>
+
 namespace trova::testing {
 namespace {
 
@@ -131,6 +135,51 @@ TEST(Checker, ACorrectScriptLeavesNoTrace) {
   EXPECT_TRUE(o.reports.empty()) << Narrow(o.First());
   EXPECT_EQ(s.AbortFlag, 0);
   EXPECT_EQ(s.CheckMode, 1);
+}
+
+}  // namespace
+}  // namespace trova::testing
+
+namespace trova::testing {
+namespace {
+
+// A script and the file it includes, written to a fresh folder.
+class CheckerIncludeTest : public ::testing::Test {
+ protected:
+  CheckerIncludeTest() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = std::wstring(temp) + L"trova_checker_inc_" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    GetCurrentDirectoryW(MAX_PATH, temp);
+    saved_ = temp;
+    SetCurrentDirectoryW(folder_.c_str());
+  }
+  ~CheckerIncludeTest() override {
+    SetCurrentDirectoryW(saved_.c_str());
+    for (const auto& f : files_) DeleteFileW(f.c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+  std::wstring Write(const std::wstring& name, const std::string& text) {
+    const std::wstring path = folder_ + L"\\" + name;
+    std::ofstream(path.c_str(), std::ios::binary) << text;
+    files_.push_back(path);
+    return path;
+  }
+  std::wstring folder_, saved_;
+  std::vector<std::wstring> files_;
+};
+
+TEST_F(CheckerIncludeTest, IncludedProceduresAreKnownAndTheirErrorsNameTheirFile) {
+  Write(L"lib.tqv", "FUNCTION Twice(n)\r\n  RESULT = n * 2\r\nFEND\r\nPROCEDURE Broken()\r\n  PRINT missing\r\nFEND\r\n");
+  const std::wstring main = Write(L"main.tqv", "CALL lib.tqv\r\nPRINT Twice(2)\r\n");
+  TUScript s;
+  const CheckOutcome o = CheckLines(s, {}, main);
+  ASSERT_TRUE(o.prepared) << Narrow(o.First());
+  ASSERT_EQ(o.reports.size(), 1u);
+  const std::wstring& report = o.First();
+  EXPECT_EQ(report.rfind(L"It isn't defined: MISSING  ", 0), 0u) << Narrow(report);
+  EXPECT_NE(report.find(L"LIB.TQV: at line 5: PRINT MISSING"), std::wstring::npos) << Narrow(report);
 }
 
 }  // namespace
