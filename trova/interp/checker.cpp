@@ -40,10 +40,6 @@ void CheckFailure(const std::wstring& text) { throw ScriptRaise(text); }
 
 namespace {
 
-void CheckVarRefHook(TUScript& s, const std::wstring& name, THensuFmt& scope) {
-  CheckVarRef(s, name, scope);
-}
-
 // A member expression met inside an expression: a failure of its check is the
 // expression's own error.
 void CheckComRefHook(TUScript& s, const std::wstring& text, THensuFmt& scope) {
@@ -53,11 +49,6 @@ void CheckComRefHook(TUScript& s, const std::wstring& text, THensuFmt& scope) {
     ScriptError(s, Msg(L"expression is wrong. or a type isn't correct.", L"式がおかしい or 型が合っていない"),
                 scope, false, true);
   }
-}
-
-void ChkKB_CallHook(TUScript& s, const std::wstring& text, THensuFmt& scope, bool threadFlag,
-                    bool callFlag) {
-  ChkKB_Call(s, text, scope, threadFlag, callFlag);
 }
 
 // Each procedure starts in a fresh scope; only its name list object is kept.
@@ -184,9 +175,9 @@ void ChkKB_Koubun(TUScript& s, THensuFmt& scope) {
 }  // namespace
 
 void InstallCheckerHooks(TInterpHooks& hooks) {
-  hooks.CheckVarRef = &CheckVarRefHook;
+  hooks.CheckVarRef = &CheckVarRef;
   hooks.CheckComRef = &CheckComRefHook;
-  hooks.ChkKB_Call = &ChkKB_CallHook;
+  hooks.ChkKB_Call = &ChkKB_Call;
 }
 
 void CheckProcedures(TUScript& s) {
