@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
+#include "trova/common/app_messages.h"
 #include "trova/common/paths.h"
+#include "trova/interp/executor.h"
 #include "trova/interp/messages.h"
 #include "trova/interp/script.h"
+#include "trova/interp/shell_services.h"
 #include "trova/interp/text_scan.h"
+#include "trova/interp/thread_state.h"
 
 namespace trova {
 namespace {
@@ -69,54 +73,96 @@ std::wstring RaisedMessage(const std::exception& e) {
   return text;
 }
 
+namespace {
+
+// The box text: "SyntaxError" shown without the number the log keeps.
+std::wstring DisplayForm(const std::wstring& report) {
+  std::wstring display = report;
+  std::wstring upper = display;
+  for (wchar_t& c : upper) c = (c >= L'a' && c <= L'z') ? wchar_t(c - 32) : c;
+  const size_t tag = upper.find(L"SYNTAXERROR-");
+  if (tag == std::wstring::npos) return display;
+  size_t p = tag + 11;
+  display[p++] = L' ';
+  for (int digits = 0; digits < 3 && p < display.size() && display[p] >= L'0' && display[p] <= L'9'; ++digits)
+    display[p++] = L' ';
+  return std::wstring(Trimmed(display));
+}
+
+// Shows the report: on the GUI thread in the script message box, on a script thread
+// through its thread object. False when the calling thread has no live thread slot.
+bool ShowReport(TUScript& s, THensuFmt& scope, const std::wstring& display) {
+  if (!OnGuiThread(s)) {
+    if (ScopeThreadSlot(s, scope) < 0) {
+      MsgBox(ShellOf(s).MainWindowHandle(), L"System Error GetThreadNo", MB_OK, L"");
+      return false;
+    }
+    if (s.Hooks.SyncMsgBox) s.Hooks.SyncMsgBox(s, scope, display);
+    return true;
+  }
+  if (s.Services.ShowMsgBox) s.Services.ShowMsgBox(s, display, 0, -1, -1);
+  return true;
+}
+
+// TRY_ERRMSG and TRY_ERRLINE, then the scope's EXCEPT or the caller's: true when the
+// error was taken there.
+bool TakenByTry(TUScript& s, THensuFmt& scope) {
+  if (s.Hooks.DispatchErrorToExcept && s.Hooks.DispatchErrorToExcept(s, scope)) return true;
+  if (scope.CatchDepth < 1) return false;
+  scope.TryRaised = 1;
+  if (s.Hooks.RunPendingFinally) s.Hooks.RunPendingFinally(s, scope);
+  scope.ScopeExited = 1;
+  return true;
+}
+
+}  // namespace
+
 void ScriptError(TUScript& s, std::wstring_view message, THensuFmt& scope, bool force,
                  bool catchable) {
-  if (s.StopCount > 0) return;
+  if (StopRequested(s, scope)) return;
   if (s.AbortFlag && !force) return;
   std::wstring text(Trimmed(message));
   scope.TryErrMsg = text;
   scope.TryErrLine = ErrorLocation(s, scope);
-  if (catchable) {
-    if (s.Hooks.DispatchErrorToExcept && s.Hooks.DispatchErrorToExcept(s, scope)) return;
-    if (scope.CatchDepth >= 1) {
-      scope.TryRaised = 1;
-      if (s.Hooks.RunPendingFinally) s.Hooks.RunPendingFinally(s, scope);
-      scope.ScopeExited = 1;
-      return;
-    }
-  }
+  if (catchable && TakenByTry(s, scope)) return;
   {
     CsGuard lock(s.LastErrorLock);
     s.LastErrorMessage = text;
   }
   ++s.ErrorCount;
   if (text.size() > 255) text = text.substr(0, 255) + L" ...\r";
-  std::wstring report = text + L"\r" + scope.TryErrLine;
+  const std::wstring report = text + L"\r" + scope.TryErrLine;
   if (s.Hooks.AddLogLine) {
     std::wstring logLine = report;
     ReplaceAllInPlace(logLine, L"\r", L"  ");
     s.Hooks.AddLogLine(s, logLine);
   }
-  // The box shows "SyntaxError" without its number; the log keeps it.
-  std::wstring display = report;
-  std::wstring upper = display;
-  for (wchar_t& c : upper) c = (c >= L'a' && c <= L'z') ? wchar_t(c - 32) : c;
-  const size_t tag = upper.find(L"SYNTAXERROR-");
-  if (tag != std::wstring::npos) {
-    size_t p = tag + 11;
-    display[p++] = L' ';
-    for (int digits = 0; digits < 3 && p < display.size() && display[p] >= L'0' && display[p] <= L'9';
-         ++digits)
-      display[p++] = L' ';
-    display.assign(Trimmed(display));
-  }
   if (s.Services.SetInputLock) s.Services.SetInputLock(s, false);
-  if (s.Services.ShowMsgBox) {
+  if (s.Services.ShowMsgBox || !OnGuiThread(s)) {
     Sleep(20);
     if (s.Hooks.PumpScriptMessages) s.Hooks.PumpScriptMessages(s, 20);
-    s.Services.ShowMsgBox(s, display, 0, -1, -1);
   }
+  if (!ShowReport(s, scope, DisplayForm(report))) return;
+  if (ShellOf(s).FromBrowserRecorder() && !s.CheckMode) ShellOf(s).SetExitCode(9);
   s.AbortFlag = 1;
+}
+
+void AskAbort(TUScript& s, std::wstring_view message, THensuFmt& scope) {
+  if (s.AbortFlag || StopRequested(s, scope)) return;
+  scope.TryErrMsg.assign(Trimmed(message));
+  scope.TryErrLine = ErrorLocation(s, scope);
+  const bool insideTry = !scope.TryStack.empty();
+  if (TakenByTry(s, scope)) return;
+  if (s.Services.SetInputLock) s.Services.SetInputLock(s, false);
+  const HWND owner = ShellOf(s).MainWindowHandle();
+  if (insideTry) {
+    MsgBox(owner, scope.TryErrMsg, MB_OK, L"");
+    s.AbortFlag = 1;
+    return;
+  }
+  const std::wstring question =
+      scope.TryErrMsg + L"\r" + Msg(L"Do you want to abort?", L"中断しますか？");
+  if (MsgBox(owner, question, MB_YESNO, L"") == IDYES) s.AbortFlag = 1;
 }
 
 }  // namespace trova

@@ -28,6 +28,11 @@ class ScriptRaise : public std::exception {
 void ScriptError(TUScript& s, std::wstring_view message, THensuFmt& scope, bool force,
                  bool catchable);
 
+// Reports an error after which the user may go on: a TRY takes it as ScriptError would;
+// otherwise a box asks whether to abort (inside TRY-FINALLY it only shows the message
+// and ends the run).
+void AskAbort(TUScript& s, std::wstring_view message, THensuFmt& scope);
+
 // Combines every code unit with a fixed mask; the same call masks and unmasks.
 std::wstring MaskSourceLine(std::wstring_view text);
 

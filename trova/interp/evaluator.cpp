@@ -407,6 +407,11 @@ void EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& resu
   EvalParsed(s, *pe, scope, result, shortCircuit, failed);
 }
 
+void EvalParsedExpr(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result,
+                    bool shortCircuit, bool& failed) {
+  EvalParsed(s, parsed, scope, result, shortCircuit, failed);
+}
+
 bool EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& result) {
   bool failed = false;
   EvalExpr(s, text, scope, result, false, failed);

@@ -10,6 +10,7 @@ namespace trova {
 
 class TUScript;
 struct THensuFmt;
+struct TParsedExpr;
 
 // Evaluates the expression. shortCircuit: the caller allows short-circuit AND/OR (IFB,
 // ELSEIF, WHILE and UNTIL conditions); effective only under OPTION SHORTCIRCUIT.
@@ -20,6 +21,11 @@ void EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& resu
 
 // The same without the short-circuit wish; returns false when the evaluation failed.
 bool EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& result);
+
+// Evaluates an expression parsed beforehand (the prepared forms of a line): the same as
+// EvalExpr of its text, without looking the text up.
+void EvalParsedExpr(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result,
+                    bool shortCircuit, bool& failed);
 
 // "<#_DBL>", "<#_CR>", "<#_TAB>" always, and "<#DBL>", "<#CR>", "<#TAB>" unless
 // OPTION SPECIALCHAR, become a double quote, CR LF and TAB.

@@ -89,18 +89,33 @@ bool IsModuleMember(TUScript& s, const std::wstring& name, const THensuFmt& scop
 namespace {
 
 // Looks one spelling up in ProcNames. found: the name is a procedure at all.
-int32_t LookupProcedure(TUScript& s, const std::wstring& key, int32_t mask, int32_t& kind,
+int32_t LookupProcedure(TUScript& s, std::wstring_view key, int32_t mask, int32_t& kind,
                         bool& found) {
   found = false;
-  const int32_t index = LookupIn(s.ProcNames.get(), key);
+  const int32_t index = s.ProcNames ? s.ProcNames->IndexOf(key) : -1;
   if (index < 0 || index >= static_cast<int32_t>(s.ProcEntries.size())) return -1;
   int32_t header = -1;
-  if (!ParseProcEntry(s.ProcEntries[index], kind, header)) return -1;
+  if (s.ProcTable.size() == s.ProcEntries.size()) {
+    kind = s.ProcTable[size_t(index)].Kind;
+    header = s.ProcTable[size_t(index)].Header;
+  } else if (!ParseProcEntry(s.ProcEntries[index], kind, header)) {
+    return -1;
+  }
   found = true;
   return (kind & mask) != 0 ? header : -1;
 }
 
 }  // namespace
+
+void BuildProcedureTable(TUScript& s) {
+  s.ProcTable.clear();
+  s.ProcTable.reserve(s.ProcEntries.size());
+  for (const std::wstring& entry : s.ProcEntries) {
+    TProcEntry parsed;
+    if (!ParseProcEntry(entry, parsed.Kind, parsed.Header)) parsed = TProcEntry{};
+    s.ProcTable.push_back(parsed);
+  }
+}
 
 int32_t FindProcedure(TUScript& s, const std::wstring& name, int32_t kindMask,
                       int32_t& kind, const THensuFmt& scope, std::wstring& module,
@@ -108,38 +123,36 @@ int32_t FindProcedure(TUScript& s, const std::wstring& name, int32_t kindMask,
   if (s.AbortFlag) return -1;
   const bool hasDot = name.find(L'.') != std::wstring::npos;
   if (!plain && (!module.empty() || hasDot)) {
-    std::wstring qualified;
+    thread_local std::wstring qualified;
     if (!name.empty() && name[0] == L'.') {
       const std::wstring* target = WithModuleText(scope);
       if (!target || LookupIn(s.ModuleNames.get(), *target) < 0) return -1;
-      qualified = *target + name;
+      qualified.assign(*target).append(name);
     } else if (StartsWith(name, L"THIS.")) {
-      qualified = module + L"." + name.substr(5);
+      qualified.assign(module).append(1, L'.').append(name, 5);
     } else if (StartsWith(name, L"GLOBAL.")) {
-      qualified = name.substr(7);
+      qualified.assign(name, 7);
     } else if (hasDot) {
-      qualified = name;
+      qualified.assign(name);
     } else {
-      qualified = module + L"." + name;
+      qualified.assign(module).append(1, L'.').append(name);
     }
     bool found = false;
     const int32_t header = LookupProcedure(s, qualified, kindMask, kind, found);
     if (found) {
       if (header >= 0) {
         const size_t dot = qualified.find(L'.');
-        module = dot == std::wstring::npos ? std::wstring() : qualified.substr(0, dot);
+        if (dot == std::wstring::npos) module.clear();
+        else module.assign(qualified, 0, dot);
       }
       return header;
     }
   }
+  // Only a qualified spelling names a module: the name as given (a bare name, or an
+  // included file's path with its ".TQV") runs outside any module.
   module.clear();
   bool found = false;
-  const int32_t header = LookupProcedure(s, name, kindMask, kind, found);
-  if (header >= 0) {
-    const size_t dot = name.find(L'.');
-    if (dot != std::wstring::npos) module = name.substr(0, dot);
-  }
-  return header;
+  return LookupProcedure(s, name, kindMask, kind, found);
 }
 
 }  // namespace trova

@@ -30,9 +30,13 @@ constexpr int32_t kProcFunction = 1;
 constexpr int32_t kProcProcedure = 2;
 
 // Header line of the procedure (kind bits in mask), -1 when none. module: in, the
-// caller's module; out, the module of the procedure found.
+// caller's module; out, the module of the procedure found (empty when only the name
+// as given was found).
 int32_t FindProcedure(TUScript& s, const std::wstring& name, int32_t kindMask,
                       int32_t& kind, const THensuFmt& scope, std::wstring& module,
                       bool plain);
+
+// Reads ProcEntries once into ProcTable (preparation, after the procedure table is final).
+void BuildProcedureTable(TUScript& s);
 
 }  // namespace trova

@@ -1,6 +1,7 @@
 // Seams between the parts of the interpreter that are built one after another: the
 // call machinery, TRY handling, the log and the syntax checker fill these. An empty
 // entry means that part does not exist yet (see each entry for what happens then).
+// The interpreter installs its own parts (DefaultInterpHooks); the shell adds the rest.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,21 @@ struct TInterpHooks {
   // Serves pending window messages n times (empty: nothing).
   void (*PumpScriptMessages)(TUScript& s, int32_t n) = nullptr;
 
+  // --- script threads (empty: no script thread ever runs)
+  // Starts the prepared call scope as a script thread running body lines 1..bodyLength-1;
+  // the slot taken, or -1 after a reported error (empty: THREAD reports that it is not
+  // available).
+  int32_t (*StartScriptThread)(TUScript& s, THensuFmt& callee, int32_t bodyLength,
+                               THensuFmt& caller) = nullptr;
+  // 0 running, 1 paused (CTRLTRD), 2 stop requested, for the thread in the slot.
+  int32_t (*ScriptThreadState)(TUScript& s, int32_t slot) = nullptr;
+  void (*SetScriptThreadState)(TUScript& s, int32_t slot, int32_t state) = nullptr;
+  // PRINT and the error box of a script thread, carried out on the GUI thread.
+  void (*SyncPrint)(TUScript& s, THensuFmt& scope, const std::wstring& text) = nullptr;
+  int32_t (*SyncMsgBox)(TUScript& s, THensuFmt& scope, const std::wstring& text) = nullptr;
+  // End of a run: frees every finished thread; true while a slot still holds one.
+  bool (*ReapScriptThreads)(TUScript& s) = nullptr;
+
   // Syntax checker, called by the evaluator in CheckMode instead of computing
   // (empty: the reference is accepted).
   void (*CheckVarRef)(TUScript& s, const std::wstring& name, THensuFmt& scope) = nullptr;
@@ -38,5 +54,8 @@ struct TInterpHooks {
   void (*ChkKB_Call)(TUScript& s, const std::wstring& text, THensuFmt& scope,
                      bool threadFlag, bool callFlag) = nullptr;
 };
+
+// The entries the interpreter itself provides (calls, TRY handling, the message pump).
+TInterpHooks DefaultInterpHooks();
 
 }  // namespace trova

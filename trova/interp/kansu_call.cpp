@@ -6,6 +6,7 @@
 #include "trova/interp/builtin_names.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
+#include "trova/interp/executor.h"
 #include "trova/interp/global_lookup.h"
 #include "trova/interp/messages.h"
 #include "trova/interp/script.h"
@@ -63,7 +64,7 @@ bool EvaluateArguments(TUScript& s, const std::wstring& args, std::wstring_view 
     }
     texts.push_back(text);
     values.push_back(std::move(value));
-    if (s.StopCount > 0 || s.AbortFlag) return false;
+    if (StopRequested(s, scope) || s.AbortFlag) return false;
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include "trova/interp/declarations.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
+#include "trova/interp/global_lookup.h"
 #include "trova/interp/prepare_services.h"
 #include "trova/interp/prepare_state.h"
 #include "trova/interp/prepare_text_util.h"
@@ -99,6 +100,7 @@ void ResetRunState(TUScript& s, size_t deliveredLines) {
   s.ModuleNames->Clear();
   s.ProcNames->Clear();
   s.ProcEntries.clear();
+  s.ProcTable.clear();
   s.DllFuncNames->Clear();
   s.DllFuncDecls.clear();
   s.TextBlockNames->Clear();
@@ -253,6 +255,8 @@ void ClassificationPass(TUScript& s) {
   s.PairedLines.clear();
   s.PreparedInfo.resize(n);
   for (size_t q = 0; q < n; ++q) s.PreparedInfo[q] = ParsePreparedLine(s.PreparedLines[q], kinds[q]);
+  BuildRunForms(s.PreparedInfo, s.PreparedLines);
+  BuildProcedureTable(s);
 }
 
 // A MODULE's constructor (the procedure named like the module) takes no arguments.

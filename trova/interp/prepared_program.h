@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "trova/interp/expr_parse.h"
 
 namespace trova {
 
@@ -74,6 +77,43 @@ struct SelectBranch {
   int32_t Offset = 0;               // partner line minus the SELECT line
   std::wstring Text;                // CASE: its value list as written
   std::vector<std::wstring> Items;  // CASE: the list split at top-level commas, trimmed
+  std::vector<std::unique_ptr<TParsedExpr>> ParsedItems;  // Items parsed, same order
+};
+
+// A kind-0 statement cut once: an assignment (a "=" outside quotes and parentheses) or
+// a call. Also the call of a CALL line.
+struct TStatementForm {
+  bool IsAssign = false;
+  // Assignment: the trimmed target and expression texts.
+  std::wstring Left, Right;
+  bool LeftDotted = false;   // "." outside quotes, parentheses and brackets
+  bool RightThread = false;  // the expression begins with "THREAD "
+  std::unique_ptr<TParsedExpr> RightExpr;
+  // The target as one name token with its indexes; nullptr when it is no single name.
+  std::unique_ptr<TParsedExpr> Target;
+  // Call: "." outside quotes, parentheses and brackets in the whole text, and the text
+  // cut as KansuCall cuts it (name before the first "(", arguments up to the last char).
+  bool TextDotted = false;
+  std::wstring CallName, CallArgs, CallWhole;
+};
+
+// One parameter of a FUNCTION or PROCEDURE header as the call machinery binds it.
+struct TProcParam {
+  std::wstring Text;   // as cached per thread: trimmed, without "VAR " (99 characters at most)
+  bool IsVar = false;
+  std::wstring Name;   // Text before its "=" (trimmed), or Text when it has no default
+  std::unique_ptr<TParsedExpr> Default;  // the default value; nullptr when none
+  bool IsArray = false;                  // Name holds "[": array or hash table parameter
+  std::wstring ArrayBase;                // Name before its "["
+  std::wstring PlainName;                // Name without "[" and "]", trimmed
+};
+
+struct TProcHeader {
+  int32_t BodyLength = 0;  // lines from the header up to (not including) its FEND
+  std::vector<TProcParam> Params;
+  // Per argument position: the header's piece there holds "[" outside quotes, so the
+  // argument travels as its text (an array passed by name).
+  std::vector<bool> ArgumentByName;
 };
 
 // Parsed form of one prepared line, built once by preparation and read-only during a
@@ -93,9 +133,20 @@ struct PreparedLineInfo {
   // TRY: [0] type (0 FINALLY, 1 EXCEPT), [1] FINALLY/EXCEPT from TRY, [2] ENDTRY from it.
   int32_t Partner[3] = {0, 0, 0};
   std::vector<SelectBranch> Branches;  // SELECT only
+
+  // Expressions parsed once. IFB/ELSEIF, WHILE, REPEAT: the condition; SELECT: the
+  // expression; PRINT, EXITEXIT, WITH: the rest; FOR-TO: the start; FOR-IN: the collection.
+  std::unique_ptr<TParsedExpr> ExprParsed;
+  std::unique_ptr<TParsedExpr> EndParsed, StepParsed;  // FOR-TO
+  std::unique_ptr<TStatementForm> Statement;  // kind 0 with text, CALL
+  std::unique_ptr<TProcHeader> Header;        // FUNCTION and PROCEDURE header lines
 };
 
 // Builds the parsed form of one prepared line from its final text and kind.
 PreparedLineInfo ParsePreparedLine(const std::wstring& text, int32_t kind);
+
+// After classification: the parsed expressions, statement forms and procedure headers
+// of every line (kinds from the GUI thread's record).
+void BuildRunForms(std::vector<PreparedLineInfo>& info, const std::vector<std::wstring>& lines);
 
 }  // namespace trova

@@ -14,6 +14,9 @@ class TUScript;
 void UScrCall(TUScript& s, const std::wstring& procedureName,
               const std::vector<std::wstring>& parameters);
 
+// The exit code back to 0 and the per-thread builtin state to its start values.
+void ResetThreadRecords(TUScript& s);
+
 // save true: keep a copy of the prepared global scope; false: restore it (hash tables
 // start empty). Called only when a play repeats.
 void SaveRestoreGlobals(TUScript& s, bool save);

@@ -17,6 +17,16 @@ class TUZHash;
 // "No value" number of the interpreter (unset image position, preset COM result).
 constexpr int32_t kNoValue = -999999;
 
+// One TRY entered and not yet left: the TRY line's position in the scope and the three
+// numbers of its BlockLine. Its FINALLY/EXCEPT line is at Position + PartOffset, the
+// part runs up to the ENDTRY line at Position + PartOffset + EndOffset.
+struct TTryEntry {
+  int32_t Position = 0;
+  int32_t Type = 0;        // 0 FINALLY, 1 EXCEPT
+  int32_t PartOffset = 0;
+  int32_t EndOffset = 0;
+};
+
 struct THensuFmt {
   THensuFmt();
   ~THensuFmt();
@@ -48,7 +58,7 @@ struct THensuFmt {
   Value WithTarget;
   std::vector<Value> WithStack;
   std::vector<int32_t> LoopStack;
-  std::vector<std::wstring> TryStack;
+  std::vector<TTryEntry> TryStack;
   std::unique_ptr<TUHashedStrList> HashNames;  // nil until the first HASHTBL
   std::vector<std::unique_ptr<TUZHash>> HashTables;
   std::unique_ptr<TUHashedStrList> VarNames;
@@ -66,8 +76,21 @@ struct TMainTrd {
   std::vector<int32_t> LineKinds;  // statement kind per prepared line as this thread knows it
   uint8_t ComErrIgnore = 0;        // COM_ERR_IGN in force on this thread
   uint8_t ComErrSeen = 0;          // value of COM_ERR_FLG
+  // FINALLY parts run for a stop request under OPTION OPTFINALLY: while above 0 this
+  // thread runs its statements although StopCount is set (other threads keep stopping).
+  int32_t FinallyOverride = 0;
+  // Message service between statements: the processor time stamp from which the queue
+  // is served again, the last one served, and the count of work requests seen.
+  uint64_t NextServeStamp = 0;
+  uint64_t LastServeStamp = 0;
+  uint32_t SeenGuiWork = 0;
   // Builtin state of later subsystems (GETID, ACW, MOUSEORG, accessibility cache,
   // PEEKCOLOR bitmap) is added by those subsystems.
 };
+
+// Every counter and flag of a scope back to its start value (a new call frame).
+void InitScope(THensuFmt& scope);
+// Frees the scope's hash tables and their names.
+void FreeScopeHashTables(THensuFmt& scope);
 
 }  // namespace trova

@@ -57,6 +57,7 @@ TUScript::TUScript() {
   GlobalScopeBackup.HashNames = std::make_unique<TUHashedStrList>(false);
 
   Services = DefaultScriptServices();
+  Hooks = DefaultInterpHooks();
   EvalCache = std::make_unique<ExprCache>();
 }
 

@@ -34,6 +34,12 @@ constexpr int kMaxScriptThreads = 64;
 constexpr int kThreadRecordCount = kMaxScriptThreads + 1;
 constexpr int kBuiltinCount = 134;
 
+// A ProcEntries entry read: kind bits (1 FUNCTION, 2 PROCEDURE) and header line.
+struct TProcEntry {
+  int32_t Kind = 0;
+  int32_t Header = -1;
+};
+
 // Flags set by OPTION lines; in force for a whole run.
 struct TOptionFlags {
   uint8_t Explicit = 0;
@@ -70,6 +76,7 @@ class TUScript {
   std::vector<uint8_t> PairedLines;              // per prepared line, during pairing only
   std::wstring CurrentLoadLine;                  // line under analysis (load-time error location)
   std::vector<PreparedLineInfo> PreparedInfo;    // per prepared line its parsed form (BlockLine fields)
+  std::vector<TProcEntry> ProcTable;             // ProcEntries read once (same positions)
 
   // --- builtin tables (built once)
   std::unique_ptr<TUHashedStrList> BuiltinNames;     // name -> builtin id
@@ -92,6 +99,12 @@ class TUScript {
   std::atomic<uint8_t> CheckMode{0};     // the syntax checker runs: evaluate nothing
   std::atomic<uint8_t> MainInComCall{0};
   std::atomic<uint8_t> MainInIeCall{0};
+  // Bumped by a script thread each time it hands work to the GUI thread: the GUI thread
+  // then serves its message queue before its next statement.
+  std::atomic<uint32_t> GuiWorkPosted{0};
+  // Mouse buttons (left, right, middle) seen down while the GUI thread waited; GETKEYSTATE
+  // reads and clears them.
+  std::array<std::atomic<uint8_t>, 3> MouseLatch{};
 
   // --- options
   TOptionFlags OptionFlags;

@@ -46,6 +46,19 @@ struct TScriptServices {
                         int32_t x, int32_t y);
   // Takes the input lock out of force (false) or back into force (true). Optional.
   void (*SetInputLock)(TUScript& s, bool on);
+
+  // --- the end of a run gives back what the builtins acquired (each optional: a
+  // subsystem that is not built holds nothing). Called in this order by EndRun.
+  void (*HideBalloons)(TUScript& s);         // main and thread balloons hidden and freed
+  void (*ReleaseHeldInput)(TUScript& s);     // HeldButtons: buttons and keys released
+  void (*CpuRateClose)(TUScript& s);         // CPUUSERATE query closed
+  void (*CloseFileSlots)(TUScript& s);       // FOPEN slots emptied without writing
+  void (*FreeImageCache)(TUScript& s);       // CHKIMG bitmaps freed
+  void (*StopSpeech)(TUScript& s);           // recognizer released, speech queue ended
+  void (*CloseHtmlForms)(TUScript& s);       // CREATEFORM windows closed, temp file deleted
+  void (*FreePopupMenu)(TUScript& s);        // POPUPMENU menu freed
+  void (*UnregisterScriptHotkeys)(TUScript& s);  // SETHOTKEY bindings unregistered
+  void (*FreeDllSlots)(TUScript& s);         // DEF_DLL libraries freed
 };
 
 // The entries in force before any subsystem is wired: each raises or reports a

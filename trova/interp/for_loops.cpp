@@ -1,0 +1,172 @@
+// FOR-TO and FOR-IN. The loop variable of a local or global variable is read and
+// written in place; anything else goes through the general variable access.
+#include "trova/common/namemaps.h"
+#include "trova/common/value_convert.h"
+#include "trova/interp/block_support.h"
+#include "trova/interp/executor.h"
+#include "trova/interp/global_lookup.h"
+#include "trova/interp/messages.h"
+#include "trova/interp/variables.h"
+
+namespace trova {
+namespace {
+
+// Where the loop variable lives: 1 a variable of the scope, 2 of GlobalScope, 0
+// elsewhere (an element, a hash entry, a module member).
+struct TLoopVariable {
+  int32_t mode = 0;
+  int32_t index = -1;
+  const std::wstring* name = nullptr;
+};
+
+TLoopVariable LocateLoopVariable(TUScript& s, THensuFmt& scope, const std::wstring& name) {
+  TLoopVariable v;
+  v.name = &name;
+  if (scope.VarNames && (v.index = scope.VarNames->IndexOf(name)) >= 0) {
+    v.mode = 1;
+  } else if ((v.index = FindGlobalIndex(s, name, scope, kGlobalVariable)) >= 0) {
+    v.mode = 2;
+  }
+  return v;
+}
+
+Value& LoopStorage(TUScript& s, THensuFmt& scope, const TLoopVariable& v) {
+  std::vector<Value>& elements =
+      (v.mode == 1 ? scope.VarValues : s.GlobalScope.VarValues)[size_t(v.index)];
+  if (elements.empty()) throw ScriptRaise(L"It exceeded array: " + *v.name);
+  return elements[0];
+}
+
+double ReadLoopVariable(TUScript& s, THensuFmt& scope, const TLoopVariable& v) {
+  Value read;
+  const Value* value = &read;
+  if (v.mode == 0) GetValue(s, *v.name, scope, read, false);
+  else value = &LoopStorage(s, scope, v);
+  if (value->isDouble()) return value->rawDouble();
+  double d = 0;
+  if (!TryToDouble(*value, d))
+    throw ConversionError("Could not convert the loop variable into a number");
+  return d;
+}
+
+void WriteLoopVariable(TUScript& s, THensuFmt& scope, const TLoopVariable& v, Value value) {
+  if (v.mode == 0) PutValue(s, *v.name, value, false, false, scope);
+  else LoopStorage(s, scope, v) = std::move(value);
+}
+
+std::wstring NonNumeric() {
+  return Msg(L"Non-numeric value is specified", L"数値以外の値が指定された");
+}
+
+// Start, end and step of a FOR-TO; false when the statement ends here.
+bool ForToBounds(TUScript& s, THensuFmt& scope, const PreparedLineInfo& info, double& last,
+                 double& step) {
+  const int32_t start = scope.ProgramCounter;
+  Value value;
+  bool failed = false;
+  if (info.ExprParsed) EvalParsedExpr(s, *info.ExprParsed, scope, value, false, failed);
+  else EvalExpr(s, info.Start, scope, value, false, failed);
+  if (failed || scope.ProgramCounter != start) return false;
+  double first = 0;
+  if (!TryToDouble(value, first)) {
+    ScriptError(s, NonNumeric(), scope, false, true);
+    return false;
+  }
+  PutValue(s, info.Expr, Value(first), false, false, scope);
+  Value endValue, stepValue;
+  EvaluateBlockExpr(s, scope, info.EndParsed.get(), info.End, false, endValue);
+  EvaluateBlockExpr(s, scope, info.StepParsed.get(), info.Step, false, stepValue);
+  if (scope.ProgramCounter != start) return false;
+  if (!TryToDouble(endValue, last) || !TryToDouble(stepValue, step)) {
+    ScriptError(s, NonNumeric(), scope, false, true);
+    return false;
+  }
+  if (step == 0) {
+    ScriptError(s, Msg(L"STEP value is a zero", L"STEP値がゼロである"), scope, false, true);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ExecForTo(TUScript& s, THensuFmt& scope) {
+  if (s.AbortFlag) return;
+  const int32_t start = scope.ProgramCounter;
+  const PreparedLineInfo& info = CurrentLineInfo(s, scope);
+  try {
+    RequireBlock(s, scope, info);
+    double last = 0, step = 0;
+    if (!ForToBounds(s, scope, info, last, step)) return;
+    const int32_t next = start + info.Partner[0];
+    if (next < start) return;
+    const TLoopVariable variable = LocateLoopVariable(s, scope, info.Expr);
+    int32_t& pc = scope.ProgramCounter;
+    double current = 0;
+    for (;;) {
+      if (pc == start) {
+        current = ReadLoopVariable(s, scope, variable);
+        if ((step > 0 && current > last) || (step < 0 && current < last)) break;
+        pc = start + 1;
+      }
+      if (scope.BreakCount > 0 || scope.ScopeExited || s.AbortFlag) break;
+      if (pc != next && scope.ContinueCount <= 0) {
+        ExecLine(s, scope);
+        if (pc > next) break;
+        continue;
+      }
+      if (scope.ContinueCount > 0) {
+        --scope.ContinueCount;
+        SkipToBlockEnd(s, next, scope);
+        if (scope.ContinueCount > 0) break;
+      }
+      pc = start;
+      WriteLoopVariable(s, scope, variable, Value(current + step));
+    }
+    EndLoop(s, scope, next);
+  } catch (const std::exception& e) {
+    ScriptError(s, L"FOR-NEXT: " + RaisedMessage(e), scope, false, true);
+  }
+}
+
+void ExecForIn(TUScript& s, THensuFmt& scope) {
+  if (s.AbortFlag) return;
+  const int32_t start = scope.ProgramCounter;
+  const PreparedLineInfo& info = CurrentLineInfo(s, scope);
+  try {
+    RequireBlock(s, scope, info);
+    const int32_t next = start + info.Partner[0];
+    if (next < start) return;
+    const std::vector<Value> items = CollectForInItems(s, info.Start, scope);
+    if (scope.ProgramCounter != start) return;
+    int32_t& pc = scope.ProgramCounter;
+    size_t i = 0;
+    for (;;) {
+      if (pc == start) {
+        const bool done = i >= items.size();
+        const TLoopVariable variable = LocateLoopVariable(s, scope, info.Expr);
+        WriteLoopVariable(s, scope, variable, done ? Value() : items[i]);
+        if (done) break;
+        pc = start + 1;
+        ++i;
+      }
+      if (scope.BreakCount > 0 || scope.ScopeExited || s.AbortFlag) break;
+      if (pc != next && scope.ContinueCount <= 0) {
+        ExecLine(s, scope);
+        if (pc > next) break;
+        continue;
+      }
+      if (scope.ContinueCount > 0) {
+        --scope.ContinueCount;
+        SkipToBlockEnd(s, next, scope);
+        if (scope.ContinueCount > 0) break;
+      }
+      pc = start;
+    }
+    EndLoop(s, scope, next);
+  } catch (const std::exception& e) {
+    ScriptError(s, L"FOR-NEXT: " + RaisedMessage(e), scope, false, true);
+  }
+}
+
+}  // namespace trova

@@ -1,0 +1,352 @@
+#include "trova/interp/user_calls.h"
+
+#include <windows.h>
+
+#include <memory>
+
+#include "trova/common/namemaps.h"
+#include "trova/common/value_convert.h"
+#include "trova/interp/declarations.h"
+#include "trova/interp/error_report.h"
+#include "trova/interp/evaluator.h"
+#include "trova/interp/executor.h"
+#include "trova/interp/global_lookup.h"
+#include "trova/interp/messages.h"
+#include "trova/interp/script.h"
+#include "trova/interp/text_scan.h"
+#include "trova/interp/thread_state.h"
+#include "trova/interp/variables.h"
+
+namespace trova {
+namespace {
+
+// Argument binding codes of one call.
+constexpr int32_t kBindValue = 0;
+constexpr int32_t kBindArray = 1;
+constexpr int32_t kBindGlobalHash = 10000;
+constexpr int32_t kBindCallerHash = 20000;
+constexpr int32_t kBindSplitResult = 50000;
+
+// A fresh call scope: its own name map, the procedure's lines seen in place.
+void OpenScope(THensuFmt& callee, const std::wstring& module, int32_t header, const std::wstring* lines,
+               int32_t bodyLength) {
+  callee.VarNames = std::make_unique<TUHashedStrList>(true);
+  InitScope(callee);
+  callee.ModuleName = module;
+  callee.LineBase = header;
+  callee.Lines = lines;
+  callee.LineCount = bodyLength;
+}
+
+// Declares a plain variable (kept when it exists) and returns its index.
+int32_t DeclareLocal(THensuFmt& scope, const std::wstring& name) {
+  int32_t vi = scope.VarNames->IndexOf(name);
+  if (vi >= 0) return vi;
+  vi = scope.VarNames->Add(name);
+  scope.VarValues.emplace_back(1);
+  scope.VarBounds.emplace_back();
+  ++scope.VarCount;
+  return vi;
+}
+
+// The header of a procedure as preparation left it (or parsed now for a program that
+// was not prepared, as in tests).
+const TProcHeader& HeaderAt(TUScript& s, int32_t header, std::unique_ptr<TProcHeader>& holder) {
+  if (size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header)
+    return *s.PreparedInfo[size_t(header)].Header;
+  std::vector<PreparedLineInfo> info;
+  std::vector<std::wstring> lines;
+  const std::vector<int32_t>& kinds = s.ThreadRecords[0].LineKinds;
+  int32_t end = header + 1;
+  while (size_t(end) < s.PreparedLines.size() &&
+         !(size_t(end) < kinds.size() && kinds[size_t(end)] == kKindFend))
+    ++end;
+  for (int32_t q = header; q <= end && size_t(q) < s.PreparedLines.size(); ++q) {
+    lines.push_back(s.PreparedLines[size_t(q)]);
+    info.emplace_back();
+    info.back().Kind = q == end ? kKindFend : kKindPlain;
+  }
+  BuildRunForms(info, lines);
+  holder = info.empty() || !info[0].Header ? std::make_unique<TProcHeader>() : std::move(info[0].Header);
+  if (info.empty()) holder->BodyLength = 0;
+  return *holder;
+}
+
+bool BeginsSplitOrSlice(const std::wstring& text) {
+  return text.compare(0, 6, L"SPLIT(") == 0 || text.compare(0, 6, L"SLICE(") == 0;
+}
+
+// An array or hash-table parameter; returns its binding code.
+int32_t BindArrayParameter(TUScript& s, const TProcParam& param, const std::wstring& text,
+                           THensuFmt& callee, THensuFmt& caller) {
+  if (FindTopLevel(text, L"[", true, true, false) == kNotFound && BeginsSplitOrSlice(text)) {
+    const int32_t vi = DeclareLocal(callee, param.PlainName);
+    Value value;
+    EvalExpr(s, text, caller, value);
+    callee.VarValues[size_t(vi)][0] = std::move(value);
+    return kBindSplitResult;
+  }
+  const int32_t own = caller.HashNames ? caller.HashNames->IndexOf(text) : -1;
+  if (own >= 0) {
+    const int32_t made = DeclareHashTables(s, param.ArrayBase, callee);
+    if (made >= 0) callee.HashTables[size_t(made)]->Assign(*caller.HashTables[size_t(own)]);
+    return kBindCallerHash + own;
+  }
+  int32_t global = -1;
+  {
+    CsGuard lock(s.GlobalsLock);
+    global = FindGlobalIndex(s, text, caller, kGlobalHashTable);
+  }
+  if (global >= 0) {
+    const int32_t made = DeclareHashTables(s, param.ArrayBase, callee);
+    CsGuard lock(s.GlobalsLock);
+    if (made >= 0) callee.HashTables[size_t(made)]->Assign(*s.GlobalScope.HashTables[size_t(global)]);
+    return kBindGlobalHash + global;
+  }
+  DeclareLocal(callee, param.ArrayBase);
+  CopyArrayArgument(s, text, callee, nullptr, caller);
+  return kBindArray;
+}
+
+// Binds the parameter list; false when the call must end without running its body.
+bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, THensuFmt& callee,
+                    THensuFmt& caller, const std::vector<std::wstring>& argTexts,
+                    const std::vector<Value>& argValues, std::vector<int32_t>& codes) {
+  std::vector<int32_t>& kinds = s.ThreadRecords[size_t(ThreadStateIndex(s, caller))].LineKinds;
+  const bool cached = size_t(header) < kinds.size() && kinds[size_t(header)] >= 1;
+  const size_t given = argValues.size();
+  codes.assign(std::max(given, proc.Params.size()), kBindValue);
+  for (size_t i = 0; i < proc.Params.size(); ++i) {
+    const TProcParam& param = proc.Params[i];
+    if (!cached && param.IsVar && i < argTexts.size() &&
+        (s.ConstNames->IndexOf(argTexts[i]) >= 0 || s.TextBlockNames->IndexOf(argTexts[i]) >= 0)) {
+      ScriptError(s, Msg(L"Variable can not be assigned a value", L"変数には値を代入できません"), caller, false, false);
+      return false;
+    }
+    Value value;
+    if (i < given) {
+      value = argValues[i];
+    } else if (param.Default) {
+      bool failed = false;
+      EvalParsedExpr(s, *param.Default, callee, value, false, failed);
+    } else {
+      ScriptError(s, L"SyntaxError:" + s.PreparedLines[size_t(header)], caller, false, true);
+      return false;
+    }
+    if (!param.IsArray) {
+      const int32_t vi = DeclareLocal(callee, param.Name);
+      callee.VarValues[size_t(vi)][0] = std::move(value);
+      continue;
+    }
+    codes[i] = BindArrayParameter(s, param, ToText(value), callee, caller);
+  }
+  if (size_t(header) < kinds.size()) kinds[size_t(header)] = kKindHeaderCached;
+  return true;
+}
+
+void CopyHashTableBack(TUScript& s, THensuFmt& callee, const TProcParam& param, TUZHash& target) {
+  const int32_t own = callee.HashNames ? callee.HashNames->IndexOf(param.ArrayBase) : -1;
+  if (own >= 0) target.Assign(*callee.HashTables[size_t(own)]);
+  (void)s;
+}
+
+void CopyBack(TUScript& s, const TProcHeader& proc, THensuFmt& callee, THensuFmt& caller,
+              const std::vector<std::wstring>& argTexts, const std::vector<int32_t>& codes) {
+  const size_t n = std::min(argTexts.size(), proc.Params.size());
+  for (size_t i = 0; i < n; ++i) {
+    const TProcParam& param = proc.Params[i];
+    if (!param.IsVar) continue;
+    const int32_t code = codes[i];
+    if (code >= kBindSplitResult) continue;
+    if (code >= kBindCallerHash) {
+      CopyHashTableBack(s, callee, param, *caller.HashTables[size_t(code - kBindCallerHash)]);
+    } else if (code >= kBindGlobalHash) {
+      CsGuard lock(s.GlobalsLock);
+      CopyHashTableBack(s, callee, param, *s.GlobalScope.HashTables[size_t(code - kBindGlobalHash)]);
+    } else if (code == kBindArray) {
+      CopyArrayArgument(s, argTexts[i], callee, &param.Name, caller);
+    } else {
+      static const TIndexValues kNoIndexes;
+      Value value;
+      GetValueSplit(s, param.Name, param.Name, kNoIndexes, callee, value, false);
+      PutValue(s, argTexts[i], value, false, false, caller);
+    }
+  }
+}
+
+// Runs the body lines 1 .. bodyLength-1 of a call scope.
+void RunBody(TUScript& s, THensuFmt& callee) {
+  if (OnGuiThread(s)) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
+  callee.ProgramCounter = 1;
+  while (callee.ProgramCounter < callee.LineCount) {
+    if (StopRequested(s, callee) && !(s.OptionFlags.OptFinally && !callee.TryStack.empty())) break;
+    ExecLine(s, callee);
+    if (callee.ScopeExited || s.AbortFlag) break;
+    // A BREAK or CONTINUE with no loop left to take it ends the body.
+    if (callee.BreakCount > 0 || callee.ContinueCount > 0) break;
+  }
+}
+
+void DeclareParamStr(TUScript& s, THensuFmt& callee, const std::vector<Value>& values) {
+  DeclareArray(s, callee, L"PARAM_STR[" + std::to_wstring(static_cast<int64_t>(values.size()) - 1) + L"]");
+  const int32_t vi = callee.VarNames->IndexOf(L"PARAM_STR");
+  if (vi < 0) return;
+  std::vector<Value>& elements = callee.VarValues[size_t(vi)];
+  for (size_t i = 0; i < values.size() && i < elements.size(); ++i) elements[i] = values[i];
+}
+
+// The owner scope and index of the array a source text names.
+THensuFmt* ArrayOwner(TUScript& s, const std::wstring& base, THensuFmt& caller, int32_t& vi) {
+  vi = caller.VarNames ? caller.VarNames->IndexOf(base) : -1;
+  if (vi >= 0) return &caller;
+  CsGuard lock(s.GlobalsLock);
+  vi = FindGlobalIndex(s, base, caller, kGlobalVariable);
+  return vi >= 0 ? &s.GlobalScope : nullptr;
+}
+
+}  // namespace
+
+void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value& result,
+                  bool threadFlag, THensuFmt& caller, std::vector<std::wstring>& argTexts,
+                  std::vector<Value>& argValues, bool callFlag, int32_t kind) {
+  result = Value::Int32(0);
+  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
+  if (threadFlag && !s.Hooks.StartScriptThread) {
+    ScriptError(s, std::wstring(Msg(L"Not available in this build: ", L"このビルドでは使えません: ")) + L"THREAD",
+                caller, false, true);
+    return;
+  }
+  std::unique_ptr<TProcHeader> holder;
+  const TProcHeader& proc = HeaderAt(s, header, holder);
+  THensuFmt callee;
+  OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
+  callee.ThreadSlot = caller.ThreadSlot;
+  callee.CatchDepth = caller.CatchDepth;
+  s.AbortFlag = 0;
+  if ((kind & kProcFunction) != 0 && !threadFlag) DeclareLocal(callee, L"RESULT");
+  std::vector<int32_t> codes;
+  if (callFlag) {
+    DeclareParamStr(s, callee, argValues);
+  } else if (!BindParameters(s, header, proc, callee, caller, argTexts, argValues, codes)) {
+    FreeScopeHashTables(callee);
+    return;
+  }
+  if (threadFlag) {
+    result = Value::Int32(s.Hooks.StartScriptThread(s, callee, proc.BodyLength, caller));
+    FreeScopeHashTables(callee);
+    return;
+  }
+  RunBody(s, callee);
+  if ((kind & kProcFunction) != 0) {
+    static const TIndexValues kNoIndexes;
+    GetValueSplit(s, L"RESULT", L"RESULT", kNoIndexes, callee, result, false);
+  }
+  if (!callFlag) CopyBack(s, proc, callee, caller, argTexts, codes);
+  if (callee.TryRaised && caller.CatchDepth > 0 && !s.AbortFlag)
+    ScriptError(s, callee.TryErrMsg, caller, false, true);
+  FreeScopeHashTables(callee);
+}
+
+void CopyArrayArgument(TUScript& s, const std::wstring& source, THensuFmt& callee,
+                       const std::wstring* calleeName, THensuFmt& caller) {
+  const std::wstring base(Trimmed(std::wstring_view(source).substr(0, source.find(L'['))));
+  int32_t vi = -1;
+  THensuFmt* owner = ArrayOwner(s, base, caller, vi);
+  if (!owner)
+    throw ScriptRaise(InterpJapanese() ? L"変数: " + base + L" が定義されていません" : L"It isn't defined: " + base);
+  std::wstring name = source;
+  std::vector<std::wstring> indexTexts;
+  const int32_t given = hjgnbukai(s, name, indexTexts, caller);
+  std::vector<int32_t> ints;
+  IndexStrsToInts(given, indexTexts, ints);
+  std::wstring error;
+  {
+    CriticalSection* lock = owner == &s.GlobalScope ? &s.GlobalsLock : nullptr;
+    if (lock) lock->lock();
+    std::vector<Value>& storage = owner->VarValues[size_t(vi)];
+    std::vector<int32_t>& bounds = owner->VarBounds[size_t(vi)];
+    const int32_t dims = static_cast<int32_t>(bounds.size());
+    int64_t offset = 0, count = 1;
+    for (int32_t j = 0; j < dims; ++j) {
+      int64_t stride = 1;
+      for (int32_t m = j + 1; m < dims; ++m) stride *= int64_t(bounds[size_t(m)]) + 1;
+      if (j < given) offset += int64_t(ints[size_t(j)]) * stride;
+      else count *= int64_t(bounds[size_t(j)]) + 1;
+    }
+    const std::wstring& calleeBase = calleeName ? *calleeName : base;
+    const std::wstring calleeVar(Trimmed(std::wstring_view(calleeBase).substr(0, calleeBase.find(L'['))));
+    const int32_t ci = calleeName ? callee.VarNames->IndexOf(calleeVar)
+                                  : (callee.VarCount > 0 ? callee.VarCount - 1 : -1);
+    if (given > dims || offset < 0 || count < 0 || ci < 0 || int64_t(storage.size()) < offset + count) {
+      error = InterpJapanese() ? L"変数: " + base + L" 配列をオーバーしてます" : L"It exceeded array: " + base;
+    } else if (!calleeName) {
+      callee.VarValues[size_t(ci)].assign(storage.begin() + offset, storage.begin() + offset + count);
+      callee.VarBounds[size_t(ci)].assign(bounds.begin() + given, bounds.end());
+    } else {
+      const std::vector<Value>& back = callee.VarValues[size_t(ci)];
+      const int64_t e = static_cast<int64_t>(back.size());
+      if (e != count && given > 0) {
+        error = Msg(L"Size cannot change by argument of multidimensional array",
+                    L"多次元配列の引数をサイズ変更して返す事はできません");
+      } else {
+        if (e != count) {
+          storage.resize(size_t(e));
+          bounds = callee.VarBounds[size_t(ci)];
+        }
+        std::copy(back.begin(), back.end(), storage.begin() + offset);
+      }
+    }
+    if (lock) lock->unlock();
+  }
+  if (!error.empty()) ScriptError(s, error, caller, false, false);
+}
+
+void CallOleEventHandler(TUScript& s, const std::wstring& module, int32_t header,
+                         std::vector<Value>& arguments, int32_t eventId) {
+  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
+  std::unique_ptr<TProcHeader> holder;
+  const TProcHeader& proc = HeaderAt(s, header, holder);
+  THensuFmt callee;
+  OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
+  s.AbortFlag = 0;
+  callee.VarValues[size_t(DeclareLocal(callee, L"EVENT_ID"))][0] = Value::Int32(eventId);
+  ArrayAppend(s, L"EVENT_PRM", Value::Str(L""), true, callee);
+  for (const Value& argument : arguments) ArrayAppend(s, L"EVENT_PRM", argument, false, callee);
+  RunBody(s, callee);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    Value value;
+    GetValue(s, L"EVENT_PRM[" + std::to_wstring(i) + L"]", callee, value, false);
+    arguments[i] = value;
+  }
+  FreeScopeHashTables(callee);
+}
+
+void CallHotkeyHandler(TUScript& s, const std::wstring& module, int32_t header,
+                       int32_t modifiers, int32_t virtualKey) {
+  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
+  std::unique_ptr<TProcHeader> holder;
+  const TProcHeader& proc = HeaderAt(s, header, holder);
+  THensuFmt callee;
+  OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
+  s.AbortFlag = 0;
+  callee.VarValues[size_t(DeclareLocal(callee, L"HOTKEY_VK"))][0] = Value::Int32(virtualKey);
+  callee.VarValues[size_t(DeclareLocal(callee, L"HOTKEY_MOD"))][0] = Value::Int32(modifiers);
+  RunBody(s, callee);
+  FreeScopeHashTables(callee);
+}
+
+bool HasNulByte(const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<BYTE>(bytes[i]);
+    if (b == 0) return true;
+    if (IsDBCSLeadByte(b)) ++i;
+  }
+  return false;
+}
+
+void DoubleBeep() {
+  Beep(800, 200);
+  Beep(800, 200);
+}
+
+}  // namespace trova
