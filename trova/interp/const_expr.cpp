@@ -2,15 +2,14 @@
 // it far enough (strings, numbers, five folder names, earlier constants, "+" and
 // parentheses) to resolve include paths written as constant expressions.
 #include <windows.h>
-#include <shlobj.h>
 
-#include <charconv>
-#include <cstdio>
-
+#include "trova/common/numbers.h"
+#include "trova/common/paths.h"
+#include "trova/common/tokens.h"
+#include "trova/common/value_convert.h"
 #include "trova/interp/const_expr.h"
 #include "trova/interp/prepare_text_util.h"
 #include "trova/interp/reader.h"
-#include "trova/interp/reader_support.h"
 
 namespace trova {
 
@@ -25,7 +24,7 @@ struct ConstValue {
   bool isString = true;
   std::wstring text;
   double number = 0;
-  std::wstring AsText() const { return isString ? text : FormatConstNumber(number); }
+  std::wstring AsText() const { return isString ? text : FormatDouble(number); }
 };
 
 struct ConstParser {
@@ -81,7 +80,7 @@ struct ConstParser {
       token = rest.substr(0, i + 1);
       rest = rest.substr(i + 1);
       kind = TokKind::Number;
-      if (!IsStrictNumericText(token)) failed = true;
+      if (!IsNumericText(token, false, true)) failed = true;
       return;
     }
     static const std::wstring kStops = L"() ,+-*/=<>!";
@@ -123,7 +122,7 @@ struct ConstParser {
       v.text = token;
     } else if (kind == TokKind::Number) {
       v.isString = false;
-      v.number = ConstTextToNumber(token);
+      v.number = TextToNumber(token);
     } else if (kind == TokKind::Name) {
       v.text = reader.ResolveConstName(token);
       if (v.text.empty()) failed = true;
@@ -165,65 +164,18 @@ struct ConstParser {
 
 }  // namespace
 
-std::wstring FormatConstNumber(double d) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", d);
-  std::string s(buf);
-  return std::wstring(s.begin(), s.end());
-}
-
-double ConstTextToNumber(const std::wstring& text) {
-  constexpr double kFail = -2.1e9;
-  if (text.empty() || text.size() > 64) return kFail;
-  if (text.size() > 32 && text.substr(0, 32).find(L'.') == std::wstring::npos) return kFail;
-  std::string a;
-  for (wchar_t c : text) {
-    if (c > 0x7F) return kFail;
-    a.push_back(char(c));
-  }
-  if (a[0] == '$') {
-    if (a.size() < 2 || a.size() > 17) return kFail;
-    uint64_t u = 0;
-    const auto r = std::from_chars(a.data() + 1, a.data() + a.size(), u, 16);
-    if (r.ec != std::errc() || r.ptr != a.data() + a.size()) return kFail;
-    return double(int64_t(u));
-  }
-  const char* b = a.data();
-  if (*b == '+') ++b;
-  double d = 0;
-  const auto r = std::from_chars(b, a.data() + a.size(), d);
-  if (r.ec != std::errc() || r.ptr != a.data() + a.size()) return kFail;
-  return d;
-}
-
-bool IsStrictNumericText(const std::wstring& textIn) {
-  const std::wstring text = Trim(textIn);
-  if (text.empty()) return false;
-  if (text[0] == L'$') return text.size() > 1 && ConstTextToNumber(text) != -2.1e9;
-  for (wchar_t c : text)
-    if (!((c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.' || c == L'E' || c == L'e')) return false;
-  if (text == L"e" || text == L"E" || text == L"-" || text == L"+" || text == L".") return false;
-  if (ConstTextToNumber(text) == -2.1e9) return false;
-  const size_t e = text.find_last_of(L"Ee");
-  if (e != std::wstring::npos && (e + 1 >= text.size() || (text[e + 1] != L'+' && text[e + 1] != L'-')))
-    return false;
-  return true;
-}
+double ConstTextToNumber(const std::wstring& text) { return TextToNumber(text); }
 
 std::wstring ExpandQuoteEscapes(std::wstring text) {
-  auto replaceAll = [&text](std::wstring_view from, std::wstring_view to) {
-    for (size_t p = 0; (p = text.find(from, p)) != std::wstring::npos; p += to.size()) text.replace(p, from.size(), to);
-  };
-  if (text.find(L"<#_") != std::wstring::npos) {
-    replaceAll(L"<#_DBL>", L"\"");
-    if (text.find(L"<#_") != std::wstring::npos) replaceAll(L"<#_CR>", L"\r\n");
-    if (text.find(L"<#_") != std::wstring::npos) replaceAll(L"<#_TAB>", L"\t");
-  }
-  if (text.find(L"<#") != std::wstring::npos) {
-    replaceAll(L"<#DBL>", L"\"");
-    if (text.find(L"<#") != std::wstring::npos) replaceAll(L"<#CR>", L"\r\n");
-    if (text.find(L"<#") != std::wstring::npos) replaceAll(L"<#TAB>", L"\t");
-  }
+  // Each set is replaced only while its lead text is still there, in this order.
+  static const struct {
+    const wchar_t* lead;
+    const wchar_t* marks[3];
+  } kSets[] = {{L"<#_", {L"<#_DBL>", L"<#_CR>", L"<#_TAB>"}}, {L"<#", {L"<#DBL>", L"<#CR>", L"<#TAB>"}}};
+  static const wchar_t* const kValues[3] = {L"\"", L"\r\n", L"\t"};
+  for (const auto& set : kSets)
+    for (int i = 0; i < 3 && text.find(set.lead) != std::wstring::npos; ++i)
+      text = ReplaceAllText(text, set.marks[i], kValues[i], false);
   return text;
 }
 
@@ -258,7 +210,7 @@ std::wstring TReadTqvFile::ResolveConstName(const std::wstring& name) const {
     const UINT n = GetSystemDirectoryW(buf, MAX_PATH);
     if (n > 0 && n < MAX_PATH) value.assign(buf, n);
   } else if (name == L"GET_CUR_DIR") {
-    value = prep::CurrentDirectory();
+    value = GetCurrentDirStr();
   } else if (name == L"GET_TROVA_DIR") {
     wchar_t path[2048];
     const DWORD n = GetModuleFileNameW(nullptr, path, 2048);
@@ -267,7 +219,7 @@ std::wstring TReadTqvFile::ResolveConstName(const std::wstring& name) const {
       value.erase(value.rfind(L'\\') == std::wstring::npos ? 0 : value.rfind(L'\\'));
     }
   } else if (name == L"GET_APPDATA_DIR") {
-    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, buf))) value = buf;
+    value = GetAppDataDir(false);
   }
   if (!value.empty()) return value;
   auto it = LoadConstNames.find(UpperAscii(name));

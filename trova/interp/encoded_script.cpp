@@ -7,10 +7,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "trova/common/strconv.h"
+#include "trova/common/win_handle.h"
+#include "trova/common/xtea.h"
 #include "trova/interp/prepare_messages.h"
 #include "trova/interp/prepare_text_util.h"
 #include "trova/interp/reader.h"
-#include "trova/interp/reader_support.h"
 
 namespace trova {
 
@@ -20,14 +22,14 @@ namespace {
 
 // Header texts and the scramble table are kept enciphered in the program.
 constexpr char kCipherKey[] = "TrovaScriptKey16";
-const std::vector<uint8_t> kHeaderCipher[5] = {
+constexpr uint8_t kHeaderCipher[5][24] = {
     {0x2C, 0xB7, 0x21, 0xE1, 0x4A, 0x0F, 0xD3, 0x7A, 0x0A, 0x67, 0x2D, 0xDF, 0xE8, 0xFD, 0xEF, 0x28, 0xF7, 0xCC, 0xA1, 0x06, 0x52, 0x09, 0x5A, 0x84},
     {0x2C, 0xB7, 0x21, 0xE1, 0x4A, 0x0F, 0xD3, 0x7A, 0xFA, 0x75, 0xCD, 0xDD, 0xBA, 0x86, 0xC9, 0xD7, 0xF7, 0xCC, 0xA1, 0x06, 0x52, 0x09, 0x5A, 0x84},
     {0x2C, 0xB7, 0x21, 0xE1, 0x4A, 0x0F, 0xD3, 0x7A, 0x14, 0xBB, 0xAD, 0x3A, 0xB3, 0x89, 0x40, 0x29, 0xF7, 0xCC, 0xA1, 0x06, 0x52, 0x09, 0x5A, 0x84},
     {0x2C, 0xB7, 0x21, 0xE1, 0x4A, 0x0F, 0xD3, 0x7A, 0x8E, 0x9D, 0x2B, 0x15, 0x6E, 0x55, 0x47, 0x16, 0xF7, 0xCC, 0xA1, 0x06, 0x52, 0x09, 0x5A, 0x84},
     {0x2C, 0xB7, 0x21, 0xE1, 0x4A, 0x0F, 0xD3, 0x7A, 0xD9, 0x1D, 0xA4, 0xD4, 0xB7, 0x8C, 0x7C, 0x70, 0xF7, 0xCC, 0xA1, 0x06, 0x52, 0x09, 0x5A, 0x84},
 };
-const std::vector<uint8_t> kTableCipher = {
+constexpr uint8_t kTableCipher[] = {
     0xCB, 0x6D, 0x74, 0x38, 0x53, 0xC9, 0x28, 0x0F, 0x82, 0xA1, 0x1A, 0xC2, 0x3A, 0x3B, 0x30, 0xF0,
     0x99, 0xFD, 0x31, 0x10, 0x28, 0x2D, 0x2D, 0xA9, 0xA9, 0xDB, 0xF8, 0x44, 0x05, 0xAB, 0x80, 0x1C,
     0xF1, 0xA4, 0x4C, 0x87, 0x15, 0xB6, 0x32, 0xA6, 0x68, 0xAE, 0xDF, 0x1C, 0xFF, 0x08, 0x9F, 0xE5,
@@ -40,34 +42,10 @@ const std::vector<uint8_t> kTableCipher = {
     0x18, 0x26, 0x07, 0xE8, 0x05, 0xF8, 0xBC, 0xCF, 0xC1, 0x3D, 0x12, 0x1B, 0x52, 0x96, 0x82, 0xD7,
     0x54, 0xCB, 0xDD, 0xB5, 0xF8, 0xA1, 0xCB, 0xAB, 0x64, 0x55, 0xB5, 0x22, 0xD2, 0x9F, 0x0A, 0x3C};
 
-void XteaDecipher(uint32_t v[2], const uint32_t k[4]) {
-  const uint32_t delta = 0x9E3779B9;
-  uint32_t v0 = v[0], v1 = v[1], sum = delta * 32;
-  for (int i = 0; i < 32; ++i) {
-    v1 -= (((v0 << 4) ^ (v0 >> 5)) + v0) ^ (sum + k[(sum >> 11) & 3]);
-    sum -= delta;
-    v0 -= (((v1 << 4) ^ (v1 >> 5)) + v1) ^ (sum + k[sum & 3]);
-  }
-  v[0] = v0;
-  v[1] = v1;
-}
-
-std::wstring Decipher(const std::vector<uint8_t>& cipher) {
-  uint32_t key[4];
-  for (int i = 0; i < 4; ++i)
-    key[i] = uint32_t(uint8_t(kCipherKey[4 * i])) | uint32_t(uint8_t(kCipherKey[4 * i + 1])) << 8 |
-             uint32_t(uint8_t(kCipherKey[4 * i + 2])) << 16 | uint32_t(uint8_t(kCipherKey[4 * i + 3])) << 24;
+template <size_t N>
+std::wstring Decipher(const uint8_t (&cipher)[N]) {
   std::wstring out;
-  for (size_t b = 0; b + 8 <= cipher.size(); b += 8) {
-    uint32_t v[2];
-    for (int w = 0; w < 2; ++w)
-      v[w] = uint32_t(cipher[b + 4 * w]) | uint32_t(cipher[b + 4 * w + 1]) << 8 |
-             uint32_t(cipher[b + 4 * w + 2]) << 16 | uint32_t(cipher[b + 4 * w + 3]) << 24;
-    XteaDecipher(v, key);
-    for (int w = 0; w < 2; ++w)
-      for (int s = 0; s < 32; s += 8) out.push_back(wchar_t((v[w] >> s) & 0xFF));
-  }
-  while (!out.empty() && out.back() <= L' ') out.pop_back();
+  XteaDecipherText(std::string_view(reinterpret_cast<const char*>(cipher), N), kCipherKey, true, out);
   return out;
 }
 
@@ -157,12 +135,18 @@ bool ParseChecksumLine(const std::wstring& line, int version, uint32_t& sum, siz
   return true;
 }
 
-std::wstring AnsiText(const std::string& bytes) {
-  if (bytes.empty()) return {};
-  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), w.data(), n);
-  return w;
+// The whole file as bytes; throws std::runtime_error when it cannot be read.
+std::string ReadFileBytes(const std::wstring& path) {
+  UniqueHandle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) throw std::runtime_error("Cannot open file");
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(h.get(), &size) || size.QuadPart >= 0x7FFFFFFF) throw std::runtime_error("Cannot read file");
+  std::string bytes(size_t(size.QuadPart), '\0');
+  DWORD got = 0;
+  if (!bytes.empty() && (!ReadFile(h.get(), bytes.data(), DWORD(bytes.size()), &got, nullptr) || got != bytes.size()))
+    throw std::runtime_error("Cannot read file");
+  return bytes;
 }
 
 }  // namespace
@@ -209,7 +193,7 @@ bool TReadTqvFile::DecodeScript(std::vector<std::wstring>& lines, const std::wst
     }
   } else {
     if (fileName.empty()) throw std::runtime_error("an encoded byte script needs its file");
-    std::string bytes = prep::ReadFileBytes(fileName), line;
+    std::string bytes = ReadFileBytes(fileName), line;
     for (int skip = 0; skip < 2; ++skip) CutAnsiLine(bytes, line);
     while (!bytes.empty()) {
       CutAnsiLine(bytes, line);
@@ -232,7 +216,7 @@ bool TReadTqvFile::DecodeScript(std::vector<std::wstring>& lines, const std::wst
     } else {
       std::string out;
       for (size_t p = 0; p < data[n].size(); ++p) out.push_back(char(u.Value(data[n][p], n, p + 1)));
-      lines[n] = AnsiText(out);
+      lines[n] = AnsiToWide(out);
     }
   }
   return true;
@@ -275,7 +259,7 @@ void TReadTqvFile::EncodeScript(std::vector<std::wstring>& lines, const std::wst
     if (comment != std::wstring::npos)
       l = prep::StartsWith(Trim(l), L"//") ? EncodedCommentLine(Trim(l), rng) : l.substr(0, comment);
     if (l.find(L'\t') != std::wstring::npos || l.find(wchar_t(0x3000)) != std::wstring::npos)
-      l = prep::BlankOutsideQuotes(l);
+      l = BlankOutsideQuotes(l);
     l = Trim(l);
     const std::wstring first = prep::UpperAscii(l.substr(0, l.find_first_of(L"; ")));
     if (!inTextBlock && first == L"TEXTBLOCK") inTextBlock = true;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "trova/common/textfile.h"
 #include "trova/interp/prepare_test_support.h"
 #include "trova/interp/reader.h"
 
@@ -49,6 +50,24 @@ TEST(EncodedScript, RoundTripCutsCommentsAndKeepsTextBlocks) {
   expected7[expected7.size() - 6] = L' ';  // the tab becomes a blank
   EXPECT_EQ(lines[7], expected7);
   EXPECT_EQ(lines[8], L"");
+}
+
+// The form is stored in files: a script encoded by an earlier build must keep decoding.
+TEST(EncodedScript, StoredScriptStillDecodes) {
+  Lines lines;
+  int32_t encoding = 0;
+  const std::wstring path = testing::LoadingDir() + L"\\encoded_v5.tqv";
+  ASSERT_FALSE(LoadTextFile(path, lines, encoding));
+  EXPECT_EQ(encoding, kEncodingUtf16Le);
+  TReadTqvFile r;
+  ASSERT_TRUE(r.DecodeScript(lines, path));
+  std::wstring controls = L"s = \"";
+  for (wchar_t c : {wchar_t(26), wchar_t(0xE000), wchar_t(0x2A), wchar_t(0x7F)}) controls.push_back(c);
+  for (int i = 0; i < 40; ++i) controls.push_back(wchar_t(L'A' + i % 26));
+  controls += L"\"";
+  const Lines expected = {L"// _PRODUCTNAME Sample", L"x = \"Caf\u00e9 \u65e5\u672c\"", L"print x", L"TEXTBLOCK T",
+                          L"  as\twritten // kept", L"ENDTEXTBLOCK", controls};
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(EncodedScript, PlainAndBadInput) {

@@ -2,6 +2,7 @@
 
 #include "trova/interp/index_values.h"
 #include "trova/common/numbers.h"
+#include "trova/common/tokens.h"
 #include "trova/interp/number_text.h"
 #include "trova/interp/text_scan.h"
 
@@ -15,21 +16,7 @@ bool IsSign(wchar_t c) { return c == L'+' || c == L'-'; }
 
 // True when needle occurs outside double quotes at parenthesis and bracket depth 0.
 bool ContainsTopLevel(std::wstring_view text, std::wstring_view needle) {
-  bool inQuote = false;
-  int paren = 0;
-  int bracket = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L'"') inQuote = !inQuote;
-    if (inQuote) continue;
-    if (c == L'(') ++paren;
-    else if (c == L')') --paren;
-    else if (c == L'[') ++bracket;
-    else if (c == L']') --bracket;
-    if (paren <= 0 && bracket <= 0 && text.compare(i, needle.size(), needle) == 0)
-      return true;
-  }
-  return false;
+  return PosOutsideQuotes(needle, text, true, true) > 0;
 }
 
 size_t NumberLength(std::wstring_view t) {

@@ -1,13 +1,15 @@
 #include "trova/interp/reader.h"
 
-#include <windows.h>
-
 #include <exception>
 #include <unordered_set>
 
+#include "trova/common/paths.h"
+#include "trova/common/text_routines.h"
+#include "trova/common/textfile.h"
+#include "trova/common/tokens.h"
 #include "trova/interp/prepare_messages.h"
 #include "trova/interp/prepare_text_util.h"
-#include "trova/interp/reader_support.h"
+#include "trova/interp/reader_files.h"
 
 namespace trova {
 
@@ -52,15 +54,6 @@ std::wstring PieceAt(const std::wstring& text, int index) {
   return {};
 }
 
-bool HasIdeographicSpaceOutsideQuotes(const std::wstring& text) {
-  bool inQuote = false;
-  for (wchar_t c : text) {
-    if (c == L'"') inQuote = !inQuote;
-    else if (!inQuote && c == 0x3000) return true;
-  }
-  return false;
-}
-
 // Position of a CALL keyword (followed by a blank or an ideographic space) outside quotes
 // that starts the text or follows a blank, an ideographic space or ";".
 size_t FindCallWithIdeographicSpace(const std::wstring& upper) {
@@ -89,12 +82,6 @@ bool HasTopLevelStringLiteral(const std::wstring& text) {
   return false;
 }
 
-std::wstring FullPath(const std::wstring& path) {
-  wchar_t buf[2048];
-  const DWORD n = GetFullPathNameW(path.c_str(), 2048, buf, nullptr);
-  return n > 0 && n < 2048 ? std::wstring(buf, n) : path;
-}
-
 std::wstring WideFromException(const std::exception& e) {
   const std::string s = e.what();
   return std::wstring(s.begin(), s.end());
@@ -113,8 +100,14 @@ std::wstring TrimBlanks(const std::wstring& text) {
   return Trim(s);
 }
 
+std::wstring BlankOutsideQuotes(const std::wstring& text) {
+  static const std::vector<std::wstring> kSearches = {L"\u3000", L"\t"};
+  static const std::vector<std::wstring> kReplacements = {L" ", L" "};
+  return MultiReplace(text, kSearches, kReplacements);
+}
+
 std::wstring ExtractDirAny(const std::wstring& path) {
-  return path.substr(0, path.size() - prep::ExtractFileNameAny(path).size());
+  return path.substr(0, path.size() - ExtractFileNameAny(path).size());
 }
 
 std::wstring IncludeProcName(const std::wstring& path) {
@@ -123,7 +116,7 @@ std::wstring IncludeProcName(const std::wstring& path) {
     if (c == L'(') c = 0xFF08;
     else if (c == L')') c = 0xFF09;
   }
-  return dir + prep::ExtractFileNameAny(path);
+  return dir + ExtractFileNameAny(path);
 }
 
 TReadTqvFile::TReadTqvFile() = default;
@@ -145,7 +138,7 @@ std::wstring TReadTqvFile::PreprocessLine(LoadState& st, const std::wstring& lin
   const std::wstring plain = TrimBlanks(t);
   std::wstring working = plain;
   if (plain.find(L'\t') != std::wstring::npos || plain.find(wchar_t(0x3000)) != std::wstring::npos)
-    working = Trim(prep::BlankOutsideQuotes(plain));
+    working = Trim(BlankOutsideQuotes(plain));
   const std::wstring firstWord = UpperAscii(PieceAt(working, 0));
 
   if (!st.inTextBlock && firstWord == L"TEXTBLOCK") {
@@ -156,15 +149,15 @@ std::wstring TReadTqvFile::PreprocessLine(LoadState& st, const std::wstring& lin
   if (st.inTextBlock) return line;
 
   if (UpperAscii(working.substr(0, 8)) == L"DEF_DLL ") return L"DEF_DLL" + working.substr(7);
-  if (UpperAscii(plain.substr(0, 10)) == L"PROCEDURE ") return prep::UpperCaseOutsideQuotes(Trim(plain), false);
-  if (HasIdeographicSpaceOutsideQuotes(plain)) {
+  if (UpperAscii(plain.substr(0, 10)) == L"PROCEDURE ") return UpperCaseOutsideQuotes(Trim(plain), false);
+  if (PosOutsideQuotes(L"\u3000", plain, false, false) > 0) {
     const size_t call = FindCallWithIdeographicSpace(UpperAscii(plain));
     if (call != std::wstring::npos) {
-      const std::wstring head = prep::BlankOutsideQuotes(plain.substr(0, call + 5));
-      return prep::UpperCaseOutsideQuotes(head + TrimBlanks(plain.substr(call + 5)), false);
+      const std::wstring head = BlankOutsideQuotes(plain.substr(0, call + 5));
+      return UpperCaseOutsideQuotes(head + TrimBlanks(plain.substr(call + 5)), false);
     }
   }
-  std::wstring entry = prep::UpperCaseOutsideQuotes(working, true);
+  std::wstring entry = UpperCaseOutsideQuotes(working, true);
 
   if (st.moduleCounter >= 0 && (firstWord == L"MODULE" || firstWord == L"CLASS")) {
     const std::wstring name = UpperAscii(PieceAt(working, 1));
@@ -201,7 +194,7 @@ void TReadTqvFile::WrapAsProcedure(LoadState& st, const std::wstring& procName, 
       // A header continued from earlier lines gets its FEND in front of its first line.
       std::wstring raw = lines[i];
       if (raw.find(L'\t') != std::wstring::npos || raw.find(wchar_t(0x3000)) != std::wstring::npos)
-        raw = prep::BlankOutsideQuotes(raw);
+        raw = BlankOutsideQuotes(raw);
       raw = Trim(raw);
       const std::wstring rawFirst = UpperAscii(raw.substr(0, raw.find(L' ')));
       insertAt = IsHeaderWord(rawFirst) ? i : (wasContinued ? groupStart : (i > 0 ? i - 1 : 0));
@@ -221,7 +214,7 @@ void TReadTqvFile::WrapAsProcedure(LoadState& st, const std::wstring& procName, 
 
 bool TReadTqvFile::NoteFileTime(const std::wstring& path) {
   const std::wstring key = UpperAscii(FullPath(path));
-  const uint64_t t = prep::FileWriteTime(path);
+  const uint64_t t = FileWriteTime(path);
   auto it = FileTimes.find(key);
   const bool newer = it == FileTimes.end() || it->second < t;
   FileTimes[key] = t;
@@ -229,7 +222,14 @@ bool TReadTqvFile::NoteFileTime(const std::wstring& path) {
 }
 
 bool TReadTqvFile::ReadFileLines(const std::wstring& path, std::vector<std::wstring>& lines) {
-  prep::ReadScriptTextFile(path, lines);
+  TextFileStream stream;
+  int32_t encoding = 0;
+  std::wstring error;
+  if (ReadTextFileRetry(path, lines, encoding, 0, &stream, &error)) {
+    // An existing file that stays unreadable must not load as an empty one.
+    LoadError = L"creUscrptFil:" + error + L" :" + path;
+    return false;
+  }
   DecodeScript(lines, path);
   if (!DecodeError.empty()) {
     LoadError = DecodeError + L" :" + path;
@@ -245,7 +245,7 @@ bool TReadTqvFile::creUscrptFil(std::vector<std::wstring>& lines, const std::wst
   LoadState st;
   try {
     std::vector<uint8_t> inserted;
-    if (!fileName.empty() && prep::FileExists(fileName)) {
+    if (!fileName.empty() && FileExists(fileName)) {
       const std::wstring full = FullPath(fileName);
       if (!ReadFileLines(full, lines)) return false;
       st.changed = NoteFileTime(full);
@@ -311,24 +311,22 @@ bool TReadTqvFile::ExpandCall(LoadState& st, size_t pos, std::wstring& entry, st
   }
   if (HasTopLevelStringLiteral(target)) {
     bool failed = false;
-    const std::wstring value = prep::UpperCaseOutsideQuotes(EvalConstExpr(target, failed), false);
+    const std::wstring value = UpperCaseOutsideQuotes(EvalConstExpr(target, failed), false);
     if (failed) {
       LoadError = L"Syntax Error: CALL " + value;
       return false;
     }
     target = value;
   }
-  target = prep::ResolveScriptName(target, st.includeFolder);
-  for (auto& c : target)
-    if (c == L'/') c = L'\\';
+  target = ReplaceOutsideQuotes(ResolveScriptName(target, st.includeFolder), L"/", L"\\");
   entry = entry.substr(0, pos + 5) + IncludeProcName(target) + (tail.empty() ? std::wstring() : L";" + tail);
 
   const std::wstring dir = ExtractDirAny(target);
-  std::wstring name = prep::ExtractFileNameAny(target);
+  std::wstring name = ExtractFileNameAny(target);
   name = Trim(name.substr(0, name.find_first_of(L"(,;")));
   const std::wstring key = UpperAscii(dir + name);
   if (!st.included.insert(key).second) return true;
-  if (!prep::FileExists(key)) {
+  if (!FileExists(key)) {
     LoadError = L"FILE Not Found :" + key;
     return false;
   }

@@ -66,7 +66,8 @@ class TReadTqvFile {
                   std::vector<uint8_t>& inserted);
   // A continuation still pending when a file ends is closed on the line that began it.
   bool FlushContinuation(LoadState& st, std::vector<std::wstring>& lines, std::vector<uint8_t>& inserted);
-  // Reads and decodes one file; false (with LoadError set) when it is a damaged encoded script.
+  // Reads and decodes one file; false (with LoadError set) when it stays unreadable or
+  // is a damaged encoded script.
   bool ReadFileLines(const std::wstring& path, std::vector<std::wstring>& lines);
 };
 
@@ -77,5 +78,7 @@ std::wstring IncludeProcName(const std::wstring& path);
 std::wstring ExtractDirAny(const std::wstring& path);
 // Turns leading/trailing runs of blanks, ideographic spaces and tabs into nothing.
 std::wstring TrimBlanks(const std::wstring& text);
+// Ideographic spaces and tabs outside double quotes become blanks.
+std::wstring BlankOutsideQuotes(const std::wstring& text);
 
 }  // namespace trova

@@ -4,9 +4,10 @@
 
 #include <fstream>
 
+#include "trova/common/paths.h"
+#include "trova/common/win_handle.h"
 #include "trova/interp/prepare_test_support.h"
 #include "trova/interp/prepare_text_util.h"
-#include "trova/interp/reader_support.h"
 
 namespace trova {
 namespace {
@@ -36,6 +37,20 @@ std::wstring TempDir() {
 void WriteFile(const std::wstring& path, const std::string& text) {
   std::ofstream(path.c_str(), std::ios::binary) << text;
 }
+
+// Runs with the given folder as current directory.
+class CurrentDirScope {
+ public:
+  explicit CurrentDirScope(const std::wstring& dir) : saved_(GetCurrentDirStr()) {
+    ok_ = SetCurrentDirectoryW(dir.c_str()) != FALSE;
+  }
+  ~CurrentDirScope() { SetCurrentDirectoryW(saved_.c_str()); }
+  bool ok() const { return ok_; }
+
+ private:
+  std::wstring saved_;
+  bool ok_ = false;
+};
 
 TEST(LoadingReader, NormalisesLines) {
   const struct {
@@ -93,10 +108,13 @@ TEST(LoadingReader, ContinuationPendingAtFileEndStaysInItsFile) {
 }
 
 TEST(LoadingReader, IncludesAreDetectedAndReadOnce) {
-  const Lines got = Load({L"IF A THEN CALL lib\\common", L"A = 1; call LIB\\COMMON(1, 2)", L"CALL lib/common.tqv"});
+  const Lines got = Load({L"IF A THEN CALL lib\\common", L"A = 1; call LIB\\COMMON(1, 2)", L"CALL lib/common.tqv",
+                          L"CALL lib/common(\"a/b\")"});
   EXPECT_EQ(got[1], L"IF A THEN CALL LIB\\COMMON.TQV");
   EXPECT_EQ(got[2], L"A = 1; CALL LIB\\COMMON.TQV(1, 2)");
   EXPECT_EQ(got[3], L"CALL LIB\\COMMON.tqv");
+  // Only the path's slashes turn round, not those inside a string argument.
+  EXPECT_EQ(got[4], L"CALL LIB\\COMMON.TQV(\"a/b\")");
   size_t wrappers = 0;
   for (const auto& l : got) wrappers += l == L"PROCEDURE LIB\\COMMON.TQV()";
   EXPECT_EQ(wrappers, 1u);
@@ -121,6 +139,41 @@ TEST(LoadingReader, LoadErrors) {
   Lines lines = {L"x = 1", L"FEND", L"FUNCTION f()", L"FEND"};
   r.creUscrptFil(lines, L"");
   EXPECT_EQ(ToUtf8(r.LoadError), "Position of the FEND sentence is strange");
+}
+
+// At the root of a drive the current directory ends in a backslash already.
+TEST(LoadingReader, IncludeAtDriveRootGetsOneBackslash) {
+  TReadTqvFile r;
+  {
+    CurrentDirScope root(L"C:\\");
+    ASSERT_TRUE(root.ok());
+    Lines lines = {L"CALL trova_no_such_file"};
+    r.creUscrptFil(lines, L"");
+  }
+  EXPECT_EQ(ToUtf8(r.LoadError), "FILE Not Found :C:\\TROVA_NO_SUCH_FILE.TQV");
+}
+
+// A file held open by another program is retried, and when it stays locked the load
+// fails instead of going on without the file's lines.
+TEST(LoadingReader, LockedFileIsALoadError) {
+  const std::wstring dir = TempDir();
+  const std::wstring main = dir + L"\\locked_main.tqv", inc = dir + L"\\locked_inc.tqv";
+  WriteFile(main, "CALL locked_inc\r\nprint 1\r\n");
+  WriteFile(inc, "print 2\r\n");
+  for (const std::wstring& locked : {main, inc}) {
+    CurrentDirScope inDir(dir);
+    UniqueHandle lock(CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock.valid());
+    TReadTqvFile r;
+    Lines lines;
+    r.creUscrptFil(lines, main);
+    lock.reset();
+    const std::wstring error = prep::UpperAscii(r.LoadError);
+    EXPECT_EQ(error.rfind(L"CREUSCRPTFIL:", 0), 0u) << ToUtf8(r.LoadError);
+    EXPECT_NE(error.find(prep::UpperAscii(locked)), std::wstring::npos) << ToUtf8(r.LoadError);
+  }
+  for (const auto& f : {main, inc}) DeleteFileW(f.c_str());
+  RemoveDirectoryW(dir.c_str());
 }
 
 TEST(LoadingReader, CheckFlagFollowsEachFileByPath) {
@@ -185,12 +238,14 @@ TEST(LoadingConstExpr, Values) {
   r.AddConst(L"CONST G = (1 + 2) + \"a\"");
   r.AddConst(L"CONST H = NOPE + \"a\"");
   r.AddConst(L"CONST I = 1E+5");
+  r.AddConst(L"CONST J = 1E+15 + \"\"");
   const struct {
     const wchar_t* name;
     const wchar_t* value;
   } cases[] = {
       {L"A", L"5 - 3"}, {L"B", L"16"}, {L"C", L"1E5"},       {L"D", L"1.5"},         {L"E", L"1.5x"},
       {L"F", L"q\"<#dbl>"}, {L"G", L"3a"}, {L"H", L"NOPE + \"a\""}, {L"I", L"100000"},
+      {L"J", L"1E+15"},
   };
   for (const auto& c : cases) {
     auto it = r.LoadConstNames.find(c.name);
@@ -200,7 +255,7 @@ TEST(LoadingConstExpr, Values) {
   bool failed = false;
   EXPECT_EQ(r.EvalConstExpr(L"\"open", failed), L"\"open");
   EXPECT_TRUE(failed);
-  EXPECT_EQ(r.EvalConstExpr(L"GET_CUR_DIR + \"\\x\"", failed), prep::CurrentDirectory() + L"\\x");
+  EXPECT_EQ(r.EvalConstExpr(L"GET_CUR_DIR + \"\\x\"", failed), GetCurrentDirStr() + L"\\x");
   EXPECT_FALSE(failed);
   r.Reset();
   EXPECT_TRUE(r.LoadConstNames.empty());
