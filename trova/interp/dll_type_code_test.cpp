@@ -18,6 +18,10 @@ TEST(DllTypeCode, Codes) {
       {L"}", 21},         {L"dword[]", 7},     {L"var int", 257},    {L"VAR DWORD[]", 263}, {L"var  string", 260},
       {L" int ", 1},      {L"var", 0},         {L"var char", 0},     {L"var wchar", 0},   {L"var void", 0},
       {L"integer", 0},    {L"", 0},            {L"int[][]", 1},      {L"variable", 0},
+      // A word after the type names the parameter; after VAR the whole rest is the type.
+      {L"int x", 1},      {L"DWORD count", 7}, {L"VAR INT X", 0},    {L"var  int", 257},
+      // Braces keep their codes whatever stands before them.
+      {L"var {", 20},     {L"VAR }", 21},      {L"{", 20},           {L"var x", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(DllTypeCode(c.text), c.code) << c.text;
 }

@@ -7,6 +7,7 @@
 #include "trova/common/paths.h"
 #include "trova/common/textfile.h"
 #include "trova/shell/command_line.h"
+#include "trova/interp/checker.h"
 #include "trova/interp/prepare.h"
 #include "trova/interp/reader.h"
 #include "trova/interp/run.h"
@@ -107,8 +108,8 @@ void TUMain_trova::RunRepetitions() {
   CloseMediaPlayer();
 }
 
-// The syntax checker runs here once it exists; until then a changed script is not checked.
-void TUMain_trova::CheckScript() {}
+// Only a script whose files changed since their last check gets here.
+void TUMain_trova::CheckScript() { CheckProcedures(*script_); }
 
 // SOUND's media player arrives with the builtins; there is nothing to close before.
 void TUMain_trova::CloseMediaPlayer() {}

@@ -1,0 +1,85 @@
+// Test helper of the checker tests: a script given as text is read, prepared and
+// checked; the outcome holds every report the check made (message and location as the
+// log writes them).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trova/interp/checker.h"
+#include "trova/interp/prepare.h"
+#include "trova/interp/reader.h"
+#include "trova/interp/script.h"
+
+namespace trova::testing {
+
+struct CheckOutcome {
+  bool prepared = false;              // the load and the preparation passed
+  std::vector<std::wstring> reports;  // log lines: message, two blanks, location
+  std::wstring First() const { return reports.empty() ? std::wstring() : reports.front(); }
+};
+
+inline std::vector<std::wstring>& CapturedLogLines() {
+  static std::vector<std::wstring> lines;
+  return lines;
+}
+
+inline void CaptureLogLine(TUScript&, const std::wstring& line) { CapturedLogLines().push_back(line); }
+
+// Lines separated by "\n".
+inline std::vector<std::wstring> SplitScript(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(L'\n', start);
+    lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (end == std::wstring::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Reads (fileName empty: the text is the script), prepares and checks.
+inline CheckOutcome CheckLines(TUScript& s, std::vector<std::wstring> lines,
+                               const std::wstring& fileName = std::wstring()) {
+  CheckOutcome o;
+  CapturedLogLines().clear();
+  s.Hooks.AddLogLine = &CaptureLogLine;
+  TReadTqvFile reader;
+  reader.creUscrptFil(lines, fileName);
+  if (!reader.LoadError.empty()) {
+    o.reports.push_back(L"load: " + reader.LoadError);
+    return o;
+  }
+  FReLoad(s, lines);
+  o.prepared = !s.AbortFlag;
+  if (o.prepared) CheckProcedures(s);
+  o.reports = CapturedLogLines();
+  return o;
+}
+
+inline CheckOutcome CheckText(TUScript& s, const std::wstring& text) {
+  return CheckLines(s, SplitScript(text));
+}
+
+inline std::string Narrow(const std::wstring& w) {
+  std::string out;
+  for (wchar_t c : w) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace trova::testing
