@@ -161,6 +161,45 @@ TEST_F(ExecTest, SliceArgumentMayNotChangeSize) {
   EXPECT_EQ(s->LastErrorMessage, L"Size cannot change by argument of multidimensional array");
 }
 
+// The cases below are refused by the syntax checker before a run; a script that skipped
+// it (the embedded script of a built executable) meets them at run time.
+TEST_F(ExecTest, RunTimeFailuresOfUncheckedScripts) {
+  struct Row {
+    const char* script;
+    Lines printed;
+    const wchar_t* error;  // the last reported error, empty when the run went on
+  };
+  const Row rows[] = {
+      // A statement that fails in itself is not catchable.
+      {"TRY\n  FOR I = 1 TO 2\n    BREAK X\n  NEXT\nEXCEPT\n  PRINT \"never\"\nENDTRY\n", {},
+       L"Analysis: 'X' is not a valid integer value"},
+      // A missing argument ends the call before its body; the caller may catch it.
+      {"TRY\n  Needs()\nEXCEPT\n  PRINT TRY_ERRMSG\nENDTRY\nNeeds(1)\n"
+       "PROCEDURE Needs(A, B = 2)\n  PRINT A + \" \" + B\nFEND\n",
+       {L"SyntaxError:PROCEDURE NEEDS(A, B = 2)", L"1 2"}, L""},
+      // An unknown name.
+      {"PRINT \"before\"\nNOSUCHFUNC(1)\nPRINT \"never\"\n", {L"before"}, L"SyntaxError-25"},
+      // HASHTBL again empties the table.
+      {"HASHTBL H\nH[\"a\"] = 1\nHASHTBL H\nPRINT \"[\" + H[\"a\"] + \"]\"\n", {L"[]"}, L""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.script);
+    EXPECT_EQ(Run(row.script), row.printed);
+    EXPECT_EQ(s->LastErrorMessage, row.error);
+  }
+}
+
+TEST_F(ExecTest, CalleeResizingAWholeArrayResizesTheCallers) {
+  EXPECT_EQ(Run("DIM V[] = 1, 2, 3\n"
+                "Grow(V)\n"
+                "PRINT V[0] + V[4]\n"
+                "PROCEDURE Grow(VAR ITEMS[])\n"
+                "  DIM ITEMS[4]\n"
+                "  ITEMS[4] = 9\n"
+                "FEND\n"),
+            Lines{L"10"});
+}
+
 TEST_F(ExecTest, WithTargetsNestAndUnwind) {
   EXPECT_EQ(Run("WITH A\n"
                 "  PRINT .Name()\n"
