@@ -9,6 +9,18 @@
 
 namespace trova {
 
+namespace {
+
+// Room for one more entry, growing geometrically (an exact reserve per insert would
+// copy the whole list every time).
+template <class V>
+void GrowForOne(V& list) {
+  if (list.size() == list.capacity()) list.reserve(list.capacity() < 8 ? 8 : list.capacity() * 2);
+}
+
+}  // namespace
+
+
 namespace detail {
 
 size_t NameHash::operator()(std::wstring_view s) const noexcept {
@@ -85,7 +97,15 @@ TUHashedStrList& TUHashedStrList::operator=(const TUHashedStrList& o) {
 
 void TUHashedStrList::Clear() {
   order_.clear();
-  map_.clear();
+  small_.clear();
+  if (hashed_) map_.clear();
+  hashed_ = false;
+}
+
+void TUHashedStrList::SwitchToMap() {
+  map_.reserve(kSmallCount * 2);
+  for (auto*& entry : order_) entry = &*map_.emplace(entry->first, entry->second).first;
+  hashed_ = true;
 }
 
 void TUHashedStrList::Assign(const TUHashedStrList& src) {
@@ -95,7 +115,7 @@ void TUHashedStrList::Assign(const TUHashedStrList& src) {
     caseSensitive_ = src.caseSensitive_;
     map_ = Map(0, detail::NameHash{caseSensitive_}, detail::NameEq{caseSensitive_});
   }
-  map_.reserve(src.order_.size());
+  if (src.order_.size() > kSmallCount) map_.reserve(src.order_.size());
   order_.reserve(src.order_.size());
   for (const auto* e : src.order_) AddValue(e->first, e->second);
 }
@@ -103,12 +123,18 @@ void TUHashedStrList::Assign(const TUHashedStrList& src) {
 int32_t TUHashedStrList::Add(std::wstring_view key) { return AddValue(key, int32_t(order_.size())); }
 
 int32_t TUHashedStrList::AddValue(std::wstring_view key, int32_t value) {
-  if (map_.find(key) != map_.end())
+  if (IndexOf(key) >= 0 || (hashed_ && map_.find(key) != map_.end()))
     throw std::invalid_argument("Duplicate name in list: " + WideToUtf8(key));
   const int32_t pos = int32_t(order_.size());
-  order_.reserve(order_.size() + 1);  // no throw after the map insert
-  const auto it = map_.emplace(std::wstring(key), value).first;
-  order_.push_back(&*it);
+  GrowForOne(order_);  // no throw after the insert
+  if (!hashed_ && order_.size() == kSmallCount) SwitchToMap();
+  if (hashed_) {
+    order_.push_back(&*map_.emplace(std::wstring(key), value).first);
+    return pos;
+  }
+  if (small_.capacity() < kSmallCount) small_.reserve(kSmallCount);
+  small_.emplace_back(std::wstring(key), value);
+  order_.push_back(&small_.back());
   return pos;
 }
 
@@ -168,7 +194,7 @@ bool TUZHash::SetValue(std::wstring_view key, Value value) {
     it->second = std::move(value);
     return false;
   }
-  order_.reserve(order_.size() + 1);
+  GrowForOne(order_);
   const auto r = map_.emplace(std::wstring(key), std::move(value));
   order_.push_back(&*r.first);
   return true;

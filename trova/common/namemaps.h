@@ -52,6 +52,12 @@ class TUHashedStrList {
   int32_t AddValue(std::wstring_view key, int32_t value);
   // The value of the key; -1 when absent.
   int32_t IndexOf(std::wstring_view key) const noexcept {
+    if (!hashed_) {
+      const detail::NameEq eq{caseSensitive_};
+      for (const auto* e : order_)
+        if (eq(e->first, key)) return e->second;
+      return -1;
+    }
     const auto it = map_.find(key);
     return it == map_.end() ? -1 : it->second;
   }
@@ -64,8 +70,15 @@ class TUHashedStrList {
  private:
   using Map = std::unordered_map<std::wstring, int32_t, detail::NameHash, detail::NameEq>;
   bool caseSensitive_;
+  // Up to kSmallCount keys live in small_ and are found by a linear search (a call scope
+  // holds a few names: no hashing, no node per name); past that the map takes over.
+  // Entries never move while the list holds them, so Names() references stay valid.
+  static constexpr size_t kSmallCount = 8;
+  void SwitchToMap();
   Map map_;
-  std::vector<const Map::value_type*> order_;  // NameOrder: nodes never move
+  std::vector<Map::value_type> small_;
+  bool hashed_ = false;
+  std::vector<const Map::value_type*> order_;  // NameOrder
 };
 
 // Key to script value: HASHTBL tables and the predefined constants.

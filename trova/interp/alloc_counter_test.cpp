@@ -4,6 +4,7 @@
 #include <new>
 #include <thread>
 
+#include "trova/interp/exec_test_support.h"
 #include "trova/interp/interp_test_support.h"
 #include "trova/interp/variables.h"
 
@@ -44,6 +45,40 @@ TEST_F(AllocationTest, HotPathsDoNotAllocate) {
   const long before = t_allocations;
   EvalExpr(*s, L"\"a\" + \"b\"", scope, v);
   EXPECT_GT(t_allocations - before, 0);
+}
+
+class StatementAllocationTest : public ScriptRunTest {
+ protected:
+  // Allocations of one play of the script with the loop count filled in.
+  long AllocationsOfRun(const std::string& script, int passes) {
+    std::string text = script;
+    text.replace(text.find("%N%"), 3, std::to_string(passes));
+    if (!Prepare(text)) return -1;
+    const long before = t_allocations;
+    Play();
+    return t_allocations - before;
+  }
+};
+
+TEST_F(StatementAllocationTest, LoopsAssignmentsTestsAndCallsDoNotAllocate) {
+  // The same script with 200 and 2000 passes (after a first play that sets up what a play
+  // keeps): the passes themselves allocate nothing. (A play's own allocations vary by one
+  // or two with timing; one allocation per pass would add 1800.)
+  const char* const scripts[] = {
+      "T = 0\nFOR I = 1 TO %N%\n  T = T + I * 2\nNEXT\n",
+      "I = 0\nWHILE I < %N%\n  I = I + 1\n  IFB I MOD 3 = 0 THEN\n    T = I\n  ELSE\n    T = 0\n  ENDIF\nWEND\n",
+      "K = 0\nREPEAT\n  K = K + 1\nUNTIL K >= %N%\n",
+      "FOR I = 1 TO %N%\n  X = F(I, 2)\n  P(X)\nNEXT\n"
+      "FUNCTION F(A, B)\n  RESULT = A + B\nFEND\nPROCEDURE P(V)\nFEND\n",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    AllocationsOfRun(script, 100);
+    const long fewer = AllocationsOfRun(script, 200);
+    const long more = AllocationsOfRun(script, 2000);
+    ASSERT_GE(fewer, 0);
+    EXPECT_LE(more - fewer, 2);
+  }
 }
 
 TEST_F(AllocationTest, ThreadsShareParsedExpressionsAndGlobals) {

@@ -1,5 +1,6 @@
 #include "trova/interp/error_report.h"
 #include "trova/interp/interp_test_support.h"
+#include "trova/interp/messages.h"
 
 namespace trova::testing {
 namespace {
@@ -99,6 +100,17 @@ TEST(MaskSourceLineTest, MasksAndUnmasksWithOneCall) {
   EXPECT_EQ(masked.size(), text.size());
   EXPECT_EQ(MaskSourceLine(masked), text);
   EXPECT_EQ(MaskSourceLine(L""), L"");
+}
+
+// Run again with a Japanese system (interp_test_japanese): the location text follows
+// the user interface's language.
+TEST_F(ErrorReportTest, LocationTextFollowsTheLanguage) {
+  scope.Lines = lines.data();
+  scope.LineBase = 2;
+  scope.ProgramCounter = 1;
+  EXPECT_EQ(ErrorLocation(*s, scope),
+            InterpJapanese() ? L"C:\\S\\LIB.TQV: 12行目: Y = 2" : L"C:\\S\\LIB.TQV: at line 12: Y = 2");
+  scope.Lines = nullptr;
 }
 
 }  // namespace

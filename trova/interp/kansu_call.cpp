@@ -46,14 +46,37 @@ void CallBuiltinTimed(TUScript& s, int32_t id, const std::wstring& args, Value& 
   if (OnGuiThread(s)) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
 }
 
+// The argument lists of the calls being dispatched on one thread, one per call depth,
+// kept for reuse: a call's texts and values need no allocation once the depth was seen.
+class TArgumentLease {
+ public:
+  explicit TArgumentLease(TMainTrd& record) : record_(record) {
+    if (size_t(record.ArgumentDepth) == record.ArgumentLists.size())
+      record.ArgumentLists.push_back(std::make_unique<TCallArguments>());
+    lists_ = record.ArgumentLists[size_t(record.ArgumentDepth++)].get();
+  }
+  ~TArgumentLease() {
+    lists_->Values.clear();
+    --record_.ArgumentDepth;
+  }
+  TArgumentLease(const TArgumentLease&) = delete;
+  TArgumentLease& operator=(const TArgumentLease&) = delete;
+  TCallArguments& Lists() { return *lists_; }
+
+ private:
+  TMainTrd& record_;
+  TCallArguments* lists_ = nullptr;
+};
+
 // Evaluates the arguments; false when the call must not be made.
 bool EvaluateArguments(TUScript& s, const std::wstring& args, std::wstring_view params,
                        bool callFlag, THensuFmt& scope, std::vector<std::wstring>& texts,
                        std::vector<Value>& values) {
   std::wstring_view rest = args;
+  size_t count = 0;
   while (!Trimmed(rest).empty()) {
     wchar_t delim = 0;
-    const std::wstring text(Trimmed(CutTopLevel(rest, L",", delim)));
+    const std::wstring_view text = Trimmed(CutTopLevel(rest, L",", delim));
     Value value;
     if (callFlag && HasOutsideQuotes(text, L"<#")) {
       value = Value::Str(text);
@@ -62,10 +85,13 @@ bool EvaluateArguments(TUScript& s, const std::wstring& args, std::wstring_view 
     } else if (!EvalExpr(s, text, scope, value)) {
       return false;
     }
-    texts.push_back(text);
+    if (count < texts.size()) texts[count].assign(text);
+    else texts.emplace_back(text);
+    ++count;
     values.push_back(std::move(value));
     if (StopRequested(s, scope) || s.AbortFlag) return false;
   }
+  texts.resize(count);
   return true;
 }
 
@@ -101,8 +127,10 @@ void DispatchCall(TUScript& s, const std::wstring& name, const std::wstring& arg
     dll = FindGlobalIndex(s, name, scope, kGlobalDllFunc);
     if (dll >= 0 && dll < static_cast<int32_t>(s.DllFuncDecls.size())) params = s.DllFuncDecls[dll];
   }
-  std::vector<std::wstring> texts;
-  std::vector<Value> values;
+  TArgumentLease lease(s.ThreadRecords[size_t(ThreadStateIndex(s, scope))]);
+  std::vector<std::wstring>& texts = lease.Lists().Texts;
+  std::vector<Value>& values = lease.Lists().Values;
+  values.clear();
   if (!EvaluateArguments(s, args, params, callFlag, scope, texts, values)) return;
   if (header >= 0) {
     if (!s.Hooks.CallUserProc) {

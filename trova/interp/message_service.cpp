@@ -77,9 +77,10 @@ void ServeMessagesNow(TUScript& s, TMainTrd& record, bool guiThread) {
   if (guiThread) record.SeenGuiWork = s.GuiWorkPosted.load(std::memory_order_relaxed);
   ServePendingMessages();
   if (guiThread) FlushLogEveryMinute(s);
+  const uint64_t perMs = StampsPerMs(StatementClockNow());
   const uint64_t now = StatementClockNow();
   record.LastServeStamp = now;
-  record.NextServeStamp = now + StampsPerMs(now);
+  record.NextServeStamp = now + perMs;
 }
 
 void FlushLogEveryMinute(TUScript& s) {

@@ -165,7 +165,12 @@ void EndRun(TUScript& s) {
     EmptyScope(s.GlobalScope);
     EmptyScope(s.GlobalScopeBackup);
   }
-  for (TMainTrd& record : s.ThreadRecords) record.LineKinds.clear();
+  for (TMainTrd& record : s.ThreadRecords) {
+    record.LineKinds.clear();
+    // The call scopes kept for reuse go with the run (a deep recursion kept many).
+    if (record.FrameDepth == 0) record.Frames.clear();
+    if (record.ArgumentDepth == 0) record.ArgumentLists.clear();
+  }
   if (!s.OptionLogPath.empty()) {
     CsGuard lock(s.LogLock);
     s.LogBuffer.clear();

@@ -71,6 +71,19 @@ struct THensuFmt {
   int32_t LineCount = 0;
 };
 
+// A call scope kept for reuse by the calls of one thread: its containers keep their
+// room from call to call, and the element lists of its last variables wait in Spare.
+struct TCallFrame {
+  THensuFmt Scope;
+  std::vector<std::vector<Value>> Spare;
+};
+
+// The argument texts and values of one call being dispatched, reused likewise.
+struct TCallArguments {
+  std::vector<std::wstring> Texts;
+  std::vector<Value> Values;
+};
+
 // Per-thread record: index 0 the GUI thread, slot + 1 a script thread.
 struct TMainTrd {
   std::vector<int32_t> LineKinds;  // statement kind per prepared line as this thread knows it
@@ -84,6 +97,12 @@ struct TMainTrd {
   uint64_t NextServeStamp = 0;
   uint64_t LastServeStamp = 0;
   uint32_t SeenGuiWork = 0;
+  // Call scopes and argument lists by call depth (a call takes the next one and gives it
+  // back when it returns).
+  std::vector<std::unique_ptr<TCallFrame>> Frames;
+  int32_t FrameDepth = 0;
+  std::vector<std::unique_ptr<TCallArguments>> ArgumentLists;
+  int32_t ArgumentDepth = 0;
   // Builtin state of later subsystems (GETID, ACW, MOUSEORG, accessibility cache,
   // PEEKCOLOR bitmap) is added by those subsystems.
 };

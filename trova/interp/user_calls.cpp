@@ -27,10 +27,53 @@ constexpr int32_t kBindGlobalHash = 10000;
 constexpr int32_t kBindCallerHash = 20000;
 constexpr int32_t kBindSplitResult = 50000;
 
+// A call scope taken from the calling thread's frames for the duration of one call and
+// emptied when given back, so that a call allocates next to nothing.
+class TFrameLease {
+ public:
+  explicit TFrameLease(TMainTrd& record) : record_(record) {
+    if (size_t(record.FrameDepth) == record.Frames.size()) record.Frames.push_back(std::make_unique<TCallFrame>());
+    frame_ = record.Frames[size_t(record.FrameDepth++)].get();
+  }
+  ~TFrameLease() {
+    Recycle(*frame_);
+    --record_.FrameDepth;
+  }
+  TFrameLease(const TFrameLease&) = delete;
+  TFrameLease& operator=(const TFrameLease&) = delete;
+  TCallFrame& Frame() { return *frame_; }
+
+ private:
+  static void Recycle(TCallFrame& frame) {
+    constexpr size_t kKeptLists = 64;
+    constexpr size_t kKeptElements = 16;
+    THensuFmt& scope = frame.Scope;
+    for (std::vector<Value>& elements : scope.VarValues) {
+      if (frame.Spare.size() >= kKeptLists || elements.capacity() > kKeptElements) continue;
+      elements.clear();
+      frame.Spare.push_back(std::move(elements));
+    }
+    scope.VarValues.clear();
+    scope.VarBounds.clear();
+    if (scope.VarNames) scope.VarNames->Clear();
+    FreeScopeHashTables(scope);
+    scope.WithStack.clear();
+    scope.LoopStack.clear();
+    scope.TryStack.clear();
+    scope.TryErrMsg.clear();
+    scope.TryErrLine.clear();
+    scope.ResultArrayName.clear();
+    scope.WithTarget = Value();
+  }
+
+  TMainTrd& record_;
+  TCallFrame* frame_ = nullptr;
+};
+
 // A fresh call scope: its own name map, the procedure's lines seen in place.
 void OpenScope(THensuFmt& callee, const std::wstring& module, int32_t header, const std::wstring* lines,
                int32_t bodyLength) {
-  callee.VarNames = std::make_unique<TUHashedStrList>(true);
+  if (!callee.VarNames) callee.VarNames = std::make_unique<TUHashedStrList>(true);
   InitScope(callee);
   callee.ModuleName = module;
   callee.LineBase = header;
@@ -39,11 +82,18 @@ void OpenScope(THensuFmt& callee, const std::wstring& module, int32_t header, co
 }
 
 // Declares a plain variable (kept when it exists) and returns its index.
-int32_t DeclareLocal(THensuFmt& scope, const std::wstring& name) {
+int32_t DeclareLocal(TCallFrame& frame, const std::wstring& name) {
+  THensuFmt& scope = frame.Scope;
   int32_t vi = scope.VarNames->IndexOf(name);
   if (vi >= 0) return vi;
   vi = scope.VarNames->Add(name);
-  scope.VarValues.emplace_back(1);
+  if (frame.Spare.empty()) {
+    scope.VarValues.emplace_back(1);
+  } else {
+    scope.VarValues.push_back(std::move(frame.Spare.back()));
+    frame.Spare.pop_back();
+    scope.VarValues.back().resize(1);
+  }
   scope.VarBounds.emplace_back();
   ++scope.VarCount;
   return vi;
@@ -78,9 +128,10 @@ bool BeginsSplitOrSlice(const std::wstring& text) {
 
 // An array or hash-table parameter; returns its binding code.
 int32_t BindArrayParameter(TUScript& s, const TProcParam& param, const std::wstring& text,
-                           THensuFmt& callee, THensuFmt& caller) {
+                           TCallFrame& frame, THensuFmt& caller) {
+  THensuFmt& callee = frame.Scope;
   if (FindTopLevel(text, L"[", true, true, false) == kNotFound && BeginsSplitOrSlice(text)) {
-    const int32_t vi = DeclareLocal(callee, param.PlainName);
+    const int32_t vi = DeclareLocal(frame, param.PlainName);
     Value value;
     EvalExpr(s, text, caller, value);
     callee.VarValues[size_t(vi)][0] = std::move(value);
@@ -103,19 +154,19 @@ int32_t BindArrayParameter(TUScript& s, const TProcParam& param, const std::wstr
     if (made >= 0) callee.HashTables[size_t(made)]->Assign(*s.GlobalScope.HashTables[size_t(global)]);
     return kBindGlobalHash + global;
   }
-  DeclareLocal(callee, param.ArrayBase);
+  DeclareLocal(frame, param.ArrayBase);
   CopyArrayArgument(s, text, callee, nullptr, caller);
   return kBindArray;
 }
 
 // Binds the parameter list; false when the call must end without running its body.
-bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, THensuFmt& callee,
+bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallFrame& frame,
                     THensuFmt& caller, const std::vector<std::wstring>& argTexts,
-                    const std::vector<Value>& argValues, std::vector<int32_t>& codes) {
+                    const std::vector<Value>& argValues, int32_t* codes) {
+  THensuFmt& callee = frame.Scope;
   std::vector<int32_t>& kinds = s.ThreadRecords[size_t(ThreadStateIndex(s, caller))].LineKinds;
   const bool cached = size_t(header) < kinds.size() && kinds[size_t(header)] >= 1;
   const size_t given = argValues.size();
-  codes.assign(std::max(given, proc.Params.size()), kBindValue);
   for (size_t i = 0; i < proc.Params.size(); ++i) {
     const TProcParam& param = proc.Params[i];
     if (!cached && param.IsVar && i < argTexts.size() &&
@@ -133,12 +184,13 @@ bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, THensu
       ScriptError(s, L"SyntaxError:" + s.PreparedLines[size_t(header)], caller, false, true);
       return false;
     }
+    codes[i] = kBindValue;
     if (!param.IsArray) {
-      const int32_t vi = DeclareLocal(callee, param.Name);
+      const int32_t vi = DeclareLocal(frame, param.Name);
       callee.VarValues[size_t(vi)][0] = std::move(value);
       continue;
     }
-    codes[i] = BindArrayParameter(s, param, ToText(value), callee, caller);
+    codes[i] = BindArrayParameter(s, param, ToText(value), frame, caller);
   }
   if (size_t(header) < kinds.size()) kinds[size_t(header)] = kKindHeaderCached;
   return true;
@@ -151,7 +203,7 @@ void CopyHashTableBack(TUScript& s, THensuFmt& callee, const TProcParam& param, 
 }
 
 void CopyBack(TUScript& s, const TProcHeader& proc, THensuFmt& callee, THensuFmt& caller,
-              const std::vector<std::wstring>& argTexts, const std::vector<int32_t>& codes) {
+              const std::vector<std::wstring>& argTexts, const int32_t* codes) {
   const size_t n = std::min(argTexts.size(), proc.Params.size());
   for (size_t i = 0; i < n; ++i) {
     const TProcParam& param = proc.Params[i];
@@ -218,22 +270,29 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   }
   std::unique_ptr<TProcHeader> holder;
   const TProcHeader& proc = HeaderAt(s, header, holder);
-  THensuFmt callee;
+  TFrameLease lease(s.ThreadRecords[size_t(ThreadStateIndex(s, caller))]);
+  TCallFrame& frame = lease.Frame();
+  THensuFmt& callee = frame.Scope;
   OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
   callee.ThreadSlot = caller.ThreadSlot;
   callee.CatchDepth = caller.CatchDepth;
   s.AbortFlag = 0;
-  if ((kind & kProcFunction) != 0 && !threadFlag) DeclareLocal(callee, L"RESULT");
-  std::vector<int32_t> codes;
+  if ((kind & kProcFunction) != 0 && !threadFlag) DeclareLocal(frame, L"RESULT");
+  constexpr size_t kInlineCodes = 16;
+  int32_t inlineCodes[kInlineCodes];
+  std::vector<int32_t> manyCodes;
+  int32_t* codes = inlineCodes;
+  if (proc.Params.size() > kInlineCodes) {
+    manyCodes.resize(proc.Params.size());
+    codes = manyCodes.data();
+  }
   if (callFlag) {
     DeclareParamStr(s, callee, argValues);
-  } else if (!BindParameters(s, header, proc, callee, caller, argTexts, argValues, codes)) {
-    FreeScopeHashTables(callee);
+  } else if (!BindParameters(s, header, proc, frame, caller, argTexts, argValues, codes)) {
     return;
   }
   if (threadFlag) {
     result = Value::Int32(s.Hooks.StartScriptThread(s, callee, proc.BodyLength, caller));
-    FreeScopeHashTables(callee);
     return;
   }
   RunBody(s, callee);
@@ -244,7 +303,6 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   if (!callFlag) CopyBack(s, proc, callee, caller, argTexts, codes);
   if (callee.TryRaised && caller.CatchDepth > 0 && !s.AbortFlag)
     ScriptError(s, callee.TryErrMsg, caller, false, true);
-  FreeScopeHashTables(callee);
 }
 
 void CopyArrayArgument(TUScript& s, const std::wstring& source, THensuFmt& callee,
@@ -306,10 +364,12 @@ void CallOleEventHandler(TUScript& s, const std::wstring& module, int32_t header
   if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
   std::unique_ptr<TProcHeader> holder;
   const TProcHeader& proc = HeaderAt(s, header, holder);
-  THensuFmt callee;
+  TFrameLease lease(s.ThreadRecords[0]);
+  TCallFrame& frame = lease.Frame();
+  THensuFmt& callee = frame.Scope;
   OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
   s.AbortFlag = 0;
-  callee.VarValues[size_t(DeclareLocal(callee, L"EVENT_ID"))][0] = Value::Int32(eventId);
+  callee.VarValues[size_t(DeclareLocal(frame, L"EVENT_ID"))][0] = Value::Int32(eventId);
   ArrayAppend(s, L"EVENT_PRM", Value::Str(L""), true, callee);
   for (const Value& argument : arguments) ArrayAppend(s, L"EVENT_PRM", argument, false, callee);
   RunBody(s, callee);
@@ -318,7 +378,6 @@ void CallOleEventHandler(TUScript& s, const std::wstring& module, int32_t header
     GetValue(s, L"EVENT_PRM[" + std::to_wstring(i) + L"]", callee, value, false);
     arguments[i] = value;
   }
-  FreeScopeHashTables(callee);
 }
 
 void CallHotkeyHandler(TUScript& s, const std::wstring& module, int32_t header,
@@ -326,13 +385,14 @@ void CallHotkeyHandler(TUScript& s, const std::wstring& module, int32_t header,
   if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
   std::unique_ptr<TProcHeader> holder;
   const TProcHeader& proc = HeaderAt(s, header, holder);
-  THensuFmt callee;
+  TFrameLease lease(s.ThreadRecords[0]);
+  TCallFrame& frame = lease.Frame();
+  THensuFmt& callee = frame.Scope;
   OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
   s.AbortFlag = 0;
-  callee.VarValues[size_t(DeclareLocal(callee, L"HOTKEY_VK"))][0] = Value::Int32(virtualKey);
-  callee.VarValues[size_t(DeclareLocal(callee, L"HOTKEY_MOD"))][0] = Value::Int32(modifiers);
+  callee.VarValues[size_t(DeclareLocal(frame, L"HOTKEY_VK"))][0] = Value::Int32(virtualKey);
+  callee.VarValues[size_t(DeclareLocal(frame, L"HOTKEY_MOD"))][0] = Value::Int32(modifiers);
   RunBody(s, callee);
-  FreeScopeHashTables(callee);
 }
 
 bool HasNulByte(const std::string& bytes) {

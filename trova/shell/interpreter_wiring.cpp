@@ -4,6 +4,7 @@
 
 #include "trova/common/app_messages.h"
 #include "trova/interp/log_file.h"
+#include "trova/interp/message_service.h"
 #include "trova/interp/prepare_services.h"
 #include "trova/interp/print_window.h"
 #include "trova/interp/script.h"
@@ -21,6 +22,7 @@ int32_t ShowPlainScriptMessageBox(TUScript& s, const std::wstring& text, int32_t
 void WireInterpreter(TUScript& s, TUMain_trova& mainWindow) {
   s.Shell = &mainWindow;
   s.Hooks.AddLogLine = &AddLogLine;
+  s.Hooks.PumpScriptMessages = &PumpScriptMessages;
   if (s.Services.ShowMsgBox == nullptr) s.Services.ShowMsgBox = &ShowPlainScriptMessageBox;
 
   TPrepareServices& prepare = PrepareServices();
