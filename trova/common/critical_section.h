@@ -17,6 +17,21 @@ class CriticalSection {
   void unlock() { LeaveCriticalSection(&cs_); }
   bool try_lock() { return TryEnterCriticalSection(&cs_) != FALSE; }
 
+  // True while the calling thread holds the section. Only the owner ever writes its own
+  // id there, so the answer is exact for the calling thread.
+  bool HeldByCallingThread() const noexcept {
+    const volatile CRITICAL_SECTION& cs = cs_;
+    return reinterpret_cast<ULONG_PTR>(cs.OwningThread) == GetCurrentThreadId();
+  }
+
+  // After the thread `threadId` was ended by force while it held the section: a fresh
+  // section in its place. No other thread may use it meanwhile.
+  void ResetIfOwnedBy(DWORD threadId) noexcept {
+    if (reinterpret_cast<ULONG_PTR>(cs_.OwningThread) != threadId) return;
+    DeleteCriticalSection(&cs_);
+    InitializeCriticalSection(&cs_);
+  }
+
  private:
   CRITICAL_SECTION cs_;
 };

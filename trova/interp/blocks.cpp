@@ -153,6 +153,7 @@ void ExecWhile(TUScript& s, THensuFmt& scope) {
         SkipToBlockEnd(s, wend, scope);
         if (scope.ContinueCount > 0) break;
       }
+      if (!NextLoopPass(s, scope)) break;
       pc = start;
     }
     EndLoop(s, scope, wend);
@@ -187,6 +188,7 @@ void ExecRepeat(TUScript& s, THensuFmt& scope) {
         SkipToBlockEnd(s, until, scope);
         if (scope.ContinueCount > 0) break;
       }
+      if (!NextLoopPass(s, scope)) break;
       pc = start + 1;
     }
     EndLoop(s, scope, until);

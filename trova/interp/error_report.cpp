@@ -5,11 +5,14 @@
 #include "trova/common/app_messages.h"
 #include "trova/common/paths.h"
 #include "trova/interp/executor.h"
+#include "trova/interp/gui_handover.h"
 #include "trova/interp/messages.h"
 #include "trova/interp/script.h"
+#include "trova/interp/script_threads.h"
 #include "trova/interp/shell_services.h"
 #include "trova/interp/text_scan.h"
 #include "trova/interp/thread_state.h"
+#include "trova/interp/thread_sync.h"
 
 namespace trova {
 namespace {
@@ -89,19 +92,32 @@ std::wstring DisplayForm(const std::wstring& report) {
   return std::wstring(Trimmed(display));
 }
 
-// Shows the report: on the GUI thread in the script message box, on a script thread
-// through its thread object. False when the calling thread has no live thread slot.
-bool ShowReport(TUScript& s, THensuFmt& scope, const std::wstring& display) {
+// Shows the report in the script message box: on the GUI thread directly, from any
+// other thread through the hand-over to the GUI thread (a thread whose slot is gone
+// shows its real error all the same).
+void ShowReport(TUScript& s, THensuFmt& scope, const std::wstring& display) {
   if (!OnGuiThread(s)) {
-    if (ScopeThreadSlot(s, scope) < 0) {
-      MsgBox(ShellOf(s).MainWindowHandle(), L"System Error GetThreadNo", MB_OK, L"");
-      return false;
+    try {
+      if (s.Hooks.SyncMsgBox) s.Hooks.SyncMsgBox(s, scope, display);
+    } catch (const std::exception&) {
+      // No GUI thread to show it: the log has it.
     }
-    if (s.Hooks.SyncMsgBox) s.Hooks.SyncMsgBox(s, scope, display);
-    return true;
+    return;
   }
   if (s.Services.ShowMsgBox) s.Services.ShowMsgBox(s, display, 0, -1, -1);
-  return true;
+}
+
+// The input lock is held by the GUI thread: released there.
+void ReleaseInputLock(TUScript& s, THensuFmt& scope) {
+  if (!s.Services.SetInputLock) return;
+  if (OnGuiThread(s)) {
+    s.Services.SetInputLock(s, false);
+    return;
+  }
+  try {
+    SyncInputLock(s, scope, false);
+  } catch (const std::exception&) {
+  }
 }
 
 // TRY_ERRMSG and TRY_ERRLINE, then the scope's EXCEPT or the caller's: true when the
@@ -125,6 +141,12 @@ void ScriptError(TUScript& s, std::wstring_view message, THensuFmt& scope, bool 
   scope.TryErrMsg = text;
   scope.TryErrLine = ErrorLocation(s, scope);
   if (catchable && TakenByTry(s, scope)) return;
+  // One report per run: of threads failing together only the first is shown; the
+  // others stop as the run ends.
+  if (!force) {
+    uint8_t none = 0;
+    if (!s.AbortFlag.compare_exchange_strong(none, kAbortReporting)) return;
+  }
   {
     CsGuard lock(s.LastErrorLock);
     s.LastErrorMessage = text;
@@ -137,12 +159,12 @@ void ScriptError(TUScript& s, std::wstring_view message, THensuFmt& scope, bool 
     ReplaceAllInPlace(logLine, L"\r", L"  ");
     s.Hooks.AddLogLine(s, logLine);
   }
-  if (s.Services.SetInputLock) s.Services.SetInputLock(s, false);
+  ReleaseInputLock(s, scope);
   if (s.Services.ShowMsgBox || !OnGuiThread(s)) {
     Sleep(20);
     if (s.Hooks.PumpScriptMessages) s.Hooks.PumpScriptMessages(s, 20);
   }
-  if (!ShowReport(s, scope, DisplayForm(report))) return;
+  ShowReport(s, scope, DisplayForm(report));
   if (ShellOf(s).FromBrowserRecorder() && !s.CheckMode) ShellOf(s).SetExitCode(9);
   s.AbortFlag = 1;
 }
@@ -153,16 +175,26 @@ void AskAbort(TUScript& s, std::wstring_view message, THensuFmt& scope) {
   scope.TryErrLine = ErrorLocation(s, scope);
   const bool insideTry = !scope.TryStack.empty();
   if (TakenByTry(s, scope)) return;
-  if (s.Services.SetInputLock) s.Services.SetInputLock(s, false);
+  ReleaseInputLock(s, scope);
   const HWND owner = ShellOf(s).MainWindowHandle();
+  // The box belongs to the GUI thread, as every box of a script thread does.
+  auto ask = [&](const std::wstring& text, UINT style) {
+    auto show = [&] { return MsgBox(owner, text, style, L""); };
+    const CreThread* thread = ThreadOfScope(s, scope);
+    try {
+      return HandOverGuiWork(s, TGuiWork::MsgBox, show, thread ? thread->HandOverDone() : nullptr);
+    } catch (const std::exception&) {
+      return MsgBoxDefaultAnswer(style);
+    }
+  };
   if (insideTry) {
-    MsgBox(owner, scope.TryErrMsg, MB_OK, L"");
+    ask(scope.TryErrMsg, MB_OK);
     s.AbortFlag = 1;
     return;
   }
   const std::wstring question =
       scope.TryErrMsg + L"\r" + Msg(L"Do you want to abort?", L"中断しますか？");
-  if (MsgBox(owner, question, MB_YESNO, L"") == IDYES) s.AbortFlag = 1;
+  if (ask(question, MB_YESNO) == IDYES) s.AbortFlag = 1;
 }
 
 }  // namespace trova

@@ -132,22 +132,43 @@ int32_t LineKindOf(const TUScript& s, const THensuFmt& scope, int32_t globalLine
   return globalLine >= 0 && size_t(globalLine) < kinds.size() ? kinds[size_t(globalLine)] : kKindPlain;
 }
 
-bool ExecLine(TUScript& s, THensuFmt& scope) {
+namespace {
+
+// What comes before every statement, and before every pass of a loop (a loop with an
+// empty body must serve the window messages and obey a stop too): the message service,
+// the pauses and the stop requests. The calling thread's record, or nullptr when the
+// scope may not run now.
+TMainTrd* PrepareToRun(TUScript& s, THensuFmt& scope) {
   const bool gui = OnGuiThread(s);
   const int32_t slot = gui ? 0 : ScopeThreadSlot(s, scope);
   TMainTrd& record = s.ThreadRecords[gui ? 0 : size_t(slot + 1)];
   ServeBetweenStatements(s, record, gui, s.GuiWorkPosted.load(std::memory_order_relaxed));
   if (ShellOf(s).StopWindowMode() == kStopWindowPaused) WaitWhilePaused(s);
   if (!gui) {
-    if (slot < 0) return false;
-    if (!ScriptThreadMayRun(s, scope, record, slot)) return false;
+    if (slot < 0) {
+      // No thread object is left for this thread: it runs nothing more.
+      scope.ScopeExited = 1;
+      return nullptr;
+    }
+    if (!ScriptThreadMayRun(s, scope, record, slot)) return nullptr;
   }
   if (s.StopCount > 0 && record.FinallyOverride == 0) {
     if (s.OptionFlags.OptFinally) RunPendingFinally(s, scope);
     scope.ScopeExited = 1;
-    return false;
+    return nullptr;
   }
-  if (scope.ScopeExited || scope.BreakCount > 0 || scope.ContinueCount > 0 || s.AbortFlag) return false;
+  if (scope.ScopeExited || scope.BreakCount > 0 || scope.ContinueCount > 0 || s.AbortFlag) return nullptr;
+  return &record;
+}
+
+}  // namespace
+
+bool NextLoopPass(TUScript& s, THensuFmt& scope) { return PrepareToRun(s, scope) != nullptr; }
+
+bool ExecLine(TUScript& s, THensuFmt& scope) {
+  TMainTrd* const ready = PrepareToRun(s, scope);
+  if (!ready) return false;
+  TMainTrd& record = *ready;
   const int32_t line = scope.LineBase + scope.ProgramCounter;
   if (scope.ProgramCounter < 0 || scope.ProgramCounter >= scope.LineCount || line < 0 ||
       size_t(line) >= s.PreparedInfo.size()) {

@@ -19,6 +19,11 @@ struct PreparedLineInfo;
 // stopped. Errors are reported through ScriptError, never raised.
 bool ExecLine(TUScript& s, THensuFmt& scope);
 
+// Before a loop's next pass: what ExecLine does before a statement (the message service,
+// the pauses, the stop requests), so that a loop with an empty body stays responsive and
+// stoppable. False when the loop must leave (the scope was left, the run aborted).
+bool NextLoopPass(TUScript& s, THensuFmt& scope);
+
 // WITH and ENDWITH at ProgramCounter (ProgramCounter does not move).
 void ExecWith(TUScript& s, THensuFmt& scope);
 

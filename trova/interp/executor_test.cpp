@@ -138,19 +138,6 @@ TEST_F(ExecTest, BrowserRecorderRunsEndWithExitCodeNine) {
   EXPECT_EQ(shell.exitCode, 9);
 }
 
-TEST_F(ExecTest, ThreadStartIsRefusedUntilThreadsExist) {
-  EXPECT_EQ(Run("TRY\n"
-                "  R = THREAD P()\n"
-                "EXCEPT\n"
-                "  PRINT TRY_ERRMSG\n"
-                "ENDTRY\n"
-                "PROCEDURE P()\n"
-                "FEND\n"),
-            Lines{L"Not available in this build: THREAD"});
-  // The line stays unclassified: each run starts a thread again.
-  EXPECT_EQ(s->ThreadRecords[0].LineKinds[size_t(LineOf(L"R = THREAD P()"))], kKindPlain);
-}
-
 TEST_F(ExecTest, SliceArgumentMayNotChangeSize) {
   Run("DIM M[1][2]\n"
       "Grow(M[1])\n"
@@ -251,18 +238,12 @@ void ReleaseBalloons(TUScript&) { g_released.push_back("balloons"); }
 void ReleaseInput(TUScript&) { g_released.push_back("input"); }
 void ReleaseFiles(TUScript&) { g_released.push_back("files"); }
 void ReleaseDlls(TUScript&) { g_released.push_back("dlls"); }
-bool g_threadsLeft = true;
-bool ReapThreads(TUScript&) {
-  g_released.push_back("threads");
-  const bool left = g_threadsLeft;
-  g_threadsLeft = false;
-  return left;
-}
+void EndThreads(TUScript&) { g_released.push_back("threads"); }
 
 TEST_F(ExecTest, EndRunJoinsThreadsFirstAndEmptiesTheProgram) {
   Run("PUBLIC G = 1\nPRINT G\n");
   g_released.clear();
-  s->Hooks.ReapScriptThreads = &ReapThreads;
+  s->Hooks.EndScriptThreads = &EndThreads;
   s->Services.HideBalloons = &ReleaseBalloons;
   s->Services.ReleaseHeldInput = &ReleaseInput;
   s->Services.CloseFileSlots = &ReleaseFiles;
@@ -270,7 +251,7 @@ TEST_F(ExecTest, EndRunJoinsThreadsFirstAndEmptiesTheProgram) {
   const int32_t stops = s->StopCount;
   EndRun(*s);
   EXPECT_EQ(s->StopCount.load(), stops + 1);
-  EXPECT_EQ(g_released, (std::vector<std::string>{"threads", "threads", "balloons", "input", "files", "dlls"}));
+  EXPECT_EQ(g_released, (std::vector<std::string>{"threads", "balloons", "input", "files", "dlls"}));
   EXPECT_TRUE(s->PreparedLines.empty());
   EXPECT_TRUE(s->PreparedInfo.empty());
   EXPECT_EQ(s->ProcNames->Count(), 0);

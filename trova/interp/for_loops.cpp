@@ -1,5 +1,6 @@
 // FOR-TO and FOR-IN. The loop variable of a local or global variable is read and
-// written in place; anything else goes through the general variable access.
+// written in place (a global one under GlobalsLock); anything else goes through the
+// general variable access.
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/block_support.h"
@@ -11,8 +12,9 @@
 namespace trova {
 namespace {
 
-// Where the loop variable lives: 1 a variable of the scope, 2 of GlobalScope, 0
-// elsewhere (an element, a hash entry, a module member).
+// Where the loop variable lives: 1 a variable of the scope, 2 of GlobalScope (shared
+// with the script threads: read and written under GlobalsLock), 0 elsewhere (an element,
+// a hash entry, a module member).
 struct TLoopVariable {
   int32_t mode = 0;
   int32_t index = -1;
@@ -24,34 +26,65 @@ TLoopVariable LocateLoopVariable(TUScript& s, THensuFmt& scope, const std::wstri
   v.name = &name;
   if (scope.VarNames && (v.index = scope.VarNames->IndexOf(name)) >= 0) {
     v.mode = 1;
-  } else if ((v.index = FindGlobalIndex(s, name, scope, kGlobalVariable)) >= 0) {
-    v.mode = 2;
+    return v;
   }
+  CsGuard lock(s.GlobalsLock);
+  if ((v.index = FindGlobalIndex(s, name, scope, kGlobalVariable)) >= 0) v.mode = 2;
   return v;
 }
 
-Value& LoopStorage(TUScript& s, THensuFmt& scope, const TLoopVariable& v) {
-  std::vector<Value>& elements =
-      (v.mode == 1 ? scope.VarValues : s.GlobalScope.VarValues)[size_t(v.index)];
+Value& LoopStorage(std::vector<std::vector<Value>>& variables, const TLoopVariable& v) {
+  std::vector<Value>& elements = variables[size_t(v.index)];
   if (elements.empty()) throw ScriptRaise(L"It exceeded array: " + *v.name);
   return elements[0];
 }
 
-double ReadLoopVariable(TUScript& s, THensuFmt& scope, const TLoopVariable& v) {
-  Value read;
-  const Value* value = &read;
-  if (v.mode == 0) GetValue(s, *v.name, scope, read, false);
-  else value = &LoopStorage(s, scope, v);
-  if (value->isDouble()) return value->rawDouble();
+double LoopNumber(const Value& value) {
+  if (value.isDouble()) return value.rawDouble();
   double d = 0;
-  if (!TryToDouble(*value, d))
-    throw ConversionError("Could not convert the loop variable into a number");
+  if (!TryToDouble(value, d)) throw ConversionError("Could not convert the loop variable into a number");
   return d;
 }
 
+double ReadLoopVariable(TUScript& s, THensuFmt& scope, const TLoopVariable& v) {
+  if (v.mode == 1) return LoopNumber(LoopStorage(scope.VarValues, v));
+  Value read;
+  if (v.mode == 0) {
+    GetValue(s, *v.name, scope, read, false);
+  } else {
+    CsGuard lock(s.GlobalsLock);
+    read = LoopStorage(s.GlobalScope.VarValues, v);
+  }
+  return LoopNumber(read);
+}
+
 void WriteLoopVariable(TUScript& s, THensuFmt& scope, const TLoopVariable& v, Value value) {
-  if (v.mode == 0) PutValue(s, *v.name, value, false, false, scope);
-  else LoopStorage(s, scope, v) = std::move(value);
+  if (v.mode == 0) {
+    PutValue(s, *v.name, value, false, false, scope);
+  } else if (v.mode == 1) {
+    LoopStorage(scope.VarValues, v) = std::move(value);
+  } else {
+    CsGuard lock(s.GlobalsLock);
+    LoopStorage(s.GlobalScope.VarValues, v) = std::move(value);
+  }
+}
+
+// One step of a loop body at ProgramCounter: a body line, or the CONTINUE taken.
+enum class TBodyStep { Line, NextPass, Leave };
+
+TBodyStep StepLoopBody(TUScript& s, THensuFmt& scope, int32_t next) {
+  int32_t& pc = scope.ProgramCounter;
+  if (scope.BreakCount > 0 || scope.ScopeExited || s.AbortFlag) return TBodyStep::Leave;
+  if (pc != next && scope.ContinueCount <= 0) {
+    ExecLine(s, scope);
+    return pc > next ? TBodyStep::Leave : TBodyStep::Line;
+  }
+  if (scope.ContinueCount > 0) {
+    --scope.ContinueCount;
+    SkipToBlockEnd(s, next, scope);
+    if (scope.ContinueCount > 0) return TBodyStep::Leave;
+  }
+  return NextLoopPass(s, scope) ? TBodyStep::NextPass : TBodyStep::Leave;
 }
 
 std::wstring NonNumeric() {
@@ -109,17 +142,9 @@ void ExecForTo(TUScript& s, THensuFmt& scope) {
         if ((step > 0 && current > last) || (step < 0 && current < last)) break;
         pc = start + 1;
       }
-      if (scope.BreakCount > 0 || scope.ScopeExited || s.AbortFlag) break;
-      if (pc != next && scope.ContinueCount <= 0) {
-        ExecLine(s, scope);
-        if (pc > next) break;
-        continue;
-      }
-      if (scope.ContinueCount > 0) {
-        --scope.ContinueCount;
-        SkipToBlockEnd(s, next, scope);
-        if (scope.ContinueCount > 0) break;
-      }
+      const TBodyStep stepped = StepLoopBody(s, scope, next);
+      if (stepped == TBodyStep::Leave) break;
+      if (stepped == TBodyStep::Line) continue;
       pc = start;
       WriteLoopVariable(s, scope, variable, Value(current + step));
     }
@@ -150,17 +175,9 @@ void ExecForIn(TUScript& s, THensuFmt& scope) {
         pc = start + 1;
         ++i;
       }
-      if (scope.BreakCount > 0 || scope.ScopeExited || s.AbortFlag) break;
-      if (pc != next && scope.ContinueCount <= 0) {
-        ExecLine(s, scope);
-        if (pc > next) break;
-        continue;
-      }
-      if (scope.ContinueCount > 0) {
-        --scope.ContinueCount;
-        SkipToBlockEnd(s, next, scope);
-        if (scope.ContinueCount > 0) break;
-      }
+      const TBodyStep stepped = StepLoopBody(s, scope, next);
+      if (stepped == TBodyStep::Leave) break;
+      if (stepped == TBodyStep::Line) continue;
       pc = start;
     }
     EndLoop(s, scope, next);

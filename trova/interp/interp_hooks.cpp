@@ -1,6 +1,8 @@
 #include "trova/interp/interp_hooks.h"
 
 #include "trova/interp/message_service.h"
+#include "trova/interp/script_threads.h"
+#include "trova/interp/thread_sync.h"
 #include "trova/interp/try_runtime.h"
 #include "trova/interp/user_calls.h"
 
@@ -12,6 +14,12 @@ TInterpHooks DefaultInterpHooks() {
   hooks.DispatchErrorToExcept = &DispatchErrorToExcept;
   hooks.RunPendingFinally = &RunPendingFinally;
   hooks.PumpScriptMessages = &PumpScriptMessages;
+  hooks.StartScriptThread = &StartScriptThread;
+  hooks.ScriptThreadState = &ScriptThreadState;
+  hooks.SetScriptThreadState = &SetScriptThreadState;
+  hooks.SyncPrint = &SyncPrint;
+  hooks.SyncMsgBox = &SyncErrorBox;
+  hooks.EndScriptThreads = &EndScriptThreads;
   return hooks;
 }
 

@@ -44,8 +44,9 @@ struct TInterpHooks {
   // PRINT and the error box of a script thread, carried out on the GUI thread.
   void (*SyncPrint)(TUScript& s, THensuFmt& scope, const std::wstring& text) = nullptr;
   int32_t (*SyncMsgBox)(TUScript& s, THensuFmt& scope, const std::wstring& text) = nullptr;
-  // End of a run: frees every finished thread; true while a slot still holds one.
-  bool (*ReapScriptThreads)(TUScript& s) = nullptr;
+  // End of a run (StopCount raised): waits for every thread, serving messages, ends by
+  // force one that does not end in time, and frees them all.
+  void (*EndScriptThreads)(TUScript& s) = nullptr;
 
   // Syntax checker, called by the evaluator in CheckMode instead of computing
   // (empty: the reference is accepted).

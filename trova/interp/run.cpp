@@ -9,10 +9,12 @@
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
 #include "trova/interp/global_lookup.h"
+#include "trova/interp/gui_handover.h"
 #include "trova/interp/log_file.h"
 #include "trova/interp/message_service.h"
 #include "trova/interp/prepare_services.h"
 #include "trova/interp/script.h"
+#include "trova/interp/script_threads.h"
 #include "trova/interp/shell_services.h"
 #include "trova/interp/user_calls.h"
 
@@ -49,23 +51,6 @@ void EmptyScope(THensuFmt& scope) {
   scope.VarCount = 0;
 }
 
-void EmptyPreparedProgram(TUScript& s) {
-  s.PreparedLines.clear();
-  s.PreparedInfo.clear();
-  s.ModuleNames->Clear();
-  s.ProcNames->Clear();
-  s.ProcEntries.clear();
-  s.ProcTable.clear();
-  s.SourceMap.clear();
-  s.DllFuncNames->Clear();
-  s.DllFuncDecls.clear();
-  s.TextBlockNames->Clear();
-  s.TextBlockTexts.clear();
-  s.ConstNames->Clear();
-  s.ConstValues.clear();
-  ResetEvalCache(s);
-}
-
 // The limits and fonts an OPTION changed for the run.
 void RestoreRunOptions(TUScript& s) {
   if (!s.SavedLogLinesText.empty()) s.LogLinesLimit = static_cast<int32_t>(std::wcstol(s.SavedLogLinesText.c_str(), nullptr, 10));
@@ -89,9 +74,32 @@ void Release(TUScript& s, void (*release)(TUScript&)) {
 
 }  // namespace
 
+void EmptyPreparedProgram(TUScript& s) {
+  s.PreparedLines.clear();
+  s.PreparedInfo.clear();
+  s.ModuleNames->Clear();
+  s.ProcNames->Clear();
+  s.ProcEntries.clear();
+  s.ProcTable.clear();
+  s.SourceMap.clear();
+  s.DllFuncNames->Clear();
+  s.DllFuncDecls.clear();
+  s.TextBlockNames->Clear();
+  s.TextBlockTexts.clear();
+  s.ConstNames->Clear();
+  s.ConstValues.clear();
+}
+
 void ResetThreadRecords(TUScript& s) {
   ShellOf(s).SetExitCode(0);
-  for (TMainTrd& record : s.ThreadRecords) {
+  // Threads of an earlier repetition may still run: their records stay theirs.
+  CsGuard lock(s.ThreadSlotLock);
+  for (size_t index = 0; index < s.ThreadRecords.size(); ++index) {
+    if (index > 0) {
+      const CreThread* thread = s.ScriptThreads[index - 1];
+      if (thread && !thread->ThreadFinished) continue;
+    }
+    TMainTrd& record = s.ThreadRecords[index];
     record.ComErrIgnore = 0;
     record.ComErrSeen = 0;
     record.FinallyOverride = 0;
@@ -111,6 +119,7 @@ void UScrCall(TUScript& s, const std::wstring& procedureName,
   s.CheckMode = 0;
   try {
     s.GuiThreadId = GetCurrentThreadId();
+    s.HandOver->AttachToCallingThread();
     RunModuleConstructors(s, first);
     std::vector<Value> values;
     for (const std::wstring& p : parameters) values.push_back(Value::Str(p));
@@ -143,10 +152,8 @@ void SaveRestoreGlobals(TUScript& s, bool save) {
 
 void EndRun(TUScript& s) {
   s.StopCount = s.StopCount + 1;
-  while (s.Hooks.ReapScriptThreads && s.Hooks.ReapScriptThreads(s)) {
-    Sleep(20);
-    PumpScriptMessages(s, 20);
-  }
+  // Nothing of the run may be freed while one of its threads still uses it.
+  if (s.Hooks.EndScriptThreads) s.Hooks.EndScriptThreads(s);
   Release(s, s.Services.HideBalloons);
   Release(s, s.Services.ReleaseHeldInput);
   Release(s, s.Services.CpuRateClose);
@@ -160,6 +167,7 @@ void EndRun(TUScript& s) {
     s.WinIdTable.clear();
   }
   EmptyPreparedProgram(s);
+  ResetEvalCache(s);
   {
     CsGuard lock(s.GlobalsLock);
     EmptyScope(s.GlobalScope);

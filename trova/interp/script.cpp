@@ -4,7 +4,9 @@
 #include "trova/common/strconv.h"
 #include "trova/interp/builtin_names.h"
 #include "trova/interp/expr_cache.h"
+#include "trova/interp/gui_handover.h"
 #include "trova/interp/predefined_constants.h"
+#include "trova/interp/script_threads.h"
 
 namespace trova {
 namespace {
@@ -59,8 +61,16 @@ TUScript::TUScript() {
   Services = DefaultScriptServices();
   Hooks = DefaultInterpHooks();
   EvalCache = std::make_unique<ExprCache>();
+  ScriptThreadEnded.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  HandOver = std::make_unique<TGuiHandOver>(*this);
 }
 
-TUScript::~TUScript() = default;
+TUScript::~TUScript() {
+  // A program that closes in the middle of a run: its threads end before anything they
+  // use goes away.
+  StopCount = StopCount + 1;
+  EndScriptThreads(*this);
+  HandOver.reset();
+}
 
 }  // namespace trova

@@ -16,6 +16,7 @@
 
 #include "trova/common/critical_section.h"
 #include "trova/common/value.h"
+#include "trova/common/win_handle.h"
 #include "trova/interp/interp_hooks.h"
 #include "trova/interp/prepared_program.h"
 #include "trova/interp/scope.h"
@@ -29,10 +30,12 @@ class CreThread;
 class ExprCache;
 class TPrintWindow;
 class TShellServices;
+class TGuiHandOver;
 
 constexpr int kMaxScriptThreads = 64;
 constexpr int kThreadRecordCount = kMaxScriptThreads + 1;
 constexpr int kBuiltinCount = 134;
+constexpr uint8_t kAbortReporting = 2;
 
 // A ProcEntries entry read: kind bits (1 FUNCTION, 2 PROCEDURE) and header line.
 struct TProcEntry {
@@ -89,11 +92,24 @@ class TUScript {
   std::vector<uint8_t> ModulePrivateHashes;  // per global hash table
   std::vector<uint8_t> CheckVarFlags;        // per variable of the checked scope
   std::array<TMainTrd, kThreadRecordCount> ThreadRecords;
+  // Slot entries are written under ThreadSlotLock; a script thread reads its own slot
+  // without it (its entry is set before it starts and cleared only after it finished).
   std::array<CreThread*, kMaxScriptThreads> ScriptThreads{};  // nil = free slot
+  // Threads whose procedure has ended and whose slot is free again, until the system
+  // thread is gone too (guarded by ThreadSlotLock).
+  std::vector<std::unique_ptr<CreThread>> RetiredThreads;
+  std::atomic<int32_t> LiveScriptThreads{0};  // started and not yet finished
+  UniqueHandle ScriptThreadEnded;             // auto-reset event: a script thread finished
+  // How long the end of a run waits for script threads before it ends them by force.
+  int32_t ThreadEndWaitMs = 10000;
+  // Work that script threads hand to the GUI thread.
+  std::unique_ptr<TGuiHandOver> HandOver;
   DWORD GuiThreadId = 0;
 
   // --- run flags (read across threads without a lock)
-  std::atomic<uint8_t> AbortFlag{0};     // the run must end
+  // The run must end: 1 after an error report; kAbortReporting while the one report of
+  // the run is being shown (so a second failing thread stays silent).
+  std::atomic<uint8_t> AbortFlag{0};
   std::atomic<uint8_t> ExitExitFlag{0};  // EXITEXIT or POFF ended the script
   std::atomic<int32_t> StopCount{0};     // > 0 while the run is being stopped
   std::atomic<uint8_t> CheckMode{0};     // the syntax checker runs: evaluate nothing
@@ -123,7 +139,7 @@ class TUScript {
   // nothing per PRINT.
   std::deque<std::wstring> LogBuffer;    // log lines, oldest first
   std::deque<std::wstring> PrintShadow;  // the print window's lines
-  uint8_t LogDirty = 0;
+  std::atomic<uint8_t> LogDirty{0};  // set by any thread's log line, cleared by a write
   int32_t LogLinesLimit = 2000;
   std::wstring LogFileName;       // e.g. TROVA.LOG
   std::wstring LogFontName;

@@ -50,6 +50,8 @@ struct TScriptServices {
   // --- the end of a run gives back what the builtins acquired (each optional: a
   // subsystem that is not built holds nothing). Called in this order by EndRun.
   void (*HideBalloons)(TUScript& s);         // main and thread balloons hidden and freed
+  // A script thread ended: the balloon of its slot is hidden (called on that thread).
+  void (*HideThreadBalloon)(TUScript& s, int32_t slot);
   void (*ReleaseHeldInput)(TUScript& s);     // HeldButtons: buttons and keys released
   void (*CpuRateClose)(TUScript& s);         // CPUUSERATE query closed
   void (*CloseFileSlots)(TUScript& s);       // FOPEN slots emptied without writing

@@ -12,6 +12,8 @@
 #include "trova/interp/executor.h"
 #include "trova/interp/global_lookup.h"
 #include "trova/interp/messages.h"
+#include "trova/interp/scope_lock.h"
+#include "trova/interp/script_threads.h"
 #include "trova/interp/script.h"
 #include "trova/interp/text_scan.h"
 #include "trova/interp/thread_state.h"
@@ -143,16 +145,18 @@ int32_t BindArrayParameter(TUScript& s, const TProcParam& param, const std::wstr
     if (made >= 0) callee.HashTables[size_t(made)]->Assign(*caller.HashTables[size_t(own)]);
     return kBindCallerHash + own;
   }
-  int32_t global = -1;
+  bool isGlobalHash = false;
   {
     CsGuard lock(s.GlobalsLock);
-    global = FindGlobalIndex(s, text, caller, kGlobalHashTable);
+    isGlobalHash = FindGlobalIndex(s, text, caller, kGlobalHashTable) >= 0;
   }
-  if (global >= 0) {
+  if (isGlobalHash) {
     const int32_t made = DeclareHashTables(s, param.ArrayBase, callee);
+    // Looked up again with the copy: other threads may change the tables meanwhile.
     CsGuard lock(s.GlobalsLock);
-    if (made >= 0) callee.HashTables[size_t(made)]->Assign(*s.GlobalScope.HashTables[size_t(global)]);
-    return kBindGlobalHash + global;
+    const int32_t global = FindGlobalIndex(s, text, caller, kGlobalHashTable);
+    if (made >= 0 && global >= 0) callee.HashTables[size_t(made)]->Assign(*s.GlobalScope.HashTables[size_t(global)]);
+    return kBindGlobalHash + std::max(global, 0);
   }
   DeclareLocal(frame, param.ArrayBase);
   CopyArrayArgument(s, text, callee, nullptr, caller);
@@ -226,7 +230,8 @@ void CopyBack(TUScript& s, const TProcHeader& proc, THensuFmt& callee, THensuFmt
   }
 }
 
-// Runs the body lines 1 .. bodyLength-1 of a call scope.
+}  // namespace
+
 void RunBody(TUScript& s, THensuFmt& callee) {
   if (OnGuiThread(s)) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
   callee.ProgramCounter = 1;
@@ -239,6 +244,8 @@ void RunBody(TUScript& s, THensuFmt& callee) {
   }
 }
 
+namespace {
+
 void DeclareParamStr(TUScript& s, THensuFmt& callee, const std::vector<Value>& values) {
   DeclareArray(s, callee, L"PARAM_STR[" + std::to_wstring(static_cast<int64_t>(values.size()) - 1) + L"]");
   const int32_t vi = callee.VarNames->IndexOf(L"PARAM_STR");
@@ -247,13 +254,65 @@ void DeclareParamStr(TUScript& s, THensuFmt& callee, const std::vector<Value>& v
   for (size_t i = 0; i < values.size() && i < elements.size(); ++i) elements[i] = values[i];
 }
 
-// The owner scope and index of the array a source text names.
-THensuFmt* ArrayOwner(TUScript& s, const std::wstring& base, THensuFmt& caller, int32_t& vi) {
-  vi = caller.VarNames ? caller.VarNames->IndexOf(base) : -1;
-  if (vi >= 0) return &caller;
+bool HasArray(TUScript& s, const std::wstring& base, THensuFmt& caller) {
+  if (caller.VarNames && caller.VarNames->IndexOf(base) >= 0) return true;
   CsGuard lock(s.GlobalsLock);
-  vi = FindGlobalIndex(s, base, caller, kGlobalVariable);
-  return vi >= 0 ? &s.GlobalScope : nullptr;
+  return FindGlobalIndex(s, base, caller, kGlobalVariable) >= 0;
+}
+
+// Copies the owner's array (or the slice the indexes name) into the callee's array, or
+// back with calleeName; the error text when it cannot.
+std::wstring CopyArrayElements(const std::wstring& base, std::vector<Value>& storage,
+                               std::vector<int32_t>& bounds, int32_t given, const std::vector<int32_t>& ints,
+                               THensuFmt& callee, const std::wstring* calleeName) {
+  const int32_t dims = static_cast<int32_t>(bounds.size());
+  int64_t offset = 0, count = 1;
+  for (int32_t j = 0; j < dims; ++j) {
+    int64_t stride = 1;
+    for (int32_t m = j + 1; m < dims; ++m) stride *= int64_t(bounds[size_t(m)]) + 1;
+    if (j < given) offset += int64_t(ints[size_t(j)]) * stride;
+    else count *= int64_t(bounds[size_t(j)]) + 1;
+  }
+  const std::wstring& calleeBase = calleeName ? *calleeName : base;
+  const std::wstring calleeVar(Trimmed(std::wstring_view(calleeBase).substr(0, calleeBase.find(L'['))));
+  const int32_t ci = calleeName ? callee.VarNames->IndexOf(calleeVar)
+                                : (callee.VarCount > 0 ? callee.VarCount - 1 : -1);
+  if (given > dims || offset < 0 || count < 0 || ci < 0 || int64_t(storage.size()) < offset + count)
+    return InterpJapanese() ? L"変数: " + base + L" 配列をオーバーしてます" : L"It exceeded array: " + base;
+  if (!calleeName) {
+    callee.VarValues[size_t(ci)].assign(storage.begin() + offset, storage.begin() + offset + count);
+    callee.VarBounds[size_t(ci)].assign(bounds.begin() + given, bounds.end());
+    return std::wstring();
+  }
+  const std::vector<Value>& back = callee.VarValues[size_t(ci)];
+  const int64_t e = static_cast<int64_t>(back.size());
+  if (e != count && given > 0)
+    return Msg(L"Size cannot change by argument of multidimensional array",
+               L"多次元配列の引数をサイズ変更して返す事はできません");
+  if (e != count) {
+    storage.resize(size_t(e));
+    bounds = callee.VarBounds[size_t(ci)];
+  }
+  std::copy(back.begin(), back.end(), storage.begin() + offset);
+  return std::wstring();
+}
+
+// A procedure bound to a COM event or a hotkey, run in a scope of its own on the GUI
+// thread's record: `declare` gives it its variables, `after` reads them afterwards.
+template <class Declare, class After>
+void RunHandlerProcedure(TUScript& s, const std::wstring& module, int32_t header, Declare declare,
+                         After after) {
+  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
+  std::unique_ptr<TProcHeader> holder;
+  const TProcHeader& proc = HeaderAt(s, header, holder);
+  TFrameLease lease(s.ThreadRecords[0]);
+  TCallFrame& frame = lease.Frame();
+  THensuFmt& callee = frame.Scope;
+  OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
+  ClearAbortForCall(s);
+  declare(frame);
+  RunBody(s, callee);
+  after(callee);
 }
 
 }  // namespace
@@ -276,7 +335,7 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
   callee.ThreadSlot = caller.ThreadSlot;
   callee.CatchDepth = caller.CatchDepth;
-  s.AbortFlag = 0;
+  ClearAbortForCall(s);
   if ((kind & kProcFunction) != 0 && !threadFlag) DeclareLocal(frame, L"RESULT");
   constexpr size_t kInlineCodes = 16;
   int32_t inlineCodes[kInlineCodes];
@@ -308,91 +367,56 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
 void CopyArrayArgument(TUScript& s, const std::wstring& source, THensuFmt& callee,
                        const std::wstring* calleeName, THensuFmt& caller) {
   const std::wstring base(Trimmed(std::wstring_view(source).substr(0, source.find(L'['))));
-  int32_t vi = -1;
-  THensuFmt* owner = ArrayOwner(s, base, caller, vi);
-  if (!owner)
+  if (!HasArray(s, base, caller))
     throw ScriptRaise(InterpJapanese() ? L"変数: " + base + L" が定義されていません" : L"It isn't defined: " + base);
+  // The indexes may call anything: evaluated before any lock is taken.
   std::wstring name = source;
   std::vector<std::wstring> indexTexts;
   const int32_t given = hjgnbukai(s, name, indexTexts, caller);
   std::vector<int32_t> ints;
   IndexStrsToInts(given, indexTexts, ints);
   std::wstring error;
-  {
-    CriticalSection* lock = owner == &s.GlobalScope ? &s.GlobalsLock : nullptr;
-    if (lock) lock->lock();
-    std::vector<Value>& storage = owner->VarValues[size_t(vi)];
-    std::vector<int32_t>& bounds = owner->VarBounds[size_t(vi)];
-    const int32_t dims = static_cast<int32_t>(bounds.size());
-    int64_t offset = 0, count = 1;
-    for (int32_t j = 0; j < dims; ++j) {
-      int64_t stride = 1;
-      for (int32_t m = j + 1; m < dims; ++m) stride *= int64_t(bounds[size_t(m)]) + 1;
-      if (j < given) offset += int64_t(ints[size_t(j)]) * stride;
-      else count *= int64_t(bounds[size_t(j)]) + 1;
-    }
-    const std::wstring& calleeBase = calleeName ? *calleeName : base;
-    const std::wstring calleeVar(Trimmed(std::wstring_view(calleeBase).substr(0, calleeBase.find(L'['))));
-    const int32_t ci = calleeName ? callee.VarNames->IndexOf(calleeVar)
-                                  : (callee.VarCount > 0 ? callee.VarCount - 1 : -1);
-    if (given > dims || offset < 0 || count < 0 || ci < 0 || int64_t(storage.size()) < offset + count) {
-      error = InterpJapanese() ? L"変数: " + base + L" 配列をオーバーしてます" : L"It exceeded array: " + base;
-    } else if (!calleeName) {
-      callee.VarValues[size_t(ci)].assign(storage.begin() + offset, storage.begin() + offset + count);
-      callee.VarBounds[size_t(ci)].assign(bounds.begin() + given, bounds.end());
-    } else {
-      const std::vector<Value>& back = callee.VarValues[size_t(ci)];
-      const int64_t e = static_cast<int64_t>(back.size());
-      if (e != count && given > 0) {
-        error = Msg(L"Size cannot change by argument of multidimensional array",
-                    L"多次元配列の引数をサイズ変更して返す事はできません");
-      } else {
-        if (e != count) {
-          storage.resize(size_t(e));
-          bounds = callee.VarBounds[size_t(ci)];
-        }
-        std::copy(back.begin(), back.end(), storage.begin() + offset);
-      }
-    }
-    if (lock) lock->unlock();
+  const int32_t local = caller.VarNames ? caller.VarNames->IndexOf(base) : -1;
+  if (local >= 0) {
+    GlobalScopeGuard guard(s, caller);
+    error = CopyArrayElements(base, caller.VarValues[size_t(local)], caller.VarBounds[size_t(local)], given, ints,
+                              callee, calleeName);
+  } else {
+    // A global array is found and copied under one hold of the lock.
+    CsGuard lock(s.GlobalsLock);
+    const int32_t gi = FindGlobalIndex(s, base, caller, kGlobalVariable);
+    if (gi >= 0)
+      error = CopyArrayElements(base, s.GlobalScope.VarValues[size_t(gi)], s.GlobalScope.VarBounds[size_t(gi)],
+                                given, ints, callee, calleeName);
   }
   if (!error.empty()) ScriptError(s, error, caller, false, false);
 }
 
 void CallOleEventHandler(TUScript& s, const std::wstring& module, int32_t header,
                          std::vector<Value>& arguments, int32_t eventId) {
-  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
-  std::unique_ptr<TProcHeader> holder;
-  const TProcHeader& proc = HeaderAt(s, header, holder);
-  TFrameLease lease(s.ThreadRecords[0]);
-  TCallFrame& frame = lease.Frame();
-  THensuFmt& callee = frame.Scope;
-  OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
-  s.AbortFlag = 0;
-  callee.VarValues[size_t(DeclareLocal(frame, L"EVENT_ID"))][0] = Value::Int32(eventId);
-  ArrayAppend(s, L"EVENT_PRM", Value::Str(L""), true, callee);
-  for (const Value& argument : arguments) ArrayAppend(s, L"EVENT_PRM", argument, false, callee);
-  RunBody(s, callee);
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    Value value;
-    GetValue(s, L"EVENT_PRM[" + std::to_wstring(i) + L"]", callee, value, false);
-    arguments[i] = value;
-  }
+  auto declare = [&](TCallFrame& frame) {
+    THensuFmt& callee = frame.Scope;
+    callee.VarValues[size_t(DeclareLocal(frame, L"EVENT_ID"))][0] = Value::Int32(eventId);
+    ArrayAppend(s, L"EVENT_PRM", Value::Str(L""), true, callee);
+    for (const Value& argument : arguments) ArrayAppend(s, L"EVENT_PRM", argument, false, callee);
+  };
+  auto after = [&](THensuFmt& callee) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+      Value value;
+      GetValue(s, L"EVENT_PRM[" + std::to_wstring(i) + L"]", callee, value, false);
+      arguments[i] = value;
+    }
+  };
+  RunHandlerProcedure(s, module, header, declare, after);
 }
 
 void CallHotkeyHandler(TUScript& s, const std::wstring& module, int32_t header,
                        int32_t modifiers, int32_t virtualKey) {
-  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
-  std::unique_ptr<TProcHeader> holder;
-  const TProcHeader& proc = HeaderAt(s, header, holder);
-  TFrameLease lease(s.ThreadRecords[0]);
-  TCallFrame& frame = lease.Frame();
-  THensuFmt& callee = frame.Scope;
-  OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
-  s.AbortFlag = 0;
-  callee.VarValues[size_t(DeclareLocal(frame, L"HOTKEY_VK"))][0] = Value::Int32(virtualKey);
-  callee.VarValues[size_t(DeclareLocal(frame, L"HOTKEY_MOD"))][0] = Value::Int32(modifiers);
-  RunBody(s, callee);
+  auto declare = [&](TCallFrame& frame) {
+    frame.Scope.VarValues[size_t(DeclareLocal(frame, L"HOTKEY_VK"))][0] = Value::Int32(virtualKey);
+    frame.Scope.VarValues[size_t(DeclareLocal(frame, L"HOTKEY_MOD"))][0] = Value::Int32(modifiers);
+  };
+  RunHandlerProcedure(s, module, header, declare, [](THensuFmt&) {});
 }
 
 bool HasNulByte(const std::string& bytes) {

@@ -21,6 +21,10 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
                   bool threadFlag, THensuFmt& caller, std::vector<std::wstring>& argTexts,
                   std::vector<Value>& argValues, bool callFlag, int32_t kind);
 
+// Runs the body lines 1 .. LineCount-1 of a call scope until the scope is left, the run
+// is aborted or stopped (FINALLY parts still run under OPTION OPTFINALLY).
+void RunBody(TUScript& s, THensuFmt& callee);
+
 // Copies the caller's array named by `source` (or the slice of it that its indexes name)
 // into the callee's last declared array parameter; with calleeName the callee's array is
 // copied back instead.

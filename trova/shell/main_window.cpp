@@ -194,7 +194,7 @@ std::wstring TUMain_trova::ApplicationTitle() {
   return text;
 }
 
-int32_t TUMain_trova::StopWindowMode() { return stop_ != nullptr ? stop_->Mode : kModeIdle; }
+int32_t TUMain_trova::StopWindowMode() { return stop_ != nullptr ? stop_->Mode.load() : kModeIdle; }
 
 bool TUMain_trova::TakeKeepPrintWindow() {
   const bool keep = KeepPrintWindow;

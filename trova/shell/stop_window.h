@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -37,7 +38,8 @@ class TFTeisi {
   bool StayOnTopSetting = false;
   bool TopmostActive = false;
   bool Shown = false;
-  int32_t Mode = kModeIdle;
+  // Read by every script thread before each statement (the pause).
+  std::atomic<int32_t> Mode{kModeIdle};
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,132 @@
+#include "trova/interp/thread_sync.h"
+
+#include <array>
+
+#include "trova/common/app_messages.h"
+#include "trova/interp/builtin_names.h"
+#include "trova/interp/messages.h"
+#include "trova/interp/print_window.h"
+#include "trova/interp/script.h"
+
+namespace trova {
+namespace {
+
+HANDLE DoneEventOf(TUScript& s, const THensuFmt& scope) {
+  const CreThread* thread = ThreadOfScope(s, scope);
+  return thread ? thread->HandOverDone() : nullptr;
+}
+
+bool IsBeep(const std::wstring& name) {
+  if (name.size() != 4) return false;
+  std::wstring upper = name;
+  for (wchar_t& c : upper) c = (c >= L'a' && c <= L'z') ? wchar_t(c - 32) : c;
+  return upper == L"BEEP";
+}
+
+struct TRouteEntry {
+  const wchar_t* name;
+  TThreadRoute route;
+};
+
+constexpr TThreadRoute Gui(TGuiWork work) { return {TThreadRouteKind::GuiWork, work}; }
+constexpr TThreadRoute kPage{TThreadRouteKind::PageAccess, TGuiWork::MsgBox};
+constexpr TThreadRoute kRefused{TThreadRouteKind::Refused, TGuiWork::MsgBox};
+
+constexpr TRouteEntry kRoutes[] = {
+    {L"MSGBOX", Gui(TGuiWork::MsgBox)},       {L"SLCTBOX", Gui(TGuiWork::SlctBox)},
+    {L"INPUT", Gui(TGuiWork::Input)},         {L"FUKIDASI", Gui(TGuiWork::Balloon)},
+    {L"BALLOON", Gui(TGuiWork::Balloon)},     {L"SOUND", Gui(TGuiWork::Sound)},
+    {L"POPUPMENU", Gui(TGuiWork::PopupMenu)}, {L"LOCKHARD", Gui(TGuiWork::InputLock)},
+    {L"LOCKHARDEX", Gui(TGuiWork::InputLock)}, {L"CREATEFORM", Gui(TGuiWork::CreateForm)},
+    {L"GETFORMDATA", Gui(TGuiWork::GetFormData)}, {L"SETFORMDATA", Gui(TGuiWork::SetFormData)},
+    {L"DROPFILE", Gui(TGuiWork::DropFile)},   {L"IEGETDATA", kPage},
+    {L"IESETDATA", kPage},                    {L"IELINK", kPage},
+    {L"IEGETSRC", kPage},                     {L"IESETSRC", kPage},
+    {L"OLEEVENT", kRefused},                  {L"SETHOTKEY", kRefused},
+};
+
+// Routes by builtin id, built once from the name table.
+const std::array<TThreadRoute, kBuiltinNameCount>& RouteTable() {
+  static const std::array<TThreadRoute, kBuiltinNameCount> table = [] {
+    std::array<TThreadRoute, kBuiltinNameCount> t{};
+    for (int32_t id = 0; id < kBuiltinNameCount; ++id)
+      for (const TRouteEntry& entry : kRoutes)
+        if (std::wstring_view(kBuiltinNameTable[id]) == entry.name) t[size_t(id)] = entry.route;
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void SyncPrint(TUScript& s, THensuFmt& scope, const std::wstring& text) {
+  if (OnGuiThread(s)) {
+    PrintLine(s, text);
+    return;
+  }
+  // The print window belongs to the GUI thread: while that is stuck the line waits in
+  // the queue, and this thread goes on as if it had printed.
+  if (MainThreadBusy(s)) {
+    PostToGuiThread(s, [&s, text] { PrintLine(s, text); });
+    return;
+  }
+  RunOnGuiThread(s, [&] { PrintLine(s, text); }, DoneEventOf(s, scope));
+}
+
+int32_t SyncMsgBox(TUScript& s, THensuFmt& scope, const std::wstring& text, int32_t buttons, int32_t x,
+                   int32_t y) {
+  auto show = [&]() -> int32_t {
+    return s.Services.ShowMsgBox ? s.Services.ShowMsgBox(s, text, buttons, x, y) : 1;
+  };
+  return HandOverGuiWork(s, TGuiWork::MsgBox, show, DoneEventOf(s, scope));
+}
+
+int32_t SyncErrorBox(TUScript& s, THensuFmt& scope, const std::wstring& text) {
+  return SyncMsgBox(s, scope, text);
+}
+
+void SyncInputLock(TUScript& s, THensuFmt& scope, bool on) {
+  auto apply = [&] {
+    if (s.Services.SetInputLock) s.Services.SetInputLock(s, on);
+  };
+  HandOverGuiWork(s, TGuiWork::InputLock, apply, DoneEventOf(s, scope));
+}
+
+void SyncSound(TUScript& s, THensuFmt& scope, const std::wstring& name, bool wait,
+               const std::function<void(const std::wstring& name, bool wait)>& play,
+               const std::function<bool()>& stopped) {
+  if (OnGuiThread(s) || MainThreadBusy(s)) {
+    play(name, wait);
+    return;
+  }
+  const HANDLE done = DoneEventOf(s, scope);
+  // The GUI thread must not block: it plays without waiting, this thread waits.
+  RunOnGuiThread(s, [&] { play(name, false); }, done);
+  if (!wait || name.empty()) return;
+  if (IsBeep(name)) {
+    Sleep(500);
+    return;
+  }
+  while (s.StopCount <= 0) {
+    if (RunOnGuiThread(s, stopped, done)) return;
+    Sleep(40);
+    PumpMessages(10);
+  }
+}
+
+TThreadRoute ScriptThreadRoute(int32_t builtinId) {
+  if (builtinId < 0 || builtinId >= kBuiltinNameCount) return {};
+  return RouteTable()[size_t(builtinId)];
+}
+
+std::wstring ThreadRefusalMessage(int32_t builtinId) {
+  const std::wstring_view name =
+      builtinId >= 0 && builtinId < kBuiltinNameCount ? kBuiltinNameTable[builtinId] : L"";
+  if (name == L"OLEEVENT")
+    return Msg(L"OleEvent: Can not be used from the thread", L"OleEvent: スレッドからの使用はできません");
+  if (name == L"SETHOTKEY")
+    return Msg(L"SetHotKey: Can not be used from the thread", L"SetHotKey: スレッドからの使用はできません");
+  return std::wstring();
+}
+
+}  // namespace trova
