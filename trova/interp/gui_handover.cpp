@@ -37,15 +37,20 @@ TGuiHandOver::TGuiHandOver(TUScript& s) : s_(s) { AttachToCallingThread(); }
 
 TGuiHandOver::~TGuiHandOver() {
   closing_ = true;
-  std::deque<TEntry> dropped;
-  {
-    CsGuard lock(queueLock_);
-    dropped.swap(queue_);
-  }
-  for (TEntry& entry : dropped) {
-    if (!entry.waiter) continue;
-    entry.waiter->cancelled = true;
-    SetEvent(entry.waiter->done);
+  // Every waiter leaves before the queue goes (one that queues late finds closing_).
+  for (;;) {
+    std::deque<TEntry> dropped;
+    {
+      CsGuard lock(queueLock_);
+      dropped.swap(queue_);
+    }
+    for (TEntry& entry : dropped) {
+      if (!entry.waiter) continue;
+      entry.waiter->cancelled = true;
+      SetEvent(entry.waiter->done);
+    }
+    if (waiters_ == 0) break;
+    Sleep(1);
   }
   DestroyWindowSafely();
 }
@@ -158,6 +163,11 @@ void TGuiHandOver::RunAndWait(TGuiJob& job, HANDLE done) {
   }
   if (const wchar_t* held = HeldInterpreterLock(s_))
     throw ScriptRaise(std::wstring(L"GUI work handed over while holding ") + held);
+  ++waiters_;
+  struct TLeave {
+    std::atomic<int32_t>& count;
+    ~TLeave() { --count; }
+  } leave{waiters_};
   if (closing_ || !hwnd_) throw ScriptRaise(L"No GUI thread serves the work of script threads");
   UniqueHandle own;
   if (!done) {

@@ -77,6 +77,7 @@ class TGuiHandOver {
   std::deque<TEntry> queue_;
   std::atomic<bool> wakePending_{false};
   std::atomic<bool> closing_{false};
+  std::atomic<int32_t> waiters_{0};  // threads inside RunAndWait
 };
 
 // Which GUI work a builtin hands over; it decides where the work runs while the GUI
