@@ -89,6 +89,8 @@ TScriptCase ParseScriptCase(const std::vector<std::wstring>& scriptLines) {
       c.script = Trim(arg);
     } else if (Directive(comment, L"timeout:", arg)) {
       c.timeoutSeconds = _wtoi(Trim(arg).c_str());
+    } else if (Directive(comment, L"press stop:", arg)) {
+      c.pressStopAfterMs = _wtoi(Trim(arg).c_str());
     } else if (Directive(comment, L"skip:", arg)) {
       c.skipReason = Trim(arg).empty() ? L"skipped" : Trim(arg);
     }

@@ -9,6 +9,8 @@
 //   // script: NAME          play NAME (beside this script) instead of this script
 //   // timeout: SECONDS      longest run (default 30)
 //   // skip: REASON          the script is not run
+//   // press stop: MS        the STOP button is pressed MS milliseconds after the
+//                            script's first printed line showed the print window
 // In expected texts %DIR% stands for the script's folder and %UDIR% for it in upper case.
 #pragma once
 
@@ -30,6 +32,7 @@ struct TScriptCase {
   std::wstring script;  // not empty: the file to play instead
   int timeoutSeconds = 30;
   std::wstring skipReason;  // not empty: skipped
+  int pressStopAfterMs = -1;  // -1: STOP is not pressed
 };
 
 TScriptCase ParseScriptCase(const std::vector<std::wstring>& scriptLines);

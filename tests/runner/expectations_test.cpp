@@ -14,6 +14,7 @@ TEST(ScriptCase, DirectivesInComments) {
       L"// expect exit: 7",
       L"// params: a \"b c\"",
       L"// timeout: 5",
+      L"// press stop: 800",
       L"PRINT 1 / 2 // nothing to see",
   });
   ASSERT_EQ(c.expectations.size(), 3u);
@@ -24,6 +25,8 @@ TEST(ScriptCase, DirectivesInComments) {
   EXPECT_EQ(c.exitCode, 7);
   EXPECT_EQ(c.params, L"a \"b c\"");
   EXPECT_EQ(c.timeoutSeconds, 5);
+  EXPECT_EQ(c.pressStopAfterMs, 800);
+  EXPECT_EQ(ParseScriptCase({L"// expect: x"}).pressStopAfterMs, -1);
   EXPECT_TRUE(c.skipReason.empty());
   EXPECT_EQ(ParseScriptCase({L"// skip: needs executor"}).skipReason, L"needs executor");
 }

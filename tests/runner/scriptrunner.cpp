@@ -96,7 +96,7 @@ int wmain(int argc, wchar_t** argv) {
       continue;
     }
     const std::wstring played = expected.script.empty() ? script : folder + L"\\" + expected.script;
-    const TRunResult run = launcher.Run(played, expected.params, expected.timeoutSeconds);
+    const TRunResult run = launcher.Run(played, expected.params, expected.timeoutSeconds, expected.pressStopAfterMs);
     const auto failures = CompareRun(expected, run);
     if (failures.empty()) {
       Print(L"PASS " + script);

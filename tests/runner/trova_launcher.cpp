@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/driver/gui_driver.h"
+
 namespace trova::scripttest {
 
 namespace {
@@ -49,6 +51,33 @@ std::wstring BoxText(HWND box) {
   wchar_t text[2048] = {};
   GetDlgItemTextW(box, 0xFFFF, text, 2048);  // the static that holds a message box's text
   return text;
+}
+
+// The script has printed: its print window is shown.
+bool PrintWindowShown(DWORD processId) {
+  guidriver::WindowSpec spec;
+  spec.windowClass = L"TUScript";
+  spec.pid = processId;
+  return !guidriver::FindWindows(spec).empty();
+}
+
+// Presses the STOP button of the process's stop window (shown or not); false when there
+// is none.
+bool PressStop(DWORD processId) {
+  guidriver::WindowSpec spec;
+  spec.windowClass = L"TFTeisi";
+  spec.pid = processId;
+  spec.visibleOnly = false;
+  for (HWND window : guidriver::FindWindows(spec)) {
+    guidriver::ChildSpec child;
+    child.windowClass = L"Button";
+    child.text = L"STOP";
+    if (HWND button = guidriver::FindChild(window, child)) {
+      guidriver::Click(button);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -102,7 +131,7 @@ bool TTrovaLauncher::Prepare(const std::wstring& trovaExe, std::wstring& error) 
 }
 
 TRunResult TTrovaLauncher::Run(const std::wstring& script, const std::wstring& params,
-                               int timeoutSeconds) {
+                               int timeoutSeconds, int pressStopAfterMs) {
   TRunResult result;
   DeleteFileW(logFile_.c_str());
 
@@ -135,8 +164,17 @@ TRunResult TTrovaLauncher::Run(const std::wstring& script, const std::wstring& p
   CloseHandle(process.hThread);
 
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(timeoutSeconds) * 1000;
+  ULONGLONG printedAt = 0;
+  bool stopPressed = false;
   for (;;) {
     if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) break;
+    if (pressStopAfterMs >= 0 && !stopPressed) {
+      if (printedAt == 0) {
+        if (PrintWindowShown(process.dwProcessId)) printedAt = GetTickCount64();
+      } else if (GetTickCount64() - printedAt >= static_cast<ULONGLONG>(pressStopAfterMs)) {
+        stopPressed = PressStop(process.dwProcessId);
+      }
+    }
     if (HWND box = ShownBox(process.dwProcessId)) {
       result.abortReason = L"a message box was left waiting: " + BoxText(box);
       TerminateProcess(process.hProcess, 255);
@@ -150,6 +188,8 @@ TRunResult TTrovaLauncher::Run(const std::wstring& script, const std::wstring& p
       break;
     }
   }
+  if (pressStopAfterMs >= 0 && !stopPressed && result.abortReason.empty())
+    result.abortReason = L"STOP was not pressed: the run ended before";
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hProcess);

@@ -21,7 +21,10 @@ class TTrovaLauncher {
   bool Prepare(const std::wstring& trovaExe, std::wstring& error);
 
   // Plays the script; a run that outlives the timeout or shows a message box is ended.
-  TRunResult Run(const std::wstring& script, const std::wstring& params, int timeoutSeconds);
+  // With pressStopAfterMs >= 0 the STOP button is pressed that long after the script's
+  // print window appeared (its first PRINT).
+  TRunResult Run(const std::wstring& script, const std::wstring& params, int timeoutSeconds,
+                 int pressStopAfterMs = -1);
 
  private:
   std::wstring folder_;
