@@ -17,10 +17,13 @@ HANDLE DoneEventOf(TUScript& s, const THensuFmt& scope) {
 }
 
 bool IsBeep(const std::wstring& name) {
+  static const wchar_t kBeep[] = L"BEEP";
   if (name.size() != 4) return false;
-  std::wstring upper = name;
-  for (wchar_t& c : upper) c = (c >= L'a' && c <= L'z') ? wchar_t(c - 32) : c;
-  return upper == L"BEEP";
+  for (size_t i = 0; i < 4; ++i) {
+    const wchar_t c = name[i] >= L'a' && name[i] <= L'z' ? wchar_t(name[i] - 32) : name[i];
+    if (c != kBeep[i]) return false;
+  }
+  return true;
 }
 
 struct TRouteEntry {
