@@ -164,8 +164,6 @@ struct ConstParser {
 
 }  // namespace
 
-double ConstTextToNumber(const std::wstring& text) { return TextToNumber(text); }
-
 std::wstring ExpandQuoteEscapes(std::wstring text) {
   // Each set is replaced only while its lead text is still there, in this order.
   static const struct {

@@ -2,9 +2,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "trova/interp/const_expr.h"
 #include "trova/interp/prepare_messages.h"
 #include "trova/common/namemaps.h"
+#include "trova/common/numbers.h"
+#include "trova/common/text_routines.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
@@ -19,18 +20,6 @@ namespace trova {
 using prep::Trim;
 
 namespace {
-
-constexpr double kNoNumber = -2.1e9;
-
-double TrimToNumber(const std::wstring& text) {
-  const std::wstring t = Trim(text);
-  return t.empty() ? 0 : ConstTextToNumber(t);
-}
-
-std::wstring StripQuotes(const std::wstring& text) {
-  if (text.size() > 1 && text.front() == L'"' && text.back() == L'"') return text.substr(1, text.size() - 2);
-  return text;
-}
 
 // A number truncated to a 32-bit integer; throws when it does not fit.
 int32_t TruncToInt32(double d) {
@@ -108,7 +97,7 @@ bool ApplyValueItem(PrepareState& st, const std::wstring& item, std::vector<std:
       yText = items[next++];
     }
     const double x = TrimToNumber(v), y = TrimToNumber(StripQuotes(yText));
-    if (svc.PlaceStopWindow && x != kNoNumber && y != kNoNumber && std::fabs(x) < 2e9 && std::fabs(y) < 2e9)
+    if (svc.PlaceStopWindow && x != kNumberFailure && y != kNumberFailure && std::fabs(x) < 2e9 && std::fabs(y) < 2e9)
       svc.PlaceStopWindow(s, int32_t(std::trunc(x)), int32_t(std::trunc(y)));
     return true;
   }
