@@ -5,6 +5,7 @@
 
 #include "trova/common/numbers.h"
 #include "trova/common/paths.h"
+#include "trova/common/strconv.h"
 #include "trova/common/tokens.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/const_expr.h"
@@ -12,9 +13,6 @@
 #include "trova/interp/reader.h"
 
 namespace trova {
-
-using prep::Trim;
-using prep::UpperAscii;
 
 namespace {
 
@@ -40,7 +38,7 @@ struct ConstParser {
   static bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
   void Next() {
-    rest = Trim(rest);
+    rest = TrimText(rest);
     token.clear();
     kind = TokKind::None;
     if (rest.empty()) return;
@@ -186,16 +184,16 @@ void TReadTqvFile::AddConst(const std::wstring& line) {
   std::wstring rest = line.substr(6);
   size_t eq = rest.find(L'=');
   // Empty pieces before the name are skipped.
-  while (eq != std::wstring::npos && Trim(rest.substr(0, eq)).empty()) {
+  while (eq != std::wstring::npos && TrimText(rest.substr(0, eq)).empty()) {
     rest = rest.substr(eq + 1);
     eq = rest.find(L'=');
   }
-  const std::wstring name = Trim(rest.substr(0, eq));
-  const std::wstring key = UpperAscii(name);
+  const std::wstring name = TrimText(rest.substr(0, eq));
+  const std::wstring key = AsciiUpperCase(name);
   if (name.empty() || LoadConstNames.count(key)) return;
   LoadConstNames.emplace(key, int32_t(LoadConstValues.size()));
   bool failed = false;
-  LoadConstValues.push_back(EvalConstExpr(eq == std::wstring::npos ? std::wstring() : Trim(rest.substr(eq + 1)), failed));
+  LoadConstValues.push_back(EvalConstExpr(eq == std::wstring::npos ? std::wstring() : TrimText(rest.substr(eq + 1)), failed));
 }
 
 std::wstring TReadTqvFile::ResolveConstName(const std::wstring& name) const {
@@ -220,7 +218,7 @@ std::wstring TReadTqvFile::ResolveConstName(const std::wstring& name) const {
     value = GetAppDataDir(false);
   }
   if (!value.empty()) return value;
-  auto it = LoadConstNames.find(UpperAscii(name));
+  auto it = LoadConstNames.find(AsciiUpperCase(name));
   return it == LoadConstNames.end() ? std::wstring() : LoadConstValues[size_t(it->second)];
 }
 
@@ -233,7 +231,7 @@ std::wstring TReadTqvFile::EvalConstExpr(const std::wstring& text, bool& failed)
     p.Next();
     const ConstValue v = p.Sum();
     result = v.AsText();
-    if (!p.token.empty() || !Trim(p.rest).empty()) p.failed = true;
+    if (!p.token.empty() || !TrimText(p.rest).empty()) p.failed = true;
   } catch (...) {
     p.failed = true;
   }

@@ -10,10 +10,6 @@
 namespace trova {
 namespace {
 
-bool StartsWith(const std::wstring& s, const wchar_t* prefix) {
-  return s.rfind(prefix, 0) == 0;
-}
-
 std::wstring WithoutTrailingBackslash(std::wstring path) {
   while (path.size() > 3 && path.back() == L'\\') path.pop_back();
   return path;
@@ -57,8 +53,8 @@ double PredefinedNumber(const TUScript& s, const std::wstring& name) {
     double d = 0;
     return TryToDouble(v, d) ? d : kNotPredefined;
   }
-  if (!StartsWith(name, L"G_")) return kNotPredefined;
-  if (StartsWith(name, L"G_MOUSE_")) {
+  if (!name.starts_with(L"G_")) return kNotPredefined;
+  if (name.starts_with(L"G_MOUSE_")) {
     POINT p{};
     if (name == L"G_MOUSE_X" || name == L"G_MOUSE_Y") {
       GetCursorPos(&p);
@@ -78,7 +74,7 @@ double PredefinedNumber(const TUScript& s, const std::wstring& name) {
 }
 
 std::wstring GetFolderOrSpecialName(const TUScript& s, const std::wstring& name) {
-  if (!StartsWith(name, L"GET_")) return name == L"EMPTYPARAM" ? L"__EMPTYPARAM__" : L"";
+  if (!name.starts_with(L"GET_")) return name == L"EMPTYPARAM" ? L"__EMPTYPARAM__" : L"";
   if (name == L"GET_WIN_DIR") return SystemFolder(GetWindowsDirectoryW);
   if (name == L"GET_SYS_DIR") return SystemFolder(GetSystemDirectoryW);
   if (name == L"GET_CUR_DIR") return CurrentDirectory();

@@ -4,6 +4,8 @@
 
 #include <exception>
 
+#include "trova/common/strconv.h"
+#include "trova/common/tokens.h"
 #include "trova/interp/pairing.h"
 #include "trova/interp/prepare_messages.h"
 #include "trova/common/namemaps.h"
@@ -18,9 +20,6 @@
 #include "trova/interp/script.h"
 
 namespace trova {
-
-using prep::StartsWith;
-using prep::Trim;
 
 namespace {
 
@@ -40,7 +39,7 @@ std::wstring NormaliseSpecialMarks(const std::wstring& line) {
     if (line[i] == L'<') {
       for (const auto& m : kMarks) {
         const size_t n = wcslen(m.from);
-        if (i + n <= line.size() && prep::UpperAscii(line.substr(i, n)) == m.from) {
+        if (i + n <= line.size() && AsciiUpperCase(line.substr(i, n)) == m.from) {
           out += m.to;
           i += n;
           replaced = true;
@@ -149,14 +148,14 @@ void LinePass(PrepareState& st, const std::vector<std::wstring>& lines) {
     }
     bool whole;
     if (st.inTextBlock) {
-      whole = !(StartsWith(line, L"ENDTEXTBLOCK;") ||
-                (StartsWith(line, L"ENDTEXTBLOCK ") && line.find(L';') != std::wstring::npos));
+      whole = !(line.starts_with(L"ENDTEXTBLOCK;") ||
+                (line.starts_with(L"ENDTEXTBLOCK ") && line.find(L';') != std::wstring::npos));
     } else {
-      whole = StartsWith(line, L"DEF_DLL ") ||
-              (!StartsWith(line, L"IF ") && prep::FindOutsideQuotes(line, L";") == std::wstring::npos);
+      whole = line.starts_with(L"DEF_DLL ") ||
+              (!line.starts_with(L"IF ") && prep::FindOutsideQuotes(line, L";") == std::wstring::npos);
     }
     if (whole) {
-      if (StartsWith(line, L"PROCEDURE ") && prep::EndsWith(line, L".TQV()")) {
+      if (line.starts_with(L"PROCEDURE ") && line.ends_with(L".TQV()")) {
         st.counter = 1;
         st.shift = 1;
         st.firstFendPending = true;
@@ -169,12 +168,12 @@ void LinePass(PrepareState& st, const std::vector<std::wstring>& lines) {
       continue;
     }
     const int32_t number = st.counter - st.shift;
-    if (StartsWith(line, L"IF ")) {
+    if (line.starts_with(L"IF ")) {
       ExpandSingleLineIf(st, line, number);
       continue;
     }
     for (const std::wstring& piece : prep::SplitOutside(line, L';', true, true, true)) {
-      if (StartsWith(piece, L"IF ")) {
+      if (piece.starts_with(L"IF ")) {
         ExpandSingleLineIf(st, piece, number);
         continue;
       }
@@ -211,8 +210,8 @@ const struct {
 
 int32_t ClassifyLine(TUScript& s, int32_t q) {
   std::wstring& text = s.PreparedLines[size_t(q)];
-  std::wstring word, rest;
-  prep::SplitFirstWord(text, word, rest);
+  std::wstring rest = text;
+  const std::wstring word = CutAtChar(rest, L' ', false);
   PairingLines p{s.PreparedLines, s.PairedLines};
   if (word == L"IFB" || word == L"ELSEIF") {
     text = PairIfb(p, q);
@@ -272,7 +271,7 @@ bool ConstructorsTakeNoArguments(TUScript& s) {
     const std::wstring& h = s.PreparedLines[size_t(header)];
     const size_t open = h.find(L'('), close = h.rfind(L')');
     if (open != std::wstring::npos && close != std::wstring::npos && close > open &&
-        !Trim(h.substr(open + 1, close - open - 1)).empty()) {
+        !TrimText(h.substr(open + 1, close - open - 1)).empty()) {
       s.CurrentLoadLine = h;
       ScriptError(s, LoadText(L"Argument is not put on the constructor function", L"コンストラクタ関数に引数は付けられません"),
                   s.GlobalScope, false, false);

@@ -2,13 +2,14 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "trova/interp/prepare_messages.h"
 #include "trova/common/namemaps.h"
 #include "trova/common/numbers.h"
+#include "trova/common/strconv.h"
 #include "trova/common/text_routines.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
+#include "trova/interp/prepare_messages.h"
 #include "trova/interp/prepare_services.h"
 #include "trova/interp/prepare_state.h"
 #include "trova/interp/prepare_text_util.h"
@@ -16,8 +17,6 @@
 #include "trova/interp/script.h"
 
 namespace trova {
-
-using prep::Trim;
 
 namespace {
 
@@ -49,8 +48,8 @@ bool ApplyValueItem(PrepareState& st, const std::wstring& item, std::vector<std:
   TUScript& s = st.s;
   TPrepareServices& svc = PrepareServices();
   const size_t eq = prep::FindOutsideQuotes(item, L"=");
-  const std::wstring key = Trim(item.substr(0, eq));
-  const std::wstring value = eq == std::wstring::npos ? std::wstring() : Trim(item.substr(eq + 1));
+  const std::wstring key = TrimText(item.substr(0, eq));
+  const std::wstring value = eq == std::wstring::npos ? std::wstring() : TrimText(item.substr(eq + 1));
   if (key == L"DLGTITLE") {
     s.DialogTitle = DecodeSpecialChars(s, StripQuotes(value));
     return true;
@@ -78,8 +77,8 @@ bool ApplyValueItem(PrepareState& st, const std::wstring& item, std::vector<std:
     const std::wstring v = StripQuotes(value);
     if (svc.CurrentFontsText) s.SavedDefaultFont = svc.CurrentFontsText();
     const size_t comma = v.find(L',');
-    const std::wstring name = Trim(v.substr(0, comma));
-    const std::wstring sizeText = comma == std::wstring::npos ? std::wstring() : Trim(v.substr(comma + 1));
+    const std::wstring name = TrimText(v.substr(0, comma));
+    const std::wstring sizeText = comma == std::wstring::npos ? std::wstring() : TrimText(v.substr(comma + 1));
     const double d = TrimToNumber(sizeText.substr(0, sizeText.find(L',')));
     const double t = std::trunc(d);
     const int32_t size = (t >= -2147483648.0 && t <= 2147483647.0) ? int32_t(t) : -1;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "trova/common/paths.h"
+#include "trova/common/strconv.h"
 #include "trova/common/win_handle.h"
 #include "trova/interp/prepare_test_support.h"
 #include "trova/interp/prepare_text_util.h"
@@ -125,7 +126,7 @@ TEST(LoadingReader, LoadErrors) {
     const wchar_t* fixture;
     std::wstring error;
   } cases[] = {
-      {L"missing_include.tqv", L"FILE Not Found :" + prep::UpperAscii(LoadingDir()) + L"\\NOTHERE.TQV"},
+      {L"missing_include.tqv", L"FILE Not Found :" + AsciiUpperCase(LoadingDir()) + L"\\NOTHERE.TQV"},
       {L"bad_call_const.tqv", L"Syntax Error: CALL UNKNOWN_NAME + \"\\x.tqv\""},
   };
   for (const auto& c : cases) {
@@ -168,9 +169,9 @@ TEST(LoadingReader, LockedFileIsALoadError) {
     Lines lines;
     r.creUscrptFil(lines, main);
     lock.reset();
-    const std::wstring error = prep::UpperAscii(r.LoadError);
+    const std::wstring error = AsciiUpperCase(r.LoadError);
     EXPECT_EQ(error.rfind(L"CREUSCRPTFIL:", 0), 0u) << ToUtf8(r.LoadError);
-    EXPECT_NE(error.find(prep::UpperAscii(locked)), std::wstring::npos) << ToUtf8(r.LoadError);
+    EXPECT_NE(error.find(AsciiUpperCase(locked)), std::wstring::npos) << ToUtf8(r.LoadError);
   }
   for (const auto& f : {main, inc}) DeleteFileW(f.c_str());
   RemoveDirectoryW(dir.c_str());
