@@ -1,15 +1,12 @@
 // Load-time constant expressions: the reader registers every CONST line and evaluates
 // it far enough (strings, numbers, five folder names, earlier constants, "+" and
 // parentheses) to resolve include paths written as constant expressions.
-#include <windows.h>
-
 #include "trova/common/numbers.h"
-#include "trova/common/paths.h"
 #include "trova/common/strconv.h"
 #include "trova/common/tokens.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/const_expr.h"
-#include "trova/interp/prepare_text_util.h"
+#include "trova/interp/predefined_names.h"
 #include "trova/interp/reader.h"
 
 namespace trova {
@@ -197,27 +194,9 @@ void TReadTqvFile::AddConst(const std::wstring& line) {
 }
 
 std::wstring TReadTqvFile::ResolveConstName(const std::wstring& name) const {
-  wchar_t buf[MAX_PATH + 1];
-  std::wstring value;
-  if (name == L"GET_WIN_DIR") {
-    const UINT n = GetWindowsDirectoryW(buf, MAX_PATH);
-    if (n > 0 && n < MAX_PATH) value.assign(buf, n);
-  } else if (name == L"GET_SYS_DIR") {
-    const UINT n = GetSystemDirectoryW(buf, MAX_PATH);
-    if (n > 0 && n < MAX_PATH) value.assign(buf, n);
-  } else if (name == L"GET_CUR_DIR") {
-    value = GetCurrentDirStr();
-  } else if (name == L"GET_TROVA_DIR") {
-    wchar_t path[2048];
-    const DWORD n = GetModuleFileNameW(nullptr, path, 2048);
-    if (n > 0 && n < 2048) {
-      value.assign(path, n);
-      value.erase(value.rfind(L'\\') == std::wstring::npos ? 0 : value.rfind(L'\\'));
-    }
-  } else if (name == L"GET_APPDATA_DIR") {
-    value = GetAppDataDir(false);
+  if (name.starts_with(L"GET_")) {
+    if (std::wstring folder = GetFolderName(name, RunningProgramPath()); !folder.empty()) return folder;
   }
-  if (!value.empty()) return value;
   auto it = LoadConstNames.find(AsciiUpperCase(name));
   return it == LoadConstNames.end() ? std::wstring() : LoadConstValues[size_t(it->second)];
 }
