@@ -48,8 +48,7 @@ TEST_F(PredefinedNamesTest, ConstantValues) {
       {L"SLCT_32", kNotPredefined}, {L"G_MOUSE_Z", kNotPredefined},
   };
   for (const Row& row : rows)
-    EXPECT_EQ(PredefinedNumber(*s, row.name), row.value)
-        << std::string(row.name, row.name + wcslen(row.name));
+    EXPECT_EQ(PredefinedNumber(*s, row.name), row.value) << row.name;
   Value pro;
   ASSERT_TRUE(s->BuiltinConstTable->TryGetValue(L"GET_TROVA_PRO", pro));
   EXPECT_EQ(pro.type(), VType::Boolean);

@@ -24,8 +24,7 @@ TEST(TextScanTest, CountTopLevelChar) {
       {L"), 1", true, true, 1},  // a depth below 0 still counts as top level
   };
   for (const Row& row : rows)
-    EXPECT_EQ(CountTopLevelChar(L',', row.text, row.brackets, row.parens), row.count)
-        << std::string(row.text, row.text + wcslen(row.text));
+    EXPECT_EQ(CountTopLevelChar(L',', row.text, row.brackets, row.parens), row.count) << row.text;
 }
 
 TEST(TextScanTest, FindTopLevel) {
