@@ -4,15 +4,16 @@
 
 #include <exception>
 
+#include "trova/common/namemaps.h"
+#include "trova/common/paths.h"
 #include "trova/common/strconv.h"
 #include "trova/common/tokens.h"
-#include "trova/interp/pairing.h"
-#include "trova/interp/prepare_messages.h"
-#include "trova/common/namemaps.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
 #include "trova/interp/global_lookup.h"
+#include "trova/interp/pairing.h"
+#include "trova/interp/prepare_messages.h"
 #include "trova/interp/prepare_services.h"
 #include "trova/interp/prepare_state.h"
 #include "trova/interp/prepare_text_util.h"
@@ -93,19 +94,7 @@ void ResetRunState(TUScript& s, size_t deliveredLines) {
   s.StopCount = 0;
   s.AbortFlag = 0;
   s.CheckMode = 0;
-  s.PreparedLines.clear();
-  s.SourceMap.clear();
-  s.PreparedInfo.clear();
-  s.ModuleNames->Clear();
-  s.ProcNames->Clear();
-  s.ProcEntries.clear();
-  s.ProcTable.clear();
-  s.DllFuncNames->Clear();
-  s.DllFuncDecls.clear();
-  s.TextBlockNames->Clear();
-  s.TextBlockTexts.clear();
-  s.ConstNames->Clear();
-  s.ConstValues.clear();
+  ClearPreparedProgram(s);
   s.HeldButtons.clear();
   s.ModulePrivateVars.clear();
   s.ModulePrivateHashes.clear();
@@ -123,10 +112,7 @@ void ResetRunState(TUScript& s, size_t deliveredLines) {
   g.ModuleName.clear();
   // Start the pressed-since-last-query bits of every key clean.
   for (int vk = 0; vk < 256; ++vk) GetAsyncKeyState(vk);
-  s.StartCurrentDir.clear();
-  wchar_t dir[1201];
-  const DWORD n = GetCurrentDirectoryW(1200, dir);
-  if (n > 0 && n < 1200) s.StartCurrentDir.assign(dir, n);
+  s.StartCurrentDir = GetCurrentDirStr();
   s.GuiThreadId = GetCurrentThreadId();
   s.PreparedLines.reserve(deliveredLines);
   s.SourceMap.reserve(deliveredLines);
@@ -287,6 +273,22 @@ std::wstring MessageOf(const std::exception& e) {
 }
 
 }  // namespace
+
+void ClearPreparedProgram(TUScript& s) {
+  s.PreparedLines.clear();
+  s.SourceMap.clear();
+  s.PreparedInfo.clear();
+  s.ModuleNames->Clear();
+  s.ProcNames->Clear();
+  s.ProcEntries.clear();
+  s.ProcTable.clear();
+  s.DllFuncNames->Clear();
+  s.DllFuncDecls.clear();
+  s.TextBlockNames->Clear();
+  s.TextBlockTexts.clear();
+  s.ConstNames->Clear();
+  s.ConstValues.clear();
+}
 
 void AppendPrepared(PrepareState& st, const std::wstring& text, int32_t number, const std::wstring& source) {
   st.s.PreparedLines.push_back(text);
