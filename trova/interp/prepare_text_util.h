@@ -7,6 +7,7 @@
 
 #include "trova/common/strconv.h"
 #include "trova/common/tokens.h"
+#include "trova/interp/text_scan.h"
 
 namespace trova::prep {
 
@@ -19,33 +20,22 @@ inline size_t FindOutsideQuotes(std::wstring_view text, std::wstring_view what, 
   return pos > 0 ? size_t(pos - 1) : std::wstring_view::npos;
 }
 
-// Splits at every occurrence of sep outside double quotes (and, when asked, parentheses
-// and brackets); pieces are trimmed, empty ones kept unless skipEmpty. The depth is
-// carried across pieces, and the text after the last separator is always a piece.
+// Splits at every occurrence of sep (no quote, parenthesis or bracket) outside double
+// quotes and, when asked, outside parentheses and brackets; pieces are trimmed, empty
+// ones kept unless skipEmpty. The text after the last separator is always a piece.
 inline std::vector<std::wstring> SplitOutside(std::wstring_view text, wchar_t sep, bool parens,
                                               bool brackets, bool skipEmpty) {
   std::vector<std::wstring> out;
-  bool inQuote = false;
-  int paren = 0, bracket = 0;
+  const auto add = [&out, skipEmpty](std::wstring_view piece) {
+    std::wstring trimmed = TrimText(piece);
+    if (!skipEmpty || !trimmed.empty()) out.push_back(std::move(trimmed));
+  };
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L'"') {
-      inQuote = !inQuote;
-    } else if (!inQuote) {
-      if (parens && c == L'(') ++paren;
-      else if (parens && c == L')') --paren;
-      else if (brackets && c == L'[') ++bracket;
-      else if (brackets && c == L']') --bracket;
-      else if (c == sep && paren <= 0 && bracket <= 0) {
-        std::wstring piece = TrimText(text.substr(start, i - start));
-        if (!skipEmpty || !piece.empty()) out.push_back(std::move(piece));
-        start = i + 1;
-      }
-    }
-  }
-  std::wstring piece = TrimText(text.substr(start));
-  if (!skipEmpty || !piece.empty()) out.push_back(std::move(piece));
+  ForEachTopLevel(sep, text, brackets, parens, [&](size_t i) {
+    add(text.substr(start, i - start));
+    start = i + 1;
+  });
+  add(text.substr(start));
   return out;
 }
 

@@ -4,35 +4,6 @@
 
 namespace trova {
 
-namespace {
-
-// Calls visit(i) for every ch outside double quotes at parenthesis / bracket depth 0
-// or below (each depth counted only when flagged). A closing quote lies outside.
-template <class Visit>
-void ForEachTopLevel(wchar_t ch, std::wstring_view text, bool brackets, bool parens, Visit&& visit) {
-  bool inQuote = false;
-  int paren = 0;
-  int bracket = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L'"') {
-      inQuote = !inQuote;
-    } else if (!inQuote) {
-      if (parens) {
-        if (c == L'(') ++paren;
-        else if (c == L')') --paren;
-      }
-      if (brackets) {
-        if (c == L'[') ++bracket;
-        else if (c == L']') --bracket;
-      }
-    }
-    if (c == ch && !inQuote && paren <= 0 && bracket <= 0) visit(i);
-  }
-}
-
-}  // namespace
-
 size_t FindTopLevel(std::wstring_view text, std::wstring_view delims, bool quotes,
                     bool parens, bool brackets) noexcept {
   std::wstring_view rest = text;

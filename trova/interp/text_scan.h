@@ -24,6 +24,31 @@ std::wstring_view CutTopLevel(std::wstring_view& text, std::wstring_view delims,
                               wchar_t& delim, bool quotes = true, bool parens = true,
                               bool brackets = true) noexcept;
 
+// Calls visit(i) for every ch outside double quotes at parenthesis / bracket depth 0
+// or below (each depth counted only when flagged). A closing quote lies outside.
+template <class Visit>
+void ForEachTopLevel(wchar_t ch, std::wstring_view text, bool brackets, bool parens, Visit&& visit) {
+  bool inQuote = false;
+  int paren = 0;
+  int bracket = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c == L'"') {
+      inQuote = !inQuote;
+    } else if (!inQuote) {
+      if (parens) {
+        if (c == L'(') ++paren;
+        else if (c == L')') --paren;
+      }
+      if (brackets) {
+        if (c == L'[') ++bracket;
+        else if (c == L']') --bracket;
+      }
+    }
+    if (c == ch && !inQuote && paren <= 0 && bracket <= 0) visit(i);
+  }
+}
+
 // Occurrences of ch outside double quotes (and outside [ ] / ( ) when flagged).
 int32_t CountTopLevelChar(wchar_t ch, std::wstring_view text, bool brackets, bool parens);
 
