@@ -21,10 +21,9 @@ std::wstring SystemFolder(UINT (WINAPI* query)(LPWSTR, UINT)) {
   return WithoutTrailingBackslash(std::wstring(buf, n < 1024 ? n : 0));
 }
 
+// The main window's caption; a built executable reports it as a program file name.
 std::wstring ProgramName(const TUScript& s) {
-  std::wstring path = s.ExecutablePath;
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+  return ExeMode ? s.OwnWindowTitles[1] + L".EXE" : s.OwnWindowTitles[1];
 }
 
 }  // namespace

@@ -78,6 +78,14 @@ TEST_F(PredefinedNamesTest, FolderAndSpecialNames) {
   EXPECT_FALSE(Eval(L"G_SCREEN_W").failed);
 }
 
+TEST_F(PredefinedNamesTest, ProgramNameIsTheMainCaption) {
+  s->OwnWindowTitles[1] = L"job.TQV";
+  EXPECT_EQ(TextOf(Eval(L"GET_TROVA_NAME").value), L"job.TQV");
+  ExeMode = true;
+  EXPECT_EQ(GetFolderOrSpecialName(*s, L"GET_TROVA_NAME"), L"job.TQV.EXE");
+  ExeMode = false;
+}
+
 // The load-time constants know the five folder names, with the values a running script sees.
 TEST_F(PredefinedNamesTest, LoadTimeFolderNamesMatchTheRunTimeOnes) {
   TReadTqvFile reader;
