@@ -37,7 +37,7 @@ TEST_F(AllocationTest, HotPathsDoNotAllocate) {
     ASSERT_TRUE(EvalExpr(*s, expr, scope, v));  // first use parses and caches
     const long before = t_allocations;
     for (int i = 0; i < 100; ++i) EvalExpr(*s, expr, scope, v);
-    EXPECT_EQ(t_allocations - before, 0) << std::string(expr, expr + wcslen(expr));
+    EXPECT_EQ(t_allocations - before, 0) << expr;
   }
   // The counter sees allocations: joining two texts makes a new one.
   Value v;

@@ -12,22 +12,8 @@
 namespace trova::testing {
 namespace {
 
-struct CallRow {
-  const wchar_t* script;
-  const wchar_t* expected;  // first report as logged; "" when the script passes
-};
-
-void ExpectCallRows(const CallRow* rows, size_t count, const std::wstring& tail = std::wstring()) {
-  for (size_t i = 0; i < count; ++i) {
-    TUScript s;
-    const CheckOutcome o = CheckText(s, rows[i].script + tail);
-    EXPECT_EQ(Narrow(o.First()), Narrow(rows[i].expected)) << "script: " << Narrow(rows[i].script);
-    EXPECT_LE(o.reports.size(), 1u) << "script: " << Narrow(rows[i].script);
-  }
-}
-
 TEST(CheckerCalls, Builtins) {
-  const CallRow rows[] = {
+  const CheckRow rows[] = {
       {L"MSGBOX()", L"Argument is lacking:MSGBOX  at line 1: MSGBOX()"},
       {L"SLEEP()", L""},
       {L"GETTIME", L""},
@@ -49,7 +35,7 @@ TEST(CheckerCalls, Builtins) {
       {L"THREAD MSGBOX(\"x\")", L"It is not here: MSGBOX  at line 1: THREAD MSGBOX(\"x\")"},
       {L"X = THREAD SLEEP(1)", L"It is not here: SLEEP  at line 1: X = THREAD SLEEP(1)"},
   };
-  ExpectCallRows(rows, std::size(rows));
+  ExpectCheckRows(rows);
 }
 
 TEST(CheckerCalls, UserProcedures) {
@@ -60,7 +46,7 @@ TEST(CheckerCalls, UserProcedures) {
       L"\nPROCEDURE P(B[])\nFEND"
       L"\nPROCEDURE P2(B[][])\nFEND"
       L"\nPROCEDURE D(X = UNKNOWN_DEFAULT)\nFEND";
-  const CallRow rows[] = {
+  const CheckRow rows[] = {
       {L"PRINT F(1)", L""},
       {L"PRINT F(1, 2)", L""},
       {L"PRINT F()", L"The number of the argument isn't suitable: F  at line 1: PRINT F()"},
@@ -85,15 +71,15 @@ TEST(CheckerCalls, UserProcedures) {
       {L"PRINT M.NEXT() + M.NEXT()\nMODULE M\n  FUNCTION NEXT()\n    RESULT = 1\n  FEND\nENDMODULE", L""},
       {L"WITH M\n  PRINT .NEXT()\nENDWITH\nMODULE M\n  FUNCTION NEXT()\n    RESULT = 1\n  FEND\nENDMODULE", L""},
   };
-  ExpectCallRows(rows, std::size(rows), procedures);
+  ExpectCheckRows(rows, procedures);
   // Calling the main body again: __MAIN__ takes no arguments.
   TUScript s;
-  EXPECT_EQ(Narrow(CheckText(s, L"PROCEDURE Q()\n  __MAIN__(1)\nFEND").First()),
+  EXPECT_EQ(ToUtf8(CheckText(s, L"PROCEDURE Q()\n  __MAIN__(1)\nFEND").First()),
             "Don't call __MAIN__  at line 2: __MAIN__(1)");
 }
 
 TEST(CheckerCalls, ComReferences) {
-  const CallRow rows[] = {
+  const CheckRow rows[] = {
       {L"OBJ = 1\nX = 1\nOBJ.METHOD(1, NAME := 2, VAR X)\nOBJ.ITEMS[1].VISIBLE = TRUE\nPRINT OBJ.A.B[2]", L""},
       {L"OBJ = 1\nOBJ.METHOD(1", L"An OLE function isn't properly close  at line 2: OBJ.METHOD(1"},
       {L"OBJ = 1\nOBJ..METHOD()", L"SyntaxError-108  at line 2: OBJ..METHOD()"},
@@ -108,7 +94,7 @@ TEST(CheckerCalls, ComReferences) {
       {L"OBJ = 1\nX = 1\nWITH OBJ\n  .METHOD(X)\n  .VISIBLE = .OTHER\nENDWITH", L""},
       {L"OBJ = 1\nOBJ.METHOD(\"a=b\", \"c\")", L""},
   };
-  ExpectCallRows(rows, std::size(rows));
+  ExpectCheckRows(rows);
 }
 
 // The minimum argument count of every builtin: one argument fewer is reported with the
@@ -133,15 +119,15 @@ TEST(CheckerCalls, MinimumArgumentsOfAllBuiltins) {
   for (const auto& [minimum, names] : byMinimum) {
     std::wistringstream words(names);
     for (std::wstring name; words >> name;) {
-      EXPECT_TRUE(expected.emplace(name, minimum).second) << "listed twice: " << Narrow(name);
+      EXPECT_TRUE(expected.emplace(name, minimum).second) << "listed twice: " << ToUtf8(name);
     }
   }
   ASSERT_EQ(expected.size(), static_cast<size_t>(kBuiltinNameCount));
   for (int32_t id = 0; id < kBuiltinNameCount; ++id) {
     const std::wstring name = kBuiltinNameTable[id];
-    ASSERT_EQ(expected.count(name), 1u) << Narrow(name);
+    ASSERT_EQ(expected.count(name), 1u) << ToUtf8(name);
     const int32_t minimum = expected[name];
-    EXPECT_EQ(BuiltinMinimumArgs(id), minimum) << Narrow(name);
+    EXPECT_EQ(BuiltinMinimumArgs(id), minimum) << ToUtf8(name);
     // Written as a call of the builtin with n arguments, all the number 1.
     auto call = [&name](int32_t n) {
       std::wstring text = L"X = " + name + L"(";
@@ -150,11 +136,11 @@ TEST(CheckerCalls, MinimumArgumentsOfAllBuiltins) {
     };
     TUScript s;
     const CheckOutcome enough = CheckText(s, call(minimum));
-    EXPECT_TRUE(enough.reports.empty()) << Narrow(enough.First());
+    EXPECT_TRUE(enough.reports.empty()) << ToUtf8(enough.First());
     if (minimum > 0) {
       TUScript t;
       const CheckOutcome fewer = CheckText(t, call(minimum - 1));
-      EXPECT_EQ(Narrow(t.LastErrorMessage), "Argument is lacking:" + Narrow(name)) << Narrow(fewer.First());
+      EXPECT_EQ(ToUtf8(t.LastErrorMessage), "Argument is lacking:" + ToUtf8(name)) << ToUtf8(fewer.First());
     }
   }
 }
@@ -175,7 +161,7 @@ TEST(CheckerCalls, PositionsReadAsText) {
     for (int32_t i = 0; i < kBuiltinNameCount; ++i)
       if (std::wstring(kBuiltinNameTable[i]) == row.name) id = i;
     ASSERT_GE(id, 0);
-    EXPECT_EQ(BuiltinArgReadAsText(id, row.position), row.text) << Narrow(row.name) << " " << row.position;
+    EXPECT_EQ(BuiltinArgReadAsText(id, row.position), row.text) << ToUtf8(row.name) << " " << row.position;
   }
 }
 

@@ -5,19 +5,13 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
+#include "trova/interp/prepare_test_support.h"
 
 namespace trova::testing {
 namespace {
 
-// Windows form of the repository root (the build gives the Linux path of testdata).
-std::wstring RepositoryRoot() {
-  const std::string linux = TROVA_INTERP_TESTDATA;
-  std::wstring w = L"Z:";
-  for (char c : linux) w.push_back(c == '/' ? L'\\' : wchar_t(c));
-  return w + L"\\..\\..\\..";
-}
+// Windows form of the repository root.
+std::wstring RepositoryRoot() { return InterpTestDataDir() + L"\\..\\..\\.."; }
 
 void CollectScripts(const std::wstring& folder, std::vector<std::wstring>& scripts) {
   WIN32_FIND_DATAW data;
@@ -37,9 +31,7 @@ void CollectScripts(const std::wstring& folder, std::vector<std::wstring>& scrip
 }
 
 bool ExpectsAnError(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return text.find("// expect error:") != std::string::npos;
+  return ReadBytes(path).find("// expect error:") != std::string::npos;
 }
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
@@ -49,8 +41,7 @@ TEST(CheckerCorpus, CorrectScriptsPass) {
   std::vector<std::wstring> scripts;
   CollectScripts(root + L"\\tests\\scripts", scripts);
   scripts.push_back(root + L"\\samples\\tour.tqv");
-  wchar_t saved[MAX_PATH];
-  GetCurrentDirectoryW(MAX_PATH, saved);
+  const CurrentDirScope keep;
   int checked = 0;
   for (const std::wstring& path : scripts) {
     if (ExpectsAnError(path)) continue;
@@ -58,11 +49,10 @@ TEST(CheckerCorpus, CorrectScriptsPass) {
     SetCurrentDirectoryW(FolderOf(path).c_str());
     TUScript s;
     const CheckOutcome o = CheckLines(s, {}, path);
-    EXPECT_TRUE(o.prepared) << Narrow(path) << ": " << Narrow(o.First());
-    EXPECT_TRUE(o.reports.empty()) << Narrow(path) << ": " << Narrow(o.First());
+    EXPECT_TRUE(o.prepared) << ToUtf8(path) << ": " << ToUtf8(o.First());
+    EXPECT_TRUE(o.reports.empty()) << ToUtf8(path) << ": " << ToUtf8(o.First());
     ++checked;
   }
-  SetCurrentDirectoryW(saved);
   EXPECT_GE(checked, 3);
 }
 

@@ -9,22 +9,8 @@
 namespace trova::testing {
 namespace {
 
-struct NameRow {
-  const wchar_t* script;
-  const wchar_t* expected;  // first report as logged; "" when the script passes
-};
-
-void ExpectNameRows(const NameRow* rows, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    TUScript s;
-    const CheckOutcome o = CheckText(s, rows[i].script);
-    EXPECT_EQ(Narrow(o.First()), Narrow(rows[i].expected)) << "script: " << Narrow(rows[i].script);
-    EXPECT_LE(o.reports.size(), 1u) << "script: " << Narrow(rows[i].script);
-  }
-}
-
 TEST(CheckerNames, Declarations) {
-  const NameRow rows[] = {
+  const CheckRow rows[] = {
       {L"DIM A[]", L"SyntaxError-70  at line 1: DIM A[]"},
       {L"DIM A[ ]", L"SyntaxError-70  at line 1: DIM A[ ]"},
       {L"DIM A[] = 1, 2, 3\nPRINT A[2]", L""},
@@ -45,11 +31,11 @@ TEST(CheckerNames, Declarations) {
       {L"HASHTBL H\nH[1, 2] = 1", L"SyntaxError-77  at line 2: H[1, 2] = 1"},
       {L"HASHTBL H\nH = HASH_REMOVEALL\nH[\"k\"] = 1\nPRINT H[0, HASH_KEY]", L""},
   };
-  ExpectNameRows(rows, std::size(rows));
+  ExpectCheckRows(rows);
 }
 
 TEST(CheckerNames, AssignmentsAndReferences) {
-  const NameRow rows[] = {
+  const CheckRow rows[] = {
       {L"X = 1\nPRINT X", L""},
       {L"OPTION EXPLICIT\nX = 1", L"It isn't defined: X  at line 2: X = 1"},
       {L"OPTION EXPLICIT\nDIM X\nX = 1", L""},
@@ -72,7 +58,7 @@ TEST(CheckerNames, AssignmentsAndReferences) {
       {L"PRINT PARAM_STR[0]", L""},
       {L"DIM A[2]\nPRINT A[UNDEF]", L"It isn't defined: UNDEF  at line 2: PRINT A[UNDEF]"},
   };
-  ExpectNameRows(rows, std::size(rows));
+  ExpectCheckRows(rows);
 }
 
 TEST(CheckerNames, ModulePrivateGlobals) {
@@ -86,23 +72,23 @@ TEST(CheckerNames, ModulePrivateGlobals) {
       L"    RESULT = V + THIS.V + M.V\n"
       L"  FEND\n"
       L"ENDMODULE\n";
-  const NameRow rows[] = {
+  const CheckRow rows[] = {
       {L"PRINT M.F()", L""},
       {L"PRINT M.P", L""},
       {L"PRINT M.V", L"It isn't defined: M.V  at line 1: PRINT M.V"},
       {L"M.V = 3", L"It isn't defined: M.V  at line 1: M.V = 3"},
       {L"PRINT M.MH[\"k\"]", L"It isn't defined: M.MH  at line 1: PRINT M.MH[\"k\"]"},
   };
-  for (const NameRow& row : rows) {
+  for (const CheckRow& row : rows) {
     TUScript s;
     const CheckOutcome o = CheckText(s, std::wstring(row.script) + L"\n" + module);
-    ASSERT_TRUE(o.prepared) << Narrow(o.First());
-    EXPECT_EQ(Narrow(o.First()), Narrow(row.expected)) << "script: " << Narrow(row.script);
+    ASSERT_TRUE(o.prepared) << ToUtf8(o.First());
+    EXPECT_EQ(ToUtf8(o.First()), ToUtf8(row.expected)) << "script: " << ToUtf8(row.script);
   }
   // The same reference from a procedure of the main script.
   TUScript s;
   const CheckOutcome o = CheckText(s, std::wstring(L"PROCEDURE Q()\n  PRINT M.V\nFEND\n") + module);
-  EXPECT_EQ(Narrow(o.First()), "It isn't defined: M.V  at line 2: PRINT M.V");
+  EXPECT_EQ(ToUtf8(o.First()), "It isn't defined: M.V  at line 2: PRINT M.V");
 }
 
 TEST(CheckerNames, IndexListsSplitTheSameWayInBothForms) {
@@ -121,7 +107,7 @@ TEST(CheckerNames, IndexListsSplitTheSameWayInBothForms) {
   };
   for (const Row& row : rows) {
     std::wstring text = row.text;
-    EXPECT_EQ(ChkKB_hjgnbukai(s, text, scope), row.count) << Narrow(row.text);
+    EXPECT_EQ(ChkKB_hjgnbukai(s, text, scope), row.count) << ToUtf8(row.text);
     EXPECT_EQ(text, row.bare);
   }
   EXPECT_EQ(s.AbortFlag, 1);  // F is no function: reported by the check of its index
@@ -149,7 +135,7 @@ TEST(CheckerNames, JapaneseMessages) {
   for (const auto& row : rows) {
     TUScript s;
     CheckText(s, row.script);
-    EXPECT_EQ(Narrow(s.LastErrorMessage), Narrow(row.message)) << Narrow(row.script);
+    EXPECT_EQ(ToUtf8(s.LastErrorMessage), ToUtf8(row.message)) << ToUtf8(row.script);
   }
   JapaneseUi = saved;
 }

@@ -2,26 +2,8 @@
 // load-time error lines, and the check driver itself.
 #include "trova/interp/checker_test_support.h"
 
-#include <windows.h>
-
-#include <fstream>
-
 namespace trova::testing {
 namespace {
-
-struct CheckRow {
-  const wchar_t* script;    // lines separated by "\n"
-  const wchar_t* expected;  // the first report as logged; "" when the script passes
-};
-
-void ExpectRows(const CheckRow* rows, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    TUScript s;
-    const CheckOutcome o = CheckText(s, rows[i].script);
-    EXPECT_EQ(Narrow(o.First()), Narrow(rows[i].expected)) << "script: " << Narrow(rows[i].script);
-    EXPECT_LE(o.reports.size(), 1u) << "script: " << Narrow(rows[i].script);
-  }
-}
 
 TEST(Checker, StatementsAndLoops) {
   const CheckRow rows[] = {
@@ -61,7 +43,7 @@ TEST(Checker, StatementsAndLoops) {
       {L"EXITEXIT UNKNOWN", L"It isn't defined: UNKNOWN  at line 1: EXITEXIT UNKNOWN"},
       {L"PRINT 7 MOD 0", L""},
   };
-  ExpectRows(rows, std::size(rows));
+  ExpectCheckRows(rows);
 }
 
 TEST(Checker, ProcedureHeadersAndLoadErrors) {
@@ -83,7 +65,7 @@ TEST(Checker, ProcedureHeadersAndLoadErrors) {
       {L"DEF_DLL Beep(dword freq, dword ms): bool: kernel32.dll\nBEEP(440, 10)", L""},
       {L"MODULE M\n  PROCEDURE A()\n  FEND\n  PRINT 1\nENDMODULE", L"SyntaxError-40  at line 4: PRINT 1"},
   };
-  ExpectRows(rows, std::size(rows));
+  ExpectCheckRows(rows);
 }
 
 TEST(Checker, EveryProcedureIsCheckedInOrderUntilTheFirstError) {
@@ -101,7 +83,7 @@ TEST(Checker, EveryProcedureIsCheckedInOrderUntilTheFirstError) {
   ASSERT_TRUE(o.prepared);
   // M.F comes first in the procedure table: its error is the one shown, and only it.
   ASSERT_EQ(o.reports.size(), 1u);
-  EXPECT_EQ(Narrow(o.First()), "It isn't defined: UNDEF_IN_M  at line 4: RESULT = UNDEF_IN_M");
+  EXPECT_EQ(ToUtf8(o.First()), "It isn't defined: UNDEF_IN_M  at line 4: RESULT = UNDEF_IN_M");
   EXPECT_EQ(s.CheckMode, 1);  // until the run starts
   EXPECT_EQ(s.AbortFlag, 1);
 }
@@ -111,8 +93,8 @@ TEST(Checker, ASecondErrorOnTheSameLineShowsNothing) {
   // The undefined name is reported; the defined function after it is not reported as
   // missing although the lookup no longer finds it once the first error is shown.
   const CheckOutcome o = CheckText(s, L"PRINT NOWHERE + F(1)\nFUNCTION F(A)\nRESULT = A\nFEND");
-  ASSERT_EQ(o.reports.size(), 1u) << Narrow(o.reports.back());
-  EXPECT_EQ(Narrow(o.First()), "It isn't defined: NOWHERE  at line 1: PRINT NOWHERE + F(1)");
+  ASSERT_EQ(o.reports.size(), 1u) << ToUtf8(o.reports.back());
+  EXPECT_EQ(ToUtf8(o.First()), "It isn't defined: NOWHERE  at line 1: PRINT NOWHERE + F(1)");
   EXPECT_EQ(s.ErrorCount, 1);
 }
 
@@ -132,7 +114,7 @@ TEST(Checker, ACorrectScriptLeavesNoTrace) {
                                    L"  RESULT = X * 2\n"
                                    L"FEND");
   EXPECT_TRUE(o.prepared);
-  EXPECT_TRUE(o.reports.empty()) << Narrow(o.First());
+  EXPECT_TRUE(o.reports.empty()) << ToUtf8(o.First());
   EXPECT_EQ(s.AbortFlag, 0);
   EXPECT_EQ(s.CheckMode, 1);
 }
@@ -143,43 +125,23 @@ TEST(Checker, ACorrectScriptLeavesNoTrace) {
 namespace trova::testing {
 namespace {
 
-// A script and the file it includes, written to a fresh folder.
+// A script and the file it includes, written to a fresh folder that is the current one.
 class CheckerIncludeTest : public ::testing::Test {
  protected:
-  CheckerIncludeTest() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    folder_ = std::wstring(temp) + L"trova_checker_inc_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    GetCurrentDirectoryW(MAX_PATH, temp);
-    saved_ = temp;
-    SetCurrentDirectoryW(folder_.c_str());
-  }
-  ~CheckerIncludeTest() override {
-    SetCurrentDirectoryW(saved_.c_str());
-    for (const auto& f : files_) DeleteFileW(f.c_str());
-    RemoveDirectoryW(folder_.c_str());
-  }
-  std::wstring Write(const std::wstring& name, const std::string& text) {
-    const std::wstring path = folder_ + L"\\" + name;
-    std::ofstream(path.c_str(), std::ios::binary) << text;
-    files_.push_back(path);
-    return path;
-  }
-  std::wstring folder_, saved_;
-  std::vector<std::wstring> files_;
+  ScratchFolder folder_;
+  CurrentDirScope inFolder_{folder_.path()};
 };
 
 TEST_F(CheckerIncludeTest, IncludedProceduresAreKnownAndTheirErrorsNameTheirFile) {
-  Write(L"lib.tqv", "FUNCTION Twice(n)\r\n  RESULT = n * 2\r\nFEND\r\nPROCEDURE Broken()\r\n  PRINT missing\r\nFEND\r\n");
-  const std::wstring main = Write(L"main.tqv", "CALL lib.tqv\r\nPRINT Twice(2)\r\n");
+  folder_.Write(L"lib.tqv", "FUNCTION Twice(n)\r\n  RESULT = n * 2\r\nFEND\r\nPROCEDURE Broken()\r\n  PRINT missing\r\nFEND\r\n");
+  const std::wstring main = folder_.Write(L"main.tqv", "CALL lib.tqv\r\nPRINT Twice(2)\r\n");
   TUScript s;
   const CheckOutcome o = CheckLines(s, {}, main);
-  ASSERT_TRUE(o.prepared) << Narrow(o.First());
+  ASSERT_TRUE(o.prepared) << ToUtf8(o.First());
   ASSERT_EQ(o.reports.size(), 1u);
   const std::wstring& report = o.First();
-  EXPECT_EQ(report.rfind(L"It isn't defined: MISSING  ", 0), 0u) << Narrow(report);
-  EXPECT_NE(report.find(L"LIB.TQV: at line 5: PRINT MISSING"), std::wstring::npos) << Narrow(report);
+  EXPECT_EQ(report.rfind(L"It isn't defined: MISSING  ", 0), 0u) << ToUtf8(report);
+  EXPECT_NE(report.find(L"LIB.TQV: at line 5: PRINT MISSING"), std::wstring::npos) << ToUtf8(report);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "trova/interp/prepare.h"
 #include "trova/interp/reader.h"
 #include "trova/interp/script.h"
+#include "trova/interp/test_support.h"
 
 namespace trova::testing {
 
@@ -65,21 +66,22 @@ inline CheckOutcome CheckText(TUScript& s, const std::wstring& text) {
   return CheckLines(s, SplitScript(text));
 }
 
-inline std::string Narrow(const std::wstring& w) {
-  std::string out;
-  for (wchar_t c : w) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+// One script and the first report its check gives.
+struct CheckRow {
+  const wchar_t* script;    // lines separated by "\n"
+  const wchar_t* expected;  // the first report as logged; "" when the script passes
+};
+
+// Checks each script (with tail appended) in a script object of its own: the first
+// report is the expected one, and no second report follows.
+template <size_t N>
+void ExpectCheckRows(const CheckRow (&rows)[N], const std::wstring& tail = std::wstring()) {
+  for (const CheckRow& row : rows) {
+    TUScript s;
+    const CheckOutcome o = CheckText(s, row.script + tail);
+    EXPECT_EQ(ToUtf8(o.First()), ToUtf8(row.expected)) << "script: " << ToUtf8(row.script);
+    EXPECT_LE(o.reports.size(), 1u) << "script: " << ToUtf8(row.script);
   }
-  return out;
 }
 
 }  // namespace trova::testing

@@ -1,20 +1,15 @@
 // Load-time constant expressions: the reader registers every CONST line and evaluates
 // it far enough (strings, numbers, five folder names, earlier constants, "+" and
 // parentheses) to resolve include paths written as constant expressions.
-#include <windows.h>
-
 #include "trova/common/numbers.h"
-#include "trova/common/paths.h"
+#include "trova/common/strconv.h"
 #include "trova/common/tokens.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/const_expr.h"
-#include "trova/interp/prepare_text_util.h"
+#include "trova/interp/predefined_names.h"
 #include "trova/interp/reader.h"
 
 namespace trova {
-
-using prep::Trim;
-using prep::UpperAscii;
 
 namespace {
 
@@ -40,7 +35,7 @@ struct ConstParser {
   static bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
   void Next() {
-    rest = Trim(rest);
+    rest = TrimText(rest);
     token.clear();
     kind = TokKind::None;
     if (rest.empty()) return;
@@ -164,8 +159,6 @@ struct ConstParser {
 
 }  // namespace
 
-double ConstTextToNumber(const std::wstring& text) { return TextToNumber(text); }
-
 std::wstring ExpandQuoteEscapes(std::wstring text) {
   // Each set is replaced only while its lead text is still there, in this order.
   static const struct {
@@ -188,41 +181,23 @@ void TReadTqvFile::AddConst(const std::wstring& line) {
   std::wstring rest = line.substr(6);
   size_t eq = rest.find(L'=');
   // Empty pieces before the name are skipped.
-  while (eq != std::wstring::npos && Trim(rest.substr(0, eq)).empty()) {
+  while (eq != std::wstring::npos && TrimText(rest.substr(0, eq)).empty()) {
     rest = rest.substr(eq + 1);
     eq = rest.find(L'=');
   }
-  const std::wstring name = Trim(rest.substr(0, eq));
-  const std::wstring key = UpperAscii(name);
+  const std::wstring name = TrimText(rest.substr(0, eq));
+  const std::wstring key = AsciiUpperCase(name);
   if (name.empty() || LoadConstNames.count(key)) return;
   LoadConstNames.emplace(key, int32_t(LoadConstValues.size()));
   bool failed = false;
-  LoadConstValues.push_back(EvalConstExpr(eq == std::wstring::npos ? std::wstring() : Trim(rest.substr(eq + 1)), failed));
+  LoadConstValues.push_back(EvalConstExpr(eq == std::wstring::npos ? std::wstring() : TrimText(rest.substr(eq + 1)), failed));
 }
 
 std::wstring TReadTqvFile::ResolveConstName(const std::wstring& name) const {
-  wchar_t buf[MAX_PATH + 1];
-  std::wstring value;
-  if (name == L"GET_WIN_DIR") {
-    const UINT n = GetWindowsDirectoryW(buf, MAX_PATH);
-    if (n > 0 && n < MAX_PATH) value.assign(buf, n);
-  } else if (name == L"GET_SYS_DIR") {
-    const UINT n = GetSystemDirectoryW(buf, MAX_PATH);
-    if (n > 0 && n < MAX_PATH) value.assign(buf, n);
-  } else if (name == L"GET_CUR_DIR") {
-    value = GetCurrentDirStr();
-  } else if (name == L"GET_TROVA_DIR") {
-    wchar_t path[2048];
-    const DWORD n = GetModuleFileNameW(nullptr, path, 2048);
-    if (n > 0 && n < 2048) {
-      value.assign(path, n);
-      value.erase(value.rfind(L'\\') == std::wstring::npos ? 0 : value.rfind(L'\\'));
-    }
-  } else if (name == L"GET_APPDATA_DIR") {
-    value = GetAppDataDir(false);
+  if (name.starts_with(L"GET_")) {
+    if (std::wstring folder = GetFolderName(name, RunningProgramPath()); !folder.empty()) return folder;
   }
-  if (!value.empty()) return value;
-  auto it = LoadConstNames.find(UpperAscii(name));
+  auto it = LoadConstNames.find(AsciiUpperCase(name));
   return it == LoadConstNames.end() ? std::wstring() : LoadConstValues[size_t(it->second)];
 }
 
@@ -235,7 +210,7 @@ std::wstring TReadTqvFile::EvalConstExpr(const std::wstring& text, bool& failed)
     p.Next();
     const ConstValue v = p.Sum();
     result = v.AsText();
-    if (!p.token.empty() || !Trim(p.rest).empty()) p.failed = true;
+    if (!p.token.empty() || !TrimText(p.rest).empty()) p.failed = true;
   } catch (...) {
     p.failed = true;
   }

@@ -5,8 +5,6 @@
 
 namespace trova {
 
-// The common TextToNumber, kept under this name for the OPTION lines of the preparation.
-double ConstTextToNumber(const std::wstring& text);
 // The script's quote, line-break and tab marks (<#_DBL>, <#DBL> ...) in a constant's value.
 std::wstring ExpandQuoteEscapes(std::wstring text);
 

@@ -16,8 +16,6 @@
 
 namespace trova {
 
-using prep::Trim;
-
 namespace {
 
 // Header texts and the scramble table are kept enciphered in the program.
@@ -112,14 +110,14 @@ std::vector<uint16_t> ReadEscaped(const Str& line, Ch lead, int escapes) {
 }
 
 int HeaderVersion(const std::wstring& firstLine) {
-  const std::wstring t = Trim(firstLine);
+  const std::wstring t = TrimText(firstLine);
   for (int v = 1; v <= 5; ++v)
     if (t == EncodedScriptHeader(v)) return v;
   return 0;
 }
 
 bool ParseChecksumLine(const std::wstring& line, int version, uint32_t& sum, size_t& start) {
-  std::wstring digits = Trim(line);
+  std::wstring digits = TrimText(line);
   start = 0;
   if (version >= 3) {
     if (digits.size() < 2 || digits.back() < L'0' || digits.back() > L'8') return false;
@@ -169,8 +167,8 @@ bool TReadTqvFile::DecodeScript(std::vector<std::wstring>& lines, const std::wst
   if (lines.empty()) return false;
   const int version = HeaderVersion(lines[0]);
   if (version == 0) {
-    const std::wstring t = Trim(lines[0]);
-    if (t.size() == 5 && prep::StartsWith(t, L"TQV0")) {
+    const std::wstring t = TrimText(lines[0]);
+    if (t.size() == 5 && t.starts_with(L"TQV0")) {
       DecodeError = LoadText(L"This encoded script format is not supported",
                              L"この形式の暗号化スクリプトには対応していません");
       lines.clear();
@@ -225,7 +223,7 @@ bool TReadTqvFile::DecodeScript(std::vector<std::wstring>& lines, const std::wst
 namespace {
 
 std::wstring EncodedCommentLine(const std::wstring& trimmed, std::mt19937& rng) {
-  const std::wstring up = prep::UpperAscii(trimmed);
+  const std::wstring up = AsciiUpperCase(trimmed);
   for (const wchar_t* key : {L"_EXEVERSION", L"_FILEDESCRIPTION", L"_PRODUCTNAME", L"_LEGALCOPYRIGHT"})
     if (up.find(key) != std::wstring::npos) return trimmed;
   std::wstring r = L"//";
@@ -257,11 +255,11 @@ void TReadTqvFile::EncodeScript(std::vector<std::wstring>& lines, const std::wst
     std::wstring l = original;
     const size_t comment = prep::FindOutsideQuotes(l, L"//");
     if (comment != std::wstring::npos)
-      l = prep::StartsWith(Trim(l), L"//") ? EncodedCommentLine(Trim(l), rng) : l.substr(0, comment);
+      l = TrimView(l).starts_with(L"//") ? EncodedCommentLine(TrimText(l), rng) : l.substr(0, comment);
     if (l.find(L'\t') != std::wstring::npos || l.find(wchar_t(0x3000)) != std::wstring::npos)
       l = BlankOutsideQuotes(l);
-    l = Trim(l);
-    const std::wstring first = prep::UpperAscii(l.substr(0, l.find_first_of(L"; ")));
+    l = TrimText(l);
+    const std::wstring first = AsciiUpperCase(l.substr(0, l.find_first_of(L"; ")));
     if (!inTextBlock && first == L"TEXTBLOCK") inTextBlock = true;
     else if (first == L"ENDTEXTBLOCK") inTextBlock = false;
     if (inTextBlock) l = original;

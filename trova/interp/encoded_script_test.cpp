@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "trova/common/textfile.h"
 #include "trova/interp/prepare_test_support.h"
 #include "trova/interp/reader.h"
@@ -103,21 +101,15 @@ TEST(EncodedScript, PlainAndBadInput) {
 }
 
 TEST(EncodedScript, ConvertingOntoItselfKeepsTheOriginal) {
-  wchar_t tmp[MAX_PATH];
-  GetTempPathW(MAX_PATH, tmp);
-  const std::wstring base = std::wstring(tmp) + L"trova_conv" + std::to_wstring(GetCurrentProcessId());
-  const std::wstring path = base + L".tqv", org = base + L".ORG";
-  DeleteFileW(org.c_str());
-  std::ofstream(path.c_str(), std::ios::binary) << "print 1\r\n";
+  const testing::ScratchFolder folder;
+  const std::wstring path = folder.Write(L"conv.tqv", "print 1\r\n"), org = folder.File(L"conv.ORG");
   TReadTqvFile r;
   Lines lines = {L"print 1"};
-  r.EncodeScript(lines, path, std::wstring(tmp) + L"other.tqv");
+  r.EncodeScript(lines, path, folder.File(L"other.tqv"));
   EXPECT_EQ(GetFileAttributesW(org.c_str()), INVALID_FILE_ATTRIBUTES);
   lines = {L"print 1"};
   r.EncodeScript(lines, path, path);
   EXPECT_EQ(testing::ReadBytes(org), "print 1\r\n");
-  DeleteFileW(org.c_str());
-  DeleteFileW(path.c_str());
 }
 
 TEST(EncodedScript, CutAnsiLine) {

@@ -249,6 +249,13 @@ bool TruncatedIsZero(const Value& v, bool& zero) {
   return true;
 }
 
+// out becomes out op rhs; a failed operation makes out the failure Boolean.
+void CombineBitwise(TEvalState& st, TExprTokenKind op, Value& out, const Value& rhs) {
+  Value result;
+  if (OpBitwise(op, out, rhs, result)) out = std::move(result);
+  else st.FailBool(out);
+}
+
 void ParseAnd(TEvalState& st, Value& out) {
   ParseCompare(st, out);
   while (st.cur().kind == kTokAnd) {
@@ -267,9 +274,7 @@ void ParseAnd(TEvalState& st, Value& out) {
     }
     Value rhs;
     ParseCompare(st, rhs);
-    Value result;
-    if (OpBitwise(kTokAnd, out, rhs, result)) out = std::move(result);
-    else st.FailBool(out);
+    CombineBitwise(st, kTokAnd, out, rhs);
   }
 }
 
@@ -288,9 +293,7 @@ void ParseOrXor(TEvalState& st, Value& out) {
     }
     Value rhs;
     ParseAnd(st, rhs);
-    Value result;
-    if (OpBitwise(op, out, rhs, result)) out = std::move(result);
-    else st.FailBool(out);
+    CombineBitwise(st, op, out, rhs);
   }
 }
 

@@ -26,7 +26,7 @@ class EvaluatorTest : public InterpTest {
 
   void Check(const ExprRow& row) {
     const Outcome o = Eval(row.expr);
-    SCOPED_TRACE(::testing::Message() << "expression: " << std::string(row.expr, row.expr + wcslen(row.expr)));
+    SCOPED_TRACE(::testing::Message() << "expression: " << row.expr);
     if (row.error) {
       EXPECT_TRUE(o.failed || !o.error.empty());
       EXPECT_EQ(o.error, row.text);

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "trova/interp/script.h"
 #include "trova/interp/shell_services.h"
+#include "trova/interp/test_support.h"
 
 namespace trova {
 namespace {
@@ -95,43 +94,12 @@ TEST(LogSettings, FontNameAndSize) {
   }
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    path_ = std::wstring(base) + L"trova_log_test_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(path_.c_str(), nullptr);
-  }
-  ~TempFolder() {
-    for (const auto& f : files_) DeleteFileW(f.c_str());
-    RemoveDirectoryW(path_.c_str());
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::wstring& path() const { return path_; }
-  std::wstring File(const std::wstring& name) {
-    files_.push_back(path_ + L"\\" + name);
-    return files_.back();
-  }
-
- private:
-  std::wstring path_;
-  std::vector<std::wstring> files_;
-};
-
-std::string ReadBytes(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::WriteBytes;
 
 TEST(LogPath, FoldersGetTheLogName) {
-  TempFolder temp;
+  ScratchFolder temp;
   TUScript s;
   s.LogFileName = L"TROVA.LOG";
   struct Row {
@@ -178,7 +146,7 @@ TEST(LogPath, OptionLogPathWins) {
 
 // Unit tests run without the shell: the idle host never suppresses the log file.
 TEST(LogBuffer, ContinuesTheOldFileAndDropsTheOldestLines) {
-  TempFolder temp;
+  ScratchFolder temp;
   TUScript s;
   s.OptionLogPath = temp.File(L"run.log");
   s.LogFileMode = 2;
@@ -205,7 +173,7 @@ TEST(LogBuffer, ContinuesTheOldFileAndDropsTheOldestLines) {
 }
 
 TEST(LogBuffer, NewLogModeAndUnloggedLines) {
-  TempFolder temp;
+  ScratchFolder temp;
   TUScript s;
   s.OptionLogPath = temp.File(L"fresh.log");
   WriteBytes(s.OptionLogPath, "old\r\n");
@@ -228,7 +196,7 @@ class NoLogFileHost : public TShellServices {
 };
 
 TEST(LogBuffer, BuiltExecutableWithLetterLWritesNoFile) {
-  TempFolder temp;
+  ScratchFolder temp;
   NoLogFileHost host;
   TUScript s;
   s.Shell = &host;

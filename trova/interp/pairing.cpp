@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
+#include "trova/common/strconv.h"
+#include "trova/common/tokens.h"
 #include "trova/interp/prepare_messages.h"
 #include "trova/interp/prepare_text_util.h"
 #include "trova/interp/prepared_program.h"
 
 namespace trova {
-
-using prep::StartsWith;
 
 namespace {
 
@@ -30,8 +30,8 @@ std::wstring ErrorLine(const wchar_t* english, const wchar_t* japanese) {
 }
 
 std::wstring OpenerRest(const std::vector<std::wstring>& lines, int32_t line) {
-  std::wstring word, rest;
-  prep::SplitFirstWord(LineAt(lines, line), word, rest);
+  std::wstring rest = LineAt(lines, line);
+  CutAtChar(rest, L' ', false);
   return rest;
 }
 
@@ -47,9 +47,9 @@ std::wstring FinishFor(PairingLines& p, int32_t line, std::wstring text) {
   int depth = 1;
   for (int32_t i = line + 1;; ++i) {
     const std::wstring& l = LineAt(p.Lines, i);
-    if (StartsWith(l, L"FOR ")) {
+    if (l.starts_with(L"FOR ")) {
       ++depth;
-    } else if (StartsWith(l, L"NEXT ")) {
+    } else if (l.starts_with(L"NEXT ")) {
       return ErrorLine(L"Must describe nothing to NEXT", L"NEXT の後に記述はできません");
     } else if (l == L"FEND") {
       break;
@@ -71,9 +71,8 @@ bool SplitForWords(const std::wstring& afterEq, std::wstring& start, std::wstrin
   if (to == std::wstring::npos) return false;
   start = afterEq.substr(0, to + 1);
   const std::wstring tail = afterEq.substr(to + 4);
-  size_t from = 0;
-  for (;;) {
-    const size_t st = prep::FindOutsideQuotes(tail, L" STEP", true, true, from);
+  for (int n = 1;; ++n) {
+    const size_t st = prep::FindOutsideQuotes(tail, L" STEP", true, true, n);
     if (st == std::wstring::npos) {
       end = tail;
       step = L"1";
@@ -81,14 +80,13 @@ bool SplitForWords(const std::wstring& afterEq, std::wstring& start, std::wstrin
     }
     const size_t after = st + 5;
     const wchar_t next = after < tail.size() ? tail[after] : L' ';
-    const bool nameChar = (next >= L'A' && next <= L'Z') || (next >= L'a' && next <= L'z') ||
-                          (next >= L'0' && next <= L'9') || next == L'_' || next == L'$' || next == L'@';
+    const bool nameChar =
+        IsAsciiLetter(next) || IsAsciiDigit(next) || next == L'_' || next == L'$' || next == L'@';
     if (!nameChar) {
       end = tail.substr(0, st);
       step = tail.substr(after);
       return true;
     }
-    from = st + 1;
   }
 }
 
@@ -104,14 +102,14 @@ std::wstring PairIfb(PairingLines p, int32_t line) {
     std::wstring cond = OpenerRest(p.Lines, line);
     if (cond.size() >= 5) {
       const std::wstring tail = cond.substr(cond.size() - 5);
-      if (tail == L" THEN" || tail == L")THEN") cond = prep::Trim(cond.substr(0, cond.size() - 4));
+      if (tail == L" THEN" || tail == L")THEN") cond = TrimText(cond.substr(0, cond.size() - 4));
     }
     int depth = 1;
     int32_t elseIf = -1, elsePos = -1, endIf = -1;
     for (int32_t i = line + 1;; ++i) {
       const std::wstring& l = LineAt(p.Lines, i);
       if (l == L"FEND") break;
-      if (StartsWith(l, L"IFB ")) {
+      if (l.starts_with(L"IFB ")) {
         ++depth;
       } else if (l == L"ENDIF") {
         if (--depth == 0) {
@@ -119,9 +117,9 @@ std::wstring PairIfb(PairingLines p, int32_t line) {
           break;
         }
       } else if (depth == 1) {
-        if (StartsWith(l, L"ELSEIF ")) {
+        if (l.starts_with(L"ELSEIF ")) {
           if (elseIf < 0) elseIf = i;
-        } else if (StartsWith(l, L"ELSE ")) {
+        } else if (l.starts_with(L"ELSE ")) {
           return ErrorLine(L"ELSE: SyntaxError", L"ELSE行に記述がある");
         } else if (l == L"ELSE") {
           if (elsePos >= 0) return ErrorLine(L"ELSE Multiplex definition", L"ELSE多重定義");
@@ -147,7 +145,7 @@ std::wstring PairSelect(PairingLines p, int32_t line) {
     int depth = 1;
     for (int32_t i = line + 1;; ++i) {
       const std::wstring& l = LineAt(p.Lines, i);
-      if (StartsWith(l, L"SELECT ")) {
+      if (l.starts_with(L"SELECT ")) {
         ++depth;
       } else if (l == L"FEND") {
         return ErrorLine(L"It doesn't have SELEND toward SELECT", L"SELECT に対し SELEND が無い");
@@ -155,10 +153,10 @@ std::wstring PairSelect(PairingLines p, int32_t line) {
         --depth;
       }
       if (depth == 1) {
-        if (StartsWith(l, L"CASE ")) {
+        if (l.starts_with(L"CASE ")) {
           text += Offset(i, line) + L"," + l.substr(5) + L"`";
           claimed.push_back(i);
-        } else if (StartsWith(l, L"DEFAULT")) {
+        } else if (l.starts_with(L"DEFAULT")) {
           if (l != L"DEFAULT" || haveDefault)
             return ErrorLine(L"DEFAULT Multiplex definition", L"DEFAULT 多重定義 or SyntaxError");
           haveDefault = true;
@@ -183,7 +181,7 @@ std::wstring PairForTo(PairingLines p, int32_t line) {
     const size_t eq = rest.find(L'=');
     if (eq == std::wstring::npos)
       return ErrorLine(L"It doesn't have \"=\"", L"\"IN\" もしくは \"=\" 指定が無い");
-    const std::wstring var = prep::Trim(rest.substr(0, eq));
+    const std::wstring var = TrimText(rest.substr(0, eq));
     if (var.empty()) return ErrorLine(L"SyntaxError-50", L"変数が無い");
     const std::wstring afterEq = rest.substr(eq + 1);
     std::wstring start, end, step;
@@ -213,9 +211,9 @@ std::wstring PairForIn(PairingLines p, int32_t line) {
     const size_t in = rest.find(L" IN ");
     if (in == std::wstring::npos)
       return ErrorLine(L"It doesn't have \"IN\"", L"\"IN\" もしくは \"=\" 指定が無い");
-    const std::wstring var = prep::Trim(rest.substr(0, in));
+    const std::wstring var = TrimText(rest.substr(0, in));
     if (var.empty()) return ErrorLine(L"SyntaxError-51", L"変数が無い");
-    const std::wstring coll = prep::Trim(rest.substr(in + 4));
+    const std::wstring coll = TrimText(rest.substr(in + 4));
     return FinishFor(p, line, var + L"`" + coll + L"`");
   } catch (...) {
     return ErrorLine(L"FOR-NEXT:SyntaxError");
@@ -228,7 +226,7 @@ std::wstring PairWhile(PairingLines p, int32_t line) {
     int depth = 1;
     for (int32_t i = line + 1;; ++i) {
       const std::wstring& l = LineAt(p.Lines, i);
-      if (StartsWith(l, L"WHILE ")) {
+      if (l.starts_with(L"WHILE ")) {
         ++depth;
       } else if (l == L"FEND") {
         break;
@@ -254,7 +252,7 @@ std::wstring PairRepeat(PairingLines p, int32_t line) {
         ++depth;
       } else if (l == L"FEND") {
         break;
-      } else if (StartsWith(l, L"UNTIL ") && --depth == 0) {
+      } else if (l.starts_with(L"UNTIL ") && --depth == 0) {
         Claim(p, i);
         return OpenerRest(p.Lines, i) + L"`" + Offset(i, line);
       }
@@ -269,9 +267,9 @@ namespace {
 
 // Lines that open or close a loop or IFB block, for TRY's balance test.
 int BlockBalanceStep(const std::wstring& l) {
-  if (StartsWith(l, L"IFB ") || StartsWith(l, L"FOR ") || StartsWith(l, L"WHILE ") || l == L"REPEAT")
+  if (l.starts_with(L"IFB ") || l.starts_with(L"FOR ") || l.starts_with(L"WHILE ") || l == L"REPEAT")
     return 1;
-  if (l == L"ENDIF" || l == L"NEXT" || l == L"WEND" || StartsWith(l, L"UNTIL ")) return -1;
+  if (l == L"ENDIF" || l == L"NEXT" || l == L"WEND" || l.starts_with(L"UNTIL ")) return -1;
   return 0;
 }
 
@@ -342,8 +340,8 @@ bool FinallyHasJump(const std::vector<std::wstring>& lines, int32_t line) {
     } else if (l == L"ENDTRY") {
       if (--tryDepth == 0) return false;
     }
-    if (StartsWith(l, L"FOR ") || StartsWith(l, L"WHILE ") || l == L"REPEAT") ++loopDepth;
-    else if (l == L"NEXT" || l == L"WEND" || StartsWith(l, L"UNTIL ")) --loopDepth;
+    if (l.starts_with(L"FOR ") || l.starts_with(L"WHILE ") || l == L"REPEAT") ++loopDepth;
+    else if (l == L"NEXT" || l == L"WEND" || l.starts_with(L"UNTIL ")) --loopDepth;
     if (tryDepth == 1 && loopDepth == 0 && (l == L"BREAK" || l == L"CONTINUE")) return true;
     if (l == L"EXIT") return true;
   }

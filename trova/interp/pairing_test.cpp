@@ -23,6 +23,18 @@ struct PairCase {
 
 const std::wstring E = L"__TROVA_ERROR_ARI__";
 
+// Each opener's text, and the partner lines it claimed (no others).
+template <size_t N>
+void ExpectPairCases(const PairCase (&cases)[N]) {
+  for (const auto& c : cases) {
+    std::vector<uint8_t> paired(c.lines.size(), 0);
+    EXPECT_EQ(c.fn({c.lines, paired}, c.opener), c.expected) << c.name;
+    std::vector<uint8_t> want(c.lines.size(), 0);
+    for (int32_t i : c.claimed) want[size_t(i)] = 1;
+    EXPECT_EQ(paired, want) << c.name;
+  }
+}
+
 TEST(Pairing, OpenerTextAndClaimedPartners) {
   const PairCase cases[] = {
       {"ifb without else at line 5",
@@ -77,13 +89,7 @@ TEST(Pairing, OpenerTextAndClaimedPartners) {
        {L"P", L"TRY", L"TRY", L"FINALLY", L"ENDTRY", L"EXCEPT", L"TRY", L"EXCEPT", L"ENDTRY", L"ENDTRY", L"FEND"},
        1, L"1 4 4", {5, 9}},
   };
-  for (const auto& c : cases) {
-    std::vector<uint8_t> paired(c.lines.size(), 0);
-    EXPECT_EQ(c.fn({c.lines, paired}, c.opener), c.expected) << c.name;
-    std::vector<uint8_t> want(c.lines.size(), 0);
-    for (int32_t i : c.claimed) want[size_t(i)] = 1;
-    EXPECT_EQ(paired, want) << c.name;
-  }
+  ExpectPairCases(cases);
 }
 
 TEST(Pairing, ErrorsLeavePartnersUnclaimed) {
@@ -129,13 +135,7 @@ TEST(Pairing, ErrorsLeavePartnersUnclaimed) {
        E + L"FINALLY or EXCEPT steps over the loop or block", {2}},
       {"try runs off", PairTry, {L"TRY", L"FINALLY"}, 0, E + L"TRY:SyntaxError", {1}},
   };
-  for (const auto& c : cases) {
-    std::vector<uint8_t> paired(c.lines.size(), 0);
-    EXPECT_EQ(c.fn({c.lines, paired}, c.opener), c.expected) << c.name;
-    std::vector<uint8_t> want(c.lines.size(), 0);
-    for (int32_t i : c.claimed) want[size_t(i)] = 1;
-    EXPECT_EQ(paired, want) << c.name;
-  }
+  ExpectPairCases(cases);
 }
 
 TEST(Pairing, JapaneseTexts) {

@@ -1,18 +1,14 @@
 #include "trova/interp/predefined_names.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include "trova/common/namemaps.h"
+#include "trova/common/paths.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/script.h"
 
 namespace trova {
 namespace {
-
-bool StartsWith(const std::wstring& s, const wchar_t* prefix) {
-  return s.rfind(prefix, 0) == 0;
-}
 
 std::wstring WithoutTrailingBackslash(std::wstring path) {
   while (path.size() > 3 && path.back() == L'\\') path.pop_back();
@@ -25,31 +21,36 @@ std::wstring SystemFolder(UINT (WINAPI* query)(LPWSTR, UINT)) {
   return WithoutTrailingBackslash(std::wstring(buf, n < 1024 ? n : 0));
 }
 
-std::wstring CurrentDirectory() {
-  wchar_t buf[1200] = {};
-  const DWORD n = GetCurrentDirectoryW(1200, buf);
-  return std::wstring(buf, n < 1200 ? n : 0);
-}
-
-std::wstring ProgramFolder(const TUScript& s) {
-  std::wstring path = s.ExecutablePath;
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-std::wstring AppDataFolder() {
-  wchar_t buf[MAX_PATH] = {};
-  if (!SHGetSpecialFolderPathW(nullptr, buf, CSIDL_APPDATA, FALSE)) return std::wstring();
-  return buf;
-}
-
+// The main window's caption; a built executable reports it as a program file name.
 std::wstring ProgramName(const TUScript& s) {
-  std::wstring path = s.ExecutablePath;
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+  return ExeMode ? s.OwnWindowTitles[1] + L".EXE" : s.OwnWindowTitles[1];
 }
 
 }  // namespace
+
+std::wstring RunningProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::wstring GetFolderName(const std::wstring& name, const std::wstring& programPath) {
+  if (name == L"GET_WIN_DIR") return SystemFolder(GetWindowsDirectoryW);
+  if (name == L"GET_SYS_DIR") return SystemFolder(GetSystemDirectoryW);
+  if (name == L"GET_CUR_DIR") return GetCurrentDirStr();
+  if (name == L"GET_TROVA_DIR") {
+    const size_t slash = programPath.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : programPath.substr(0, slash);
+  }
+  if (name == L"GET_APPDATA_DIR") return GetAppDataDir(false);
+  return std::wstring();
+}
 
 double PredefinedNumber(const TUScript& s, const std::wstring& name) {
   Value v;
@@ -57,8 +58,8 @@ double PredefinedNumber(const TUScript& s, const std::wstring& name) {
     double d = 0;
     return TryToDouble(v, d) ? d : kNotPredefined;
   }
-  if (!StartsWith(name, L"G_")) return kNotPredefined;
-  if (StartsWith(name, L"G_MOUSE_")) {
+  if (!name.starts_with(L"G_")) return kNotPredefined;
+  if (name.starts_with(L"G_MOUSE_")) {
     POINT p{};
     if (name == L"G_MOUSE_X" || name == L"G_MOUSE_Y") {
       GetCursorPos(&p);
@@ -78,12 +79,8 @@ double PredefinedNumber(const TUScript& s, const std::wstring& name) {
 }
 
 std::wstring GetFolderOrSpecialName(const TUScript& s, const std::wstring& name) {
-  if (!StartsWith(name, L"GET_")) return name == L"EMPTYPARAM" ? L"__EMPTYPARAM__" : L"";
-  if (name == L"GET_WIN_DIR") return SystemFolder(GetWindowsDirectoryW);
-  if (name == L"GET_SYS_DIR") return SystemFolder(GetSystemDirectoryW);
-  if (name == L"GET_CUR_DIR") return CurrentDirectory();
-  if (name == L"GET_TROVA_DIR") return ProgramFolder(s);
-  if (name == L"GET_APPDATA_DIR") return AppDataFolder();
+  if (!name.starts_with(L"GET_")) return name == L"EMPTYPARAM" ? L"__EMPTYPARAM__" : L"";
+  if (std::wstring folder = GetFolderName(name, s.ExecutablePath); !folder.empty()) return folder;
   if (name == L"GET_TROVA_NAME") return ProgramName(s);
   static const wchar_t* const kSpecial[] = {
       L"GET_ACTIVE_WIN",   L"GET_FROMPOINT_WIN", L"GET_FROMPOINT_OBJ", L"GET_LOGPRINT_WIN",

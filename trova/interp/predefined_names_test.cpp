@@ -6,6 +6,7 @@
 #include "trova/interp/interp_test_support.h"
 #include "trova/interp/predefined_constants.h"
 #include "trova/interp/predefined_names.h"
+#include "trova/interp/reader.h"
 #include "trova/interp/special_names.h"
 
 namespace trova::testing {
@@ -47,8 +48,7 @@ TEST_F(PredefinedNamesTest, ConstantValues) {
       {L"SLCT_32", kNotPredefined}, {L"G_MOUSE_Z", kNotPredefined},
   };
   for (const Row& row : rows)
-    EXPECT_EQ(PredefinedNumber(*s, row.name), row.value)
-        << std::string(row.name, row.name + wcslen(row.name));
+    EXPECT_EQ(PredefinedNumber(*s, row.name), row.value) << row.name;
   Value pro;
   ASSERT_TRUE(s->BuiltinConstTable->TryGetValue(L"GET_TROVA_PRO", pro));
   EXPECT_EQ(pro.type(), VType::Boolean);
@@ -76,6 +76,28 @@ TEST_F(PredefinedNamesTest, FolderAndSpecialNames) {
   EXPECT_EQ(TextOf(Eval(L"EMPTYPARAM").value), L"__EMPTYPARAM__");
   EXPECT_EQ(Eval(L"G_IMG_X").value.rawInt(), -999999);
   EXPECT_FALSE(Eval(L"G_SCREEN_W").failed);
+}
+
+TEST_F(PredefinedNamesTest, ProgramNameIsTheMainCaption) {
+  s->OwnWindowTitles[1] = L"job.TQV";
+  EXPECT_EQ(TextOf(Eval(L"GET_TROVA_NAME").value), L"job.TQV");
+  ExeMode = true;
+  EXPECT_EQ(GetFolderOrSpecialName(*s, L"GET_TROVA_NAME"), L"job.TQV.EXE");
+  ExeMode = false;
+}
+
+// The load-time constants know the five folder names, with the values a running script sees.
+TEST_F(PredefinedNamesTest, LoadTimeFolderNamesMatchTheRunTimeOnes) {
+  TReadTqvFile reader;
+  for (const wchar_t* name : {L"GET_WIN_DIR", L"GET_SYS_DIR", L"GET_CUR_DIR", L"GET_TROVA_DIR", L"GET_APPDATA_DIR"}) {
+    SCOPED_TRACE(name);
+    const std::wstring value = reader.ResolveConstName(name);
+    ASSERT_FALSE(value.empty());
+    EXPECT_NE(value.back(), L'\\');
+    EXPECT_EQ(value, GetFolderOrSpecialName(*s, name));
+  }
+  EXPECT_EQ(reader.ResolveConstName(L"GET_TROVA_NAME"), L"");
+  EXPECT_EQ(reader.ResolveConstName(L"GET_ACTIVE_WIN"), L"");
 }
 
 TEST_F(PredefinedNamesTest, TimeNames) {

@@ -4,13 +4,16 @@
 
 #include <exception>
 
-#include "trova/interp/pairing.h"
-#include "trova/interp/prepare_messages.h"
 #include "trova/common/namemaps.h"
+#include "trova/common/paths.h"
+#include "trova/common/strconv.h"
+#include "trova/common/tokens.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
 #include "trova/interp/global_lookup.h"
+#include "trova/interp/pairing.h"
+#include "trova/interp/prepare_messages.h"
 #include "trova/interp/prepare_services.h"
 #include "trova/interp/prepare_state.h"
 #include "trova/interp/prepare_text_util.h"
@@ -18,9 +21,6 @@
 #include "trova/interp/script.h"
 
 namespace trova {
-
-using prep::StartsWith;
-using prep::Trim;
 
 namespace {
 
@@ -40,7 +40,7 @@ std::wstring NormaliseSpecialMarks(const std::wstring& line) {
     if (line[i] == L'<') {
       for (const auto& m : kMarks) {
         const size_t n = wcslen(m.from);
-        if (i + n <= line.size() && prep::UpperAscii(line.substr(i, n)) == m.from) {
+        if (i + n <= line.size() && AsciiUpperCase(line.substr(i, n)) == m.from) {
           out += m.to;
           i += n;
           replaced = true;
@@ -94,19 +94,7 @@ void ResetRunState(TUScript& s, size_t deliveredLines) {
   s.StopCount = 0;
   s.AbortFlag = 0;
   s.CheckMode = 0;
-  s.PreparedLines.clear();
-  s.SourceMap.clear();
-  s.PreparedInfo.clear();
-  s.ModuleNames->Clear();
-  s.ProcNames->Clear();
-  s.ProcEntries.clear();
-  s.ProcTable.clear();
-  s.DllFuncNames->Clear();
-  s.DllFuncDecls.clear();
-  s.TextBlockNames->Clear();
-  s.TextBlockTexts.clear();
-  s.ConstNames->Clear();
-  s.ConstValues.clear();
+  ClearPreparedProgram(s);
   s.HeldButtons.clear();
   s.ModulePrivateVars.clear();
   s.ModulePrivateHashes.clear();
@@ -124,10 +112,7 @@ void ResetRunState(TUScript& s, size_t deliveredLines) {
   g.ModuleName.clear();
   // Start the pressed-since-last-query bits of every key clean.
   for (int vk = 0; vk < 256; ++vk) GetAsyncKeyState(vk);
-  s.StartCurrentDir.clear();
-  wchar_t dir[1201];
-  const DWORD n = GetCurrentDirectoryW(1200, dir);
-  if (n > 0 && n < 1200) s.StartCurrentDir.assign(dir, n);
+  s.StartCurrentDir = GetCurrentDirStr();
   s.GuiThreadId = GetCurrentThreadId();
   s.PreparedLines.reserve(deliveredLines);
   s.SourceMap.reserve(deliveredLines);
@@ -149,14 +134,14 @@ void LinePass(PrepareState& st, const std::vector<std::wstring>& lines) {
     }
     bool whole;
     if (st.inTextBlock) {
-      whole = !(StartsWith(line, L"ENDTEXTBLOCK;") ||
-                (StartsWith(line, L"ENDTEXTBLOCK ") && line.find(L';') != std::wstring::npos));
+      whole = !(line.starts_with(L"ENDTEXTBLOCK;") ||
+                (line.starts_with(L"ENDTEXTBLOCK ") && line.find(L';') != std::wstring::npos));
     } else {
-      whole = StartsWith(line, L"DEF_DLL ") ||
-              (!StartsWith(line, L"IF ") && prep::FindOutsideQuotes(line, L";") == std::wstring::npos);
+      whole = line.starts_with(L"DEF_DLL ") ||
+              (!line.starts_with(L"IF ") && prep::FindOutsideQuotes(line, L";") == std::wstring::npos);
     }
     if (whole) {
-      if (StartsWith(line, L"PROCEDURE ") && prep::EndsWith(line, L".TQV()")) {
+      if (line.starts_with(L"PROCEDURE ") && line.ends_with(L".TQV()")) {
         st.counter = 1;
         st.shift = 1;
         st.firstFendPending = true;
@@ -169,12 +154,12 @@ void LinePass(PrepareState& st, const std::vector<std::wstring>& lines) {
       continue;
     }
     const int32_t number = st.counter - st.shift;
-    if (StartsWith(line, L"IF ")) {
+    if (line.starts_with(L"IF ")) {
       ExpandSingleLineIf(st, line, number);
       continue;
     }
     for (const std::wstring& piece : prep::SplitOutside(line, L';', true, true, true)) {
-      if (StartsWith(piece, L"IF ")) {
+      if (piece.starts_with(L"IF ")) {
         ExpandSingleLineIf(st, piece, number);
         continue;
       }
@@ -211,8 +196,8 @@ const struct {
 
 int32_t ClassifyLine(TUScript& s, int32_t q) {
   std::wstring& text = s.PreparedLines[size_t(q)];
-  std::wstring word, rest;
-  prep::SplitFirstWord(text, word, rest);
+  std::wstring rest = text;
+  const std::wstring word = CutAtChar(rest, L' ', false);
   PairingLines p{s.PreparedLines, s.PairedLines};
   if (word == L"IFB" || word == L"ELSEIF") {
     text = PairIfb(p, q);
@@ -272,7 +257,7 @@ bool ConstructorsTakeNoArguments(TUScript& s) {
     const std::wstring& h = s.PreparedLines[size_t(header)];
     const size_t open = h.find(L'('), close = h.rfind(L')');
     if (open != std::wstring::npos && close != std::wstring::npos && close > open &&
-        !Trim(h.substr(open + 1, close - open - 1)).empty()) {
+        !TrimText(h.substr(open + 1, close - open - 1)).empty()) {
       s.CurrentLoadLine = h;
       ScriptError(s, LoadText(L"Argument is not put on the constructor function", L"コンストラクタ関数に引数は付けられません"),
                   s.GlobalScope, false, false);
@@ -288,6 +273,22 @@ std::wstring MessageOf(const std::exception& e) {
 }
 
 }  // namespace
+
+void ClearPreparedProgram(TUScript& s) {
+  s.PreparedLines.clear();
+  s.SourceMap.clear();
+  s.PreparedInfo.clear();
+  s.ModuleNames->Clear();
+  s.ProcNames->Clear();
+  s.ProcEntries.clear();
+  s.ProcTable.clear();
+  s.DllFuncNames->Clear();
+  s.DllFuncDecls.clear();
+  s.TextBlockNames->Clear();
+  s.TextBlockTexts.clear();
+  s.ConstNames->Clear();
+  s.ConstValues.clear();
+}
 
 void AppendPrepared(PrepareState& st, const std::wstring& text, int32_t number, const std::wstring& source) {
   st.s.PreparedLines.push_back(text);

@@ -14,6 +14,10 @@ class TUScript;
 // Errors become load-error lines or are reported through ScriptError (AbortFlag set).
 void FReLoad(TUScript& s, const std::vector<std::wstring>& lines);
 
+// Empties the prepared program: its lines, source map and parsed forms, and the module,
+// procedure, DEF_DLL, TEXTBLOCK and constant tables. Preparation starts from here.
+void ClearPreparedProgram(TUScript& s);
+
 // Scanning from 1-based position count down to 1 (quotes toggled, ")" counted up and "("
 // down outside quotes), the 1-based position of the first "(" met at count 0, else -1.
 int32_t FindOpenParenBackward(int32_t count, const std::wstring& text);

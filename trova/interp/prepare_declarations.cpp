@@ -3,22 +3,21 @@
 // and OPTION lines.
 #include <stdexcept>
 
-#include "trova/interp/services.h"
-#include "trova/interp/prepare.h"
-#include "trova/interp/prepare_messages.h"
 #include "trova/common/namemaps.h"
+#include "trova/common/strconv.h"
+#include "trova/common/tokens.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
+#include "trova/interp/prepare.h"
+#include "trova/interp/prepare_messages.h"
 #include "trova/interp/prepare_state.h"
 #include "trova/interp/prepare_text_util.h"
 #include "trova/interp/prepared_program.h"
 #include "trova/interp/script.h"
+#include "trova/interp/services.h"
 
 namespace trova {
-
-using prep::StartsWith;
-using prep::Trim;
 
 namespace {
 
@@ -71,7 +70,7 @@ void DeclareProcedure(PrepareState& st, const std::wstring& word, const std::wst
   st.inProcedure = true;
   st.resultSeen = false;
   st.procKind = word == L"FUNCTION" ? 1 : 2;
-  st.procName = Trim(rest.substr(0, rest.find(L'(')));
+  st.procName = TrimText(rest.substr(0, rest.find(L'(')));
   if (HasExtraToken(st.procName, false)) {
     ReportPrepareError(st, L"SyntaxError-36:" + st.procName);
     return;
@@ -110,8 +109,8 @@ void DeclareModule(PrepareState& st, const std::wstring& rest) {
     return;
   }
   const size_t blank = rest.find(L' ');
-  const std::wstring name = Trim(rest.substr(0, blank));
-  const std::wstring orderText = blank == std::wstring::npos ? std::wstring() : Trim(rest.substr(blank + 1));
+  const std::wstring name = TrimText(rest.substr(0, blank));
+  const std::wstring orderText = blank == std::wstring::npos ? std::wstring() : TrimText(rest.substr(blank + 1));
   const int32_t order = orderText.empty() ? 0 : ParseOrder(orderText);
   if (HasExtraToken(name, true) || name.find(L'.') != std::wstring::npos) {
     AddModuleErrorEntry(st, line);
@@ -169,7 +168,7 @@ void EndTextBlock(PrepareState& st, const std::wstring& rest) {
 void DeclareHashItems(PrepareState& st, const std::wstring& items, bool moduleLevel) {
   for (const std::wstring& raw : prep::SplitOutside(items, L',', false, false, true)) {
     std::wstring rest;
-    if (CutOneToken(raw, L",+*/<>()![]?", false, rest) && !Trim(rest).empty()) {
+    if (CutOneToken(raw, L",+*/<>()![]?", false, rest) && !TrimText(rest).empty()) {
       MarkError(st, L"SyntaxError-37");
       return;
     }
@@ -187,19 +186,19 @@ void DeclareGlobals(PrepareState& st, const std::wstring& rest, bool isPublic) {
     std::wstring item;
     const size_t eq = prep::FindOutsideQuotes(text, L"="), br = prep::FindOutsideQuotes(text, L"[");
     if (eq != std::wstring::npos && br != std::wstring::npos && eq > 0 && br > 0) {
-      item = Trim(text);
+      item = TrimText(text);
       text.clear();
     } else {
       const size_t comma = prep::FindOutsideQuotes(text, L",", true, true);
-      item = Trim(text.substr(0, comma));
-      text = comma == std::wstring::npos ? std::wstring() : Trim(text.substr(comma + 1));
+      item = TrimText(text.substr(0, comma));
+      text = comma == std::wstring::npos ? std::wstring() : TrimText(text.substr(comma + 1));
     }
     if (first && isPublic) {
-      if (StartsWith(item, L"HASHTBL ")) {
-        DeclareHashItems(st, Trim(rest.substr(8)), false);
+      if (item.starts_with(L"HASHTBL ")) {
+        DeclareHashItems(st, TrimText(rest.substr(8)), false);
         return;
       }
-      if (StartsWith(item, L"DIM ")) item = Trim(item.substr(4));
+      if (item.starts_with(L"DIM ")) item = TrimText(item.substr(4));
     }
     first = false;
     if (item.empty()) continue;
@@ -217,20 +216,20 @@ void DeclareDll(PrepareState& st, const std::wstring& rest) {
   TUScript& s = st.s;
   const std::wstring qualified = st.Qualify(rest);
   const size_t cut = qualified.find_first_of(L"( :;");
-  const std::wstring name = Trim(qualified.substr(0, cut));
+  const std::wstring name = TrimText(qualified.substr(0, cut));
   std::wstring decl = cut == std::wstring::npos ? std::wstring() : qualified.substr(cut);
   for (size_t p; (p = decl.find(L"[ ]")) != std::wstring::npos;) decl.replace(p, 3, L"[]");
-  decl = Trim(decl);
+  decl = TrimText(decl);
   if (s.DllFuncNames->IndexOf(name) < 0) {
     s.DllFuncNames->Add(name);
     s.DllFuncDecls.push_back(decl);
   }
 
   std::wstring params = decl;
-  if (StartsWith(params, L"(")) params.erase(0, 1);
+  if (params.starts_with(L"(")) params.erase(0, 1);
   while (!params.empty()) {
     const size_t d = params.find_first_of(L",){}");
-    std::wstring piece = Trim(params.substr(0, d));
+    std::wstring piece = TrimText(params.substr(0, d));
     const wchar_t delim = d == std::wstring::npos ? L'\0' : params[d];
     std::wstring after = d == std::wstring::npos ? std::wstring() : params.substr(d + 1);
     if ((delim == L'{' || delim == L'}') && !piece.empty()) after = std::wstring(1, delim) + after;
@@ -297,12 +296,8 @@ void AnalyseDeclarationLine(PrepareState& st) {
   const std::wstring line = LastLine(st);
   if (line.empty() && !st.inTextBlock) return;
   s.CurrentLoadLine = line;
-  std::wstring word, rest;
-  {
-    const size_t p = line.find(L' ');
-    word = Trim(line.substr(0, p));
-    rest = p == std::wstring::npos ? std::wstring() : Trim(line.substr(p + 1));
-  }
+  std::wstring rest = line;
+  const std::wstring word = CutAtChar(rest, L' ', false);
   if (st.inTextBlock && word != L"ENDTEXTBLOCK") {
     if (!st.commentBlock) st.blockLines.push_back(line);
     LastLine(st).clear();

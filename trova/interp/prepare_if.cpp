@@ -1,4 +1,5 @@
 // Single-line IF statements become IFB blocks.
+#include "trova/common/strconv.h"
 #include "trova/interp/prepare.h"
 #include "trova/interp/prepare_messages.h"
 #include "trova/interp/prepare_state.h"
@@ -9,7 +10,6 @@
 namespace trova {
 
 using prep::FindOutsideQuotes;
-using prep::Trim;
 
 void SplitIfThenElse(const std::wstring& text, std::wstring& cond, std::wstring& thenPart, std::wstring& elsePart) {
   const std::wstring marker(ScriptErrorMarker);
@@ -17,7 +17,7 @@ void SplitIfThenElse(const std::wstring& text, std::wstring& cond, std::wstring&
   thenPart.clear();
   elsePart.clear();
   const size_t blank = text.find(L' ');
-  std::wstring rest = blank == npos ? std::wstring() : Trim(text.substr(blank + 1));
+  std::wstring rest = blank == npos ? std::wstring() : TrimText(text.substr(blank + 1));
   if (FindOutsideQuotes(rest, L" IF ") != npos || FindOutsideQuotes(rest, L" IFB ") != npos ||
       FindOutsideQuotes(rest, L" ELSEIF ") != npos) {
     cond = marker + L"SyntaxError-85";
@@ -38,9 +38,9 @@ void SplitIfThenElse(const std::wstring& text, std::wstring& cond, std::wstring&
     condEnd = p == npos ? npos : p + 1;
   }
   if (p != npos) {
-    cond = Trim(rest.substr(0, condEnd));
+    cond = TrimText(rest.substr(0, condEnd));
     rest = rest.substr(p + 6);
-    if (prep::StartsWith(rest, L"ELSE ")) rest.insert(0, L" ");
+    if (rest.starts_with(L"ELSE ")) rest.insert(0, L" ");
     size_t g = FindOutsideQuotes(rest, L" ELSE ");
     size_t thenEnd = g;
     if (g == npos) {
@@ -48,17 +48,17 @@ void SplitIfThenElse(const std::wstring& text, std::wstring& cond, std::wstring&
       thenEnd = g == npos ? npos : g + 1;
     }
     if (g != npos) {
-      thenPart = Trim(rest.substr(0, thenEnd));
-      elsePart = Trim(rest.substr(g + 6));
+      thenPart = TrimText(rest.substr(0, thenEnd));
+      elsePart = TrimText(rest.substr(g + 6));
     } else {
-      thenPart = Trim(rest);
+      thenPart = TrimText(rest);
     }
     return;
   }
   if (FindOutsideQuotes(rest, L" ELSE ") != npos || FindOutsideQuotes(rest, L")ELSE ") != npos)
     cond = marker + L"THEN: SyntaxError";
   else
-    cond = Trim(rest);
+    cond = TrimText(rest);
 }
 
 void ExpandSingleLineIf(PrepareState& st, const std::wstring& text, int32_t number) {

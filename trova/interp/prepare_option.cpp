@@ -2,12 +2,14 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "trova/interp/const_expr.h"
-#include "trova/interp/prepare_messages.h"
 #include "trova/common/namemaps.h"
+#include "trova/common/numbers.h"
+#include "trova/common/strconv.h"
+#include "trova/common/text_routines.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
+#include "trova/interp/prepare_messages.h"
 #include "trova/interp/prepare_services.h"
 #include "trova/interp/prepare_state.h"
 #include "trova/interp/prepare_text_util.h"
@@ -16,21 +18,7 @@
 
 namespace trova {
 
-using prep::Trim;
-
 namespace {
-
-constexpr double kNoNumber = -2.1e9;
-
-double TrimToNumber(const std::wstring& text) {
-  const std::wstring t = Trim(text);
-  return t.empty() ? 0 : ConstTextToNumber(t);
-}
-
-std::wstring StripQuotes(const std::wstring& text) {
-  if (text.size() > 1 && text.front() == L'"' && text.back() == L'"') return text.substr(1, text.size() - 2);
-  return text;
-}
 
 // A number truncated to a 32-bit integer; throws when it does not fit.
 int32_t TruncToInt32(double d) {
@@ -60,8 +48,8 @@ bool ApplyValueItem(PrepareState& st, const std::wstring& item, std::vector<std:
   TUScript& s = st.s;
   TPrepareServices& svc = PrepareServices();
   const size_t eq = prep::FindOutsideQuotes(item, L"=");
-  const std::wstring key = Trim(item.substr(0, eq));
-  const std::wstring value = eq == std::wstring::npos ? std::wstring() : Trim(item.substr(eq + 1));
+  const std::wstring key = TrimText(item.substr(0, eq));
+  const std::wstring value = eq == std::wstring::npos ? std::wstring() : TrimText(item.substr(eq + 1));
   if (key == L"DLGTITLE") {
     s.DialogTitle = DecodeSpecialChars(s, StripQuotes(value));
     return true;
@@ -89,8 +77,8 @@ bool ApplyValueItem(PrepareState& st, const std::wstring& item, std::vector<std:
     const std::wstring v = StripQuotes(value);
     if (svc.CurrentFontsText) s.SavedDefaultFont = svc.CurrentFontsText();
     const size_t comma = v.find(L',');
-    const std::wstring name = Trim(v.substr(0, comma));
-    const std::wstring sizeText = comma == std::wstring::npos ? std::wstring() : Trim(v.substr(comma + 1));
+    const std::wstring name = TrimText(v.substr(0, comma));
+    const std::wstring sizeText = comma == std::wstring::npos ? std::wstring() : TrimText(v.substr(comma + 1));
     const double d = TrimToNumber(sizeText.substr(0, sizeText.find(L',')));
     const double t = std::trunc(d);
     const int32_t size = (t >= -2147483648.0 && t <= 2147483647.0) ? int32_t(t) : -1;
@@ -108,7 +96,7 @@ bool ApplyValueItem(PrepareState& st, const std::wstring& item, std::vector<std:
       yText = items[next++];
     }
     const double x = TrimToNumber(v), y = TrimToNumber(StripQuotes(yText));
-    if (svc.PlaceStopWindow && x != kNoNumber && y != kNoNumber && std::fabs(x) < 2e9 && std::fabs(y) < 2e9)
+    if (svc.PlaceStopWindow && x != kNumberFailure && y != kNumberFailure && std::fabs(x) < 2e9 && std::fabs(y) < 2e9)
       svc.PlaceStopWindow(s, int32_t(std::trunc(x)), int32_t(std::trunc(y)));
     return true;
   }

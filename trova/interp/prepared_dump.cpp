@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "trova/common/namemaps.h"
+#include "trova/common/strconv.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
@@ -16,7 +17,7 @@ namespace {
 
 std::wstring Hide(const std::wstring& text, const std::wstring& prefix) {
   if (prefix.empty()) return text;
-  const std::wstring up = prep::UpperAscii(text), key = prep::UpperAscii(prefix);
+  const std::wstring up = AsciiUpperCase(text), key = AsciiUpperCase(prefix);
   std::wstring out;
   size_t from = 0;
   for (size_t p; (p = up.find(key, from)) != std::wstring::npos; from = p + key.size())

@@ -87,9 +87,8 @@ TEST(PreparedDump, EncodingsGiveTheSameProgram) {
 // A script encoded and written as UTF-16LE loads to the same program; a tampered one
 // is a load error, never an empty program.
 TEST(PreparedDump, EncodedScriptLoadsLikeThePlainOne) {
-  wchar_t tmp[MAX_PATH];
-  GetTempPathW(MAX_PATH, tmp);
-  const std::wstring encoded = std::wstring(tmp) + L"trova_encoded_main" + std::to_wstring(GetCurrentProcessId()) + L".tqv";
+  const testing::ScratchFolder folder;
+  const std::wstring encoded = folder.File(L"encoded_main.tqv");
   const std::wstring plain = LoadingDir() + L"\\main.tqv";
   TReadTqvFile reader;
   std::vector<std::wstring> lines;
@@ -133,7 +132,6 @@ TEST(PreparedDump, EncodedScriptLoadsLikeThePlainOne) {
     EXPECT_NE(r.LoadError.find(L"damaged"), std::wstring::npos) << ToUtf8(r.LoadError);
     EXPECT_TRUE(got.empty());
   }
-  DeleteFileW(encoded.c_str());
 }
 
 }  // namespace

@@ -4,18 +4,14 @@
 #include "trova/interp/global_lookup.h"
 #include "trova/interp/interp_test_support.h"
 #include "trova/interp/prepare.h"
+#include "trova/interp/prepare_test_support.h"
 #include "trova/interp/reader.h"
 #include "trova/interp/variables.h"
 
 namespace trova::testing {
 namespace {
 
-std::wstring ValuesFixture(const wchar_t* name) {
-  const std::string linux = TROVA_INTERP_TESTDATA;
-  std::wstring path = L"Z:";
-  for (char c : linux) path.push_back(c == '/' ? L'\\' : wchar_t(c));
-  return path + L"\\values\\" + name;
-}
+std::wstring ValuesFixture(const wchar_t* name) { return InterpTestDataDir() + L"\\values\\" + name; }
 
 class PreparedEvalTest : public InterpTest {
  protected:
@@ -47,8 +43,8 @@ TEST_F(PreparedEvalTest, DeclarationsAreVisibleToExpressions) {
   };
   for (const Row& row : rows) {
     const Outcome o = Eval(row.expr);
-    EXPECT_EQ(o.error, L"") << std::string(row.expr, row.expr + wcslen(row.expr));
-    EXPECT_EQ(TextOf(o.value), row.text) << std::string(row.expr, row.expr + wcslen(row.expr));
+    EXPECT_EQ(o.error, L"") << row.expr;
+    EXPECT_EQ(TextOf(o.value), row.text) << row.expr;
   }
   EXPECT_EQ(s->OptionFlags.ShortCircuit, 1);
   EXPECT_EQ(s->GlobalScope.VarBounds[s->GlobalScope.VarNames->IndexOf(L"GRID")],

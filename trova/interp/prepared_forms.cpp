@@ -9,10 +9,6 @@
 namespace trova {
 namespace {
 
-bool StartsWith(std::wstring_view s, std::wstring_view prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
 std::unique_ptr<TParsedExpr> Parse(std::wstring_view text) { return ParseExpression(text); }
 
 // The cut of KansuCall: name before the first "(", arguments up to the last character.
@@ -40,7 +36,7 @@ std::unique_ptr<TStatementForm> StatementOf(const std::wstring& text) {
   form->Left.assign(Trimmed(std::wstring_view(text).substr(0, eq)));
   form->Right.assign(Trimmed(std::wstring_view(text).substr(eq + 1)));
   form->LeftDotted = FindTopLevel(form->Left, L".", true, true, true) != kNotFound;
-  form->RightThread = StartsWith(form->Right, L"THREAD ");
+  form->RightThread = form->Right.starts_with(L"THREAD ");
   if (form->RightThread) return form;
   form->RightExpr = Parse(form->Right);
   auto target = Parse(form->Left);
@@ -74,7 +70,7 @@ std::unique_ptr<TProcHeader> HeaderOf(const std::wstring& text, int32_t bodyLeng
     std::wstring_view p = Trimmed(piece);
     if (p.empty()) break;
     TProcParam param;
-    if (p.size() > 4 && StartsWith(p, L"VAR ")) {
+    if (p.size() > 4 && p.starts_with(L"VAR ")) {
       param.IsVar = true;
       p = Trimmed(p.substr(4, 99));
     }
@@ -101,7 +97,7 @@ std::unique_ptr<TProcHeader> HeaderOf(const std::wstring& text, int32_t bodyLeng
 }
 
 bool IsHeaderText(const std::wstring& text) {
-  return StartsWith(text, L"FUNCTION ") || StartsWith(text, L"PROCEDURE ");
+  return text.starts_with(L"FUNCTION ") || text.starts_with(L"PROCEDURE ");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "trova/common/strconv.h"
 #include "trova/interp/prepare_text_util.h"
 
 namespace trova {
@@ -20,7 +21,7 @@ void ParseSelectFields(PreparedLineInfo& info) {
     const size_t comma = field.find(L',');
     SelectBranch b;
     b.Offset = ToInt(field.substr(0, comma));
-    const std::wstring text = comma == std::wstring::npos ? std::wstring() : prep::Trim(field.substr(comma + 1));
+    const std::wstring text = comma == std::wstring::npos ? std::wstring() : TrimText(field.substr(comma + 1));
     if (text == L"DEFAULT") {
       b.Kind = SelectBranchKind::Default;
     } else if (text == L"SELEND") {

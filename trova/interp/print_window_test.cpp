@@ -9,6 +9,7 @@
 
 #include "trova/interp/script.h"
 #include "trova/interp/shell_services.h"
+#include "trova/interp/test_support.h"
 
 namespace trova {
 namespace {
@@ -42,19 +43,13 @@ class TestHost : public TShellServices {
 class PrintWindowTest : public ::testing::Test {
  protected:
   PrintWindowTest() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    logPath_ = std::wstring(temp) + L"trova_print_test_" + std::to_wstring(GetCurrentProcessId()) + L".log";
     s_.Shell = &host_;
     s_.OptionLogPath = logPath_;
     s_.LogFileMode = 2;
     window_ = std::make_unique<TPrintWindow>(s_, GetModuleHandleW(nullptr), nullptr, false);
     s_.PrintWindow = window_.get();
   }
-  ~PrintWindowTest() override {
-    window_.reset();
-    DeleteFileW(logPath_.c_str());
-  }
+  ~PrintWindowTest() override { window_.reset(); }
 
   static void Pump(int ms) {
     const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
@@ -76,7 +71,8 @@ class PrintWindowTest : public ::testing::Test {
 
   TestHost host_;
   TUScript s_;
-  std::wstring logPath_;
+  testing::ScratchFolder folder_;
+  const std::wstring logPath_ = folder_.File(L"print.log");
   std::unique_ptr<TPrintWindow> window_;
 };
 

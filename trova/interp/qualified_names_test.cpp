@@ -5,7 +5,6 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/interp/script.h"
-#include "trova/interp/services.h"
 
 namespace trova {
 namespace {
@@ -66,15 +65,6 @@ TEST(QualifiedNames, HeadAndRest) {
     EXPECT_EQ(head, row.head) << row.text;
     EXPECT_EQ(text, row.rest) << row.text;
   }
-}
-
-TEST(QualifiedNames, LastDotOutsideQuotesParenthesesAndBrackets) {
-  const struct {
-    const wchar_t* text;
-    int32_t pos;
-  } rows[] = {{L"A.B.C", 4}, {L"ABC", 0}, {L"A.B(\"x.y\")", 2}, {L"A.B(C.D)", 2},
-              {L"A.B[C.D]", 2}, {L".X", 1}, {L"\"a.b\"", 0}, {L"", 0}};
-  for (const auto& row : rows) EXPECT_EQ(LastDotPos(row.text), row.pos) << row.text;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "trova/common/paths.h"
+#include "trova/common/strconv.h"
 #include "trova/common/text_routines.h"
 #include "trova/common/textfile.h"
 #include "trova/common/tokens.h"
@@ -12,10 +13,6 @@
 #include "trova/interp/reader_files.h"
 
 namespace trova {
-
-using prep::StartsWith;
-using prep::Trim;
-using prep::UpperAscii;
 
 struct TReadTqvFile::LoadState {
   bool inTextBlock = false;
@@ -47,7 +44,7 @@ std::wstring PieceAt(const std::wstring& text, int index) {
     const size_t b = i;
     while (i < text.size() && text[i] != L';' && text[i] != L' ') ++i;
     if (i > b) {
-      if (n == index) return Trim(text.substr(b, i - b));
+      if (n == index) return TrimText(text.substr(b, i - b));
       ++n;
     }
   }
@@ -97,7 +94,7 @@ std::wstring TrimBlanks(const std::wstring& text) {
   std::wstring s(text);
   for (size_t b = 0; b < s.size() && IsBlankRunChar(s[b]); ++b) s[b] = L' ';
   for (size_t e = s.size(); e > 0 && IsBlankRunChar(s[e - 1]); --e) s[e - 1] = L' ';
-  return Trim(s);
+  return TrimText(s);
 }
 
 std::wstring BlankOutsideQuotes(const std::wstring& text) {
@@ -138,20 +135,20 @@ std::wstring TReadTqvFile::PreprocessLine(LoadState& st, const std::wstring& lin
   const std::wstring plain = TrimBlanks(t);
   std::wstring working = plain;
   if (plain.find(L'\t') != std::wstring::npos || plain.find(wchar_t(0x3000)) != std::wstring::npos)
-    working = Trim(BlankOutsideQuotes(plain));
-  const std::wstring firstWord = UpperAscii(PieceAt(working, 0));
+    working = TrimText(BlankOutsideQuotes(plain));
+  const std::wstring firstWord = AsciiUpperCase(PieceAt(working, 0));
 
   if (!st.inTextBlock && firstWord == L"TEXTBLOCK") {
     st.inTextBlock = true;
-    return UpperAscii(working);
+    return AsciiUpperCase(working);
   }
   if (firstWord == L"ENDTEXTBLOCK") st.inTextBlock = false;
   if (st.inTextBlock) return line;
 
-  if (UpperAscii(working.substr(0, 8)) == L"DEF_DLL ") return L"DEF_DLL" + working.substr(7);
-  if (UpperAscii(plain.substr(0, 10)) == L"PROCEDURE ") return UpperCaseOutsideQuotes(Trim(plain), false);
+  if (AsciiUpperCase(working.substr(0, 8)) == L"DEF_DLL ") return L"DEF_DLL" + working.substr(7);
+  if (AsciiUpperCase(plain.substr(0, 10)) == L"PROCEDURE ") return UpperCaseOutsideQuotes(TrimText(plain), false);
   if (PosOutsideQuotes(L"\u3000", plain, false, false) > 0) {
-    const size_t call = FindCallWithIdeographicSpace(UpperAscii(plain));
+    const size_t call = FindCallWithIdeographicSpace(AsciiUpperCase(plain));
     if (call != std::wstring::npos) {
       const std::wstring head = BlankOutsideQuotes(plain.substr(0, call + 5));
       return UpperCaseOutsideQuotes(head + TrimBlanks(plain.substr(call + 5)), false);
@@ -160,7 +157,7 @@ std::wstring TReadTqvFile::PreprocessLine(LoadState& st, const std::wstring& lin
   std::wstring entry = UpperCaseOutsideQuotes(working, true);
 
   if (st.moduleCounter >= 0 && (firstWord == L"MODULE" || firstWord == L"CLASS")) {
-    const std::wstring name = UpperAscii(PieceAt(working, 1));
+    const std::wstring name = AsciiUpperCase(PieceAt(working, 1));
     if (!name.empty()) {
       auto it = st.moduleNumbers.find(name);
       if (it == st.moduleNumbers.end()) it = st.moduleNumbers.emplace(name, st.moduleCounter++).first;
@@ -195,8 +192,8 @@ void TReadTqvFile::WrapAsProcedure(LoadState& st, const std::wstring& procName, 
       std::wstring raw = lines[i];
       if (raw.find(L'\t') != std::wstring::npos || raw.find(wchar_t(0x3000)) != std::wstring::npos)
         raw = BlankOutsideQuotes(raw);
-      raw = Trim(raw);
-      const std::wstring rawFirst = UpperAscii(raw.substr(0, raw.find(L' ')));
+      raw = TrimText(raw);
+      const std::wstring rawFirst = AsciiUpperCase(raw.substr(0, raw.find(L' ')));
       insertAt = IsHeaderWord(rawFirst) ? i : (wasContinued ? groupStart : (i > 0 ? i - 1 : 0));
       break;
     }
@@ -213,7 +210,7 @@ void TReadTqvFile::WrapAsProcedure(LoadState& st, const std::wstring& procName, 
 }
 
 bool TReadTqvFile::NoteFileTime(const std::wstring& path) {
-  const std::wstring key = UpperAscii(FullPath(path));
+  const std::wstring key = AsciiUpperCase(FullPath(path));
   const uint64_t t = FileWriteTime(path);
   auto it = FileTimes.find(key);
   const bool newer = it == FileTimes.end() || it->second < t;
@@ -286,8 +283,8 @@ bool TReadTqvFile::FlushContinuation(LoadState& st, std::vector<std::wstring>& l
 
 bool TReadTqvFile::ProcessEntry(LoadState& st, size_t i, std::wstring& entry, std::vector<std::wstring>& lines,
                                 std::vector<uint8_t>& inserted) {
-  if (StartsWith(entry, L"CONST ")) AddConst(entry);
-  if (StartsWith(entry, L"PROCEDURE ") && prep::EndsWith(entry, L".TQV()")) {
+  if (entry.starts_with(L"CONST ")) AddConst(entry);
+  if (entry.starts_with(L"PROCEDURE ") && entry.ends_with(L".TQV()")) {
     auto it = st.wrapperFolders.find(i);
     if (it != st.wrapperFolders.end()) st.includeFolder = it->second;
   }
@@ -300,11 +297,11 @@ bool TReadTqvFile::ProcessEntry(LoadState& st, size_t i, std::wstring& entry, st
 bool TReadTqvFile::ExpandCall(LoadState& st, size_t pos, std::wstring& entry, std::vector<std::wstring>& lines,
                               std::vector<uint8_t>& inserted) {
   // Target: the text after CALL up to the first ";" (empty pieces skipped); the rest is the tail.
-  std::wstring rest = Trim(entry.substr(pos + 4));
+  std::wstring rest = TrimText(entry.substr(pos + 4));
   std::wstring target, tail;
   for (;;) {
     const size_t semi = prep::FindOutsideQuotes(rest, L";", true, true);
-    target = Trim(rest.substr(0, semi));
+    target = TrimText(rest.substr(0, semi));
     tail = semi == std::wstring::npos ? std::wstring() : rest.substr(semi + 1);
     if (!target.empty() || tail.empty()) break;
     rest = tail;
@@ -323,8 +320,8 @@ bool TReadTqvFile::ExpandCall(LoadState& st, size_t pos, std::wstring& entry, st
 
   const std::wstring dir = ExtractDirAny(target);
   std::wstring name = ExtractFileNameAny(target);
-  name = Trim(name.substr(0, name.find_first_of(L"(,;")));
-  const std::wstring key = UpperAscii(dir + name);
+  name = TrimText(name.substr(0, name.find_first_of(L"(,;")));
+  const std::wstring key = AsciiUpperCase(dir + name);
   if (!st.included.insert(key).second) return true;
   if (!FileExists(key)) {
     LoadError = L"FILE Not Found :" + key;

@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "trova/common/paths.h"
+#include "trova/common/strconv.h"
 #include "trova/common/win_handle.h"
 #include "trova/interp/prepare_test_support.h"
-#include "trova/interp/prepare_text_util.h"
 
 namespace trova {
 namespace {
 
 using Lines = std::vector<std::wstring>;
+using testing::CurrentDirScope;
 using testing::LoadingDir;
+using testing::MinutesLater;
+using testing::ScratchFolder;
+using testing::SetWriteTime;
 using testing::ToUtf8;
 
 // Loads the lines as an unsaved main body (no file).
@@ -25,32 +27,6 @@ Lines Load(Lines body, TReadTqvFile* reader = nullptr) {
   EXPECT_EQ(ToUtf8(r.LoadError), "");
   return body;
 }
-
-std::wstring TempDir() {
-  wchar_t tmp[MAX_PATH];
-  GetTempPathW(MAX_PATH, tmp);
-  std::wstring d = std::wstring(tmp) + L"trova_reader_test" + std::to_wstring(GetCurrentProcessId());
-  CreateDirectoryW(d.c_str(), nullptr);
-  return d;
-}
-
-void WriteFile(const std::wstring& path, const std::string& text) {
-  std::ofstream(path.c_str(), std::ios::binary) << text;
-}
-
-// Runs with the given folder as current directory.
-class CurrentDirScope {
- public:
-  explicit CurrentDirScope(const std::wstring& dir) : saved_(GetCurrentDirStr()) {
-    ok_ = SetCurrentDirectoryW(dir.c_str()) != FALSE;
-  }
-  ~CurrentDirScope() { SetCurrentDirectoryW(saved_.c_str()); }
-  bool ok() const { return ok_; }
-
- private:
-  std::wstring saved_;
-  bool ok_ = false;
-};
 
 TEST(LoadingReader, NormalisesLines) {
   const struct {
@@ -125,7 +101,7 @@ TEST(LoadingReader, LoadErrors) {
     const wchar_t* fixture;
     std::wstring error;
   } cases[] = {
-      {L"missing_include.tqv", L"FILE Not Found :" + prep::UpperAscii(LoadingDir()) + L"\\NOTHERE.TQV"},
+      {L"missing_include.tqv", L"FILE Not Found :" + AsciiUpperCase(LoadingDir()) + L"\\NOTHERE.TQV"},
       {L"bad_call_const.tqv", L"Syntax Error: CALL UNKNOWN_NAME + \"\\x.tqv\""},
   };
   for (const auto& c : cases) {
@@ -156,36 +132,30 @@ TEST(LoadingReader, IncludeAtDriveRootGetsOneBackslash) {
 // A file held open by another program is retried, and when it stays locked the load
 // fails instead of going on without the file's lines.
 TEST(LoadingReader, LockedFileIsALoadError) {
-  const std::wstring dir = TempDir();
-  const std::wstring main = dir + L"\\locked_main.tqv", inc = dir + L"\\locked_inc.tqv";
-  WriteFile(main, "CALL locked_inc\r\nprint 1\r\n");
-  WriteFile(inc, "print 2\r\n");
+  const ScratchFolder dir;
+  const std::wstring main = dir.Write(L"locked_main.tqv", "CALL locked_inc\r\nprint 1\r\n");
+  const std::wstring inc = dir.Write(L"locked_inc.tqv", "print 2\r\n");
   for (const std::wstring& locked : {main, inc}) {
-    CurrentDirScope inDir(dir);
+    CurrentDirScope inDir(dir.path());
     UniqueHandle lock(CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(lock.valid());
     TReadTqvFile r;
     Lines lines;
     r.creUscrptFil(lines, main);
     lock.reset();
-    const std::wstring error = prep::UpperAscii(r.LoadError);
+    const std::wstring error = AsciiUpperCase(r.LoadError);
     EXPECT_EQ(error.rfind(L"CREUSCRPTFIL:", 0), 0u) << ToUtf8(r.LoadError);
-    EXPECT_NE(error.find(prep::UpperAscii(locked)), std::wstring::npos) << ToUtf8(r.LoadError);
+    EXPECT_NE(error.find(AsciiUpperCase(locked)), std::wstring::npos) << ToUtf8(r.LoadError);
   }
-  for (const auto& f : {main, inc}) DeleteFileW(f.c_str());
-  RemoveDirectoryW(dir.c_str());
 }
 
 TEST(LoadingReader, CheckFlagFollowsEachFileByPath) {
-  const std::wstring dir = TempDir();
-  const std::wstring a = dir + L"\\a.tqv", b = dir + L"\\b.tqv", inc = dir + L"\\inc.tqv";
-  WriteFile(a, "CALL inc\r\nprint 1\r\n");
-  WriteFile(b, "print 2\r\n");
-  WriteFile(inc, "print 3\r\n");
+  const ScratchFolder dir;
+  const std::wstring a = dir.Write(L"a.tqv", "CALL inc\r\nprint 1\r\n");
+  const std::wstring b = dir.Write(L"b.tqv", "print 2\r\n");
+  const std::wstring inc = dir.Write(L"inc.tqv", "print 3\r\n");
   // The main file's relative includes resolve against the current directory.
-  wchar_t saved[1024];
-  GetCurrentDirectoryW(1024, saved);
-  SetCurrentDirectoryW(dir.c_str());
+  const CurrentDirScope inDir(dir.path());
   TReadTqvFile r;
   Lines lines;
   auto load = [&](const std::wstring& path) {
@@ -200,24 +170,13 @@ TEST(LoadingReader, CheckFlagFollowsEachFileByPath) {
   EXPECT_TRUE(load(b));
   EXPECT_FALSE(load(a));
   // A newer included file makes the next load report a change.
-  HANDLE h = CreateFileW(inc.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  FILETIME later;
-  GetSystemTimeAsFileTime(&later);
-  ULARGE_INTEGER t{};
-  t.LowPart = later.dwLowDateTime;
-  t.HighPart = later.dwHighDateTime;
-  t.QuadPart += 10000000ULL * 60;
-  later.dwLowDateTime = t.LowPart;
-  later.dwHighDateTime = t.HighPart;
-  SetFileTime(h, nullptr, nullptr, &later);
-  CloseHandle(h);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  SetWriteTime(inc, MinutesLater(now, 1));
   EXPECT_TRUE(load(a));
   EXPECT_FALSE(load(a));
   r.FileTimes.clear();
   EXPECT_TRUE(load(a));
-  SetCurrentDirectoryW(saved);
-  for (const auto& f : {a, b, inc}) DeleteFileW(f.c_str());
-  RemoveDirectoryW(dir.c_str());
 }
 
 TEST(LoadingReader, IncludeProcNameAndFolder) {

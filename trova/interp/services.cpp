@@ -61,24 +61,6 @@ TScriptServices DefaultScriptServices() {
   return services;
 }
 
-int32_t LastDotPos(const std::wstring& text) {
-  bool inQuote = false;
-  int paren = 0;
-  int bracket = 0;
-  int32_t last = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L'"') inQuote = !inQuote;
-    if (inQuote) continue;
-    if (c == L'(') ++paren;
-    else if (c == L')') --paren;
-    else if (c == L'[') ++bracket;
-    else if (c == L']') --bracket;
-    else if (c == L'.' && paren <= 0 && bracket <= 0) last = static_cast<int32_t>(i + 1);
-  }
-  return last;
-}
-
 int32_t DllTypeCode(const std::wstring& typeText) {
   std::wstring t = AsciiUpperCase(typeText);
   for (size_t p = t.find(L"[]"); p != std::wstring::npos; p = t.find(L"[]")) t.erase(p, 2);

@@ -67,10 +67,6 @@ struct TScriptServices {
 // "not available" script error.
 TScriptServices DefaultScriptServices();
 
-// The 1-based position of the last "." outside double quotes, parentheses and
-// brackets; 0 when there is none.
-int32_t LastDotPos(const std::wstring& text);
-
 // DEF_DLL parameter type code (0 for an unknown type).
 int32_t DllTypeCode(const std::wstring& typeText);
 

@@ -6,12 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "trova/common/strconv.h"
+
 namespace trova {
 
 constexpr size_t kNotFound = std::wstring_view::npos;
 
 // Position of the first character of delims that lies outside double quotes (when
-// quotes is set) and at parenthesis / bracket depth 0 or below (when counted).
+// quotes is set) and at parenthesis / bracket depth 0 or below (when counted). delims
+// holds no double quote. The scan is the common CutTokenDelim's.
 size_t FindTopLevel(std::wstring_view text, std::wstring_view delims, bool quotes,
                     bool parens, bool brackets) noexcept;
 
@@ -21,11 +24,40 @@ std::wstring_view CutTopLevel(std::wstring_view& text, std::wstring_view delims,
                               wchar_t& delim, bool quotes = true, bool parens = true,
                               bool brackets = true) noexcept;
 
+// Calls visit(i) for every ch outside double quotes at parenthesis / bracket depth 0
+// or below (each depth counted only when flagged). A closing quote lies outside.
+template <class Visit>
+void ForEachTopLevel(wchar_t ch, std::wstring_view text, bool brackets, bool parens, Visit&& visit) {
+  bool inQuote = false;
+  int paren = 0;
+  int bracket = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c == L'"') {
+      inQuote = !inQuote;
+    } else if (!inQuote) {
+      if (parens) {
+        if (c == L'(') ++paren;
+        else if (c == L')') --paren;
+      }
+      if (brackets) {
+        if (c == L'[') ++bracket;
+        else if (c == L']') --bracket;
+      }
+    }
+    if (c == ch && !inQuote && paren <= 0 && bracket <= 0) visit(i);
+  }
+}
+
 // Occurrences of ch outside double quotes (and outside [ ] / ( ) when flagged).
 int32_t CountTopLevelChar(wchar_t ch, std::wstring_view text, bool brackets, bool parens);
 
-// Blanks and control characters removed from both ends.
-std::wstring_view Trimmed(std::wstring_view s) noexcept;
+// The 1-based position of the last "." outside double quotes, parentheses and
+// brackets; 0 when there is none.
+int32_t LastDotPos(std::wstring_view text);
+
+// Blanks and control characters removed from both ends (the common TrimView).
+inline std::wstring_view Trimmed(std::wstring_view s) noexcept { return TrimView(s); }
 
 // Every "][" outside double quotes replaced by ",".
 std::wstring JoinIndexBrackets(std::wstring_view indexPart);

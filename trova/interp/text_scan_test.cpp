@@ -24,8 +24,28 @@ TEST(TextScanTest, CountTopLevelChar) {
       {L"), 1", true, true, 1},  // a depth below 0 still counts as top level
   };
   for (const Row& row : rows)
-    EXPECT_EQ(CountTopLevelChar(L',', row.text, row.brackets, row.parens), row.count)
-        << std::string(row.text, row.text + wcslen(row.text));
+    EXPECT_EQ(CountTopLevelChar(L',', row.text, row.brackets, row.parens), row.count) << row.text;
+}
+
+TEST(TextScanTest, FindTopLevel) {
+  struct Row {
+    const wchar_t* text;
+    bool quotes, parens, brackets;
+    size_t pos;
+  };
+  const Row rows[] = {
+      {L"", true, true, true, kNotFound},
+      {L"A.B", true, true, true, 1},
+      {L"\"a.b\".C", true, true, true, 5},
+      {L"\"a.b\".C", false, true, true, 2},
+      {L"F(A.B).C", true, true, true, 6},
+      {L"F(A.B).C", true, false, true, 3},
+      {L"A[B.C]", true, true, false, 3},
+      {L"A[B.C]", true, true, true, kNotFound},
+      {L")A.B", true, true, true, 2},  // a depth below 0 still counts as top level
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(FindTopLevel(row.text, L".", row.quotes, row.parens, row.brackets), row.pos) << row.text;
 }
 
 TEST(TextScanTest, CutTopLevelRespectsQuotesAndNesting) {
@@ -38,6 +58,15 @@ TEST(TextScanTest, CutTopLevelRespectsQuotesAndNesting) {
   EXPECT_EQ(CutTopLevel(rest, L",", delim), L" B");
   EXPECT_EQ(delim, 0);
   EXPECT_TRUE(rest.empty());
+}
+
+TEST(TextScanTest, LastDotOutsideQuotesParenthesesAndBrackets) {
+  const struct {
+    const wchar_t* text;
+    int32_t pos;
+  } rows[] = {{L"A.B.C", 4}, {L"ABC", 0}, {L"A.B(\"x.y\")", 2}, {L"A.B(C.D)", 2},
+              {L"A.B[C.D]", 2}, {L".X", 1}, {L"\"a.b\"", 0}, {L"", 0}};
+  for (const auto& row : rows) EXPECT_EQ(LastDotPos(row.text), row.pos) << row.text;
 }
 
 using IndexSplitTest = InterpTest;

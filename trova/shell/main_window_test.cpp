@@ -2,81 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "trova/common/app_messages.h"
-#include "trova/common/paths.h"
-#include "trova/interp/print_window.h"
-#include "trova/interp/reader.h"
-#include "trova/interp/script.h"
 #include "trova/shell/command_line.h"
 #include "trova/shell/hotkey_tables.h"
-#include "trova/shell/interpreter_wiring.h"
-#include "trova/shell/stop_window.h"
+#include "trova/shell/shell_test_support.h"
 
 namespace trova {
 namespace {
 
-std::vector<std::wstring> g_boxes;
-
-int RecordBox(HWND, std::wstring_view text, UINT, std::wstring_view) {
-  g_boxes.emplace_back(text);
-  return IDOK;
-}
-
-// The three windows as the program entry makes them, without showing them.
-class ShellTest : public ::testing::Test {
+class ShellTest : public testing::ShellWindowsTest {
  protected:
-  ShellTest()
-      : instance_(GetModuleHandleW(nullptr)),
-        main_(instance_),
-        stop_(instance_, main_, script_),
-        print_(script_, instance_, main_.Handle(), false) {
-    NoIniWrite = true;  // the tests never touch the settings file of the machine
-    g_boxes.clear();
-    SetMsgBoxHook(&RecordBox);
-    WireInterpreter(script_, main_);
-    script_.PrintWindow = &print_;
-    main_.ScriptReader = std::make_unique<TReadTqvFile>();
-    main_.Attach(stop_, script_);
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    folder_ = std::wstring(temp) + L"trova_shell_test_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    GetCurrentDirectoryW(MAX_PATH, temp);
-    savedDir_ = temp;
-  }
-  ~ShellTest() override {
-    SetCurrentDirectoryW(savedDir_.c_str());
-    for (const auto& f : files_) DeleteFileW(f.c_str());
-    RemoveDirectoryW(folder_.c_str());
-    SetMsgBoxHook(nullptr);
-    NoIniWrite = false;
-  }
-
-  std::wstring WriteScript(const std::wstring& name, const std::string& text) {
-    const std::wstring path = folder_ + L"\\" + name;
-    std::ofstream(path.c_str(), std::ios::binary) << text;
-    files_.push_back(path);
-    return path;
-  }
-
   std::wstring WindowText(HWND window) {
     wchar_t text[300] = {};
     GetWindowTextW(window, text, 300);
     return text;
   }
-
-  HINSTANCE instance_;
-  TUMain_trova main_;
-  TUScript script_;
-  TFTeisi stop_;
-  TPrintWindow print_;
-  std::wstring folder_;
-  std::wstring savedDir_;
-  std::vector<std::wstring> files_;
 };
 
 TEST_F(ShellTest, LoadScriptFileTakesParametersAndTheRepeatCount) {
@@ -90,21 +32,21 @@ TEST_F(ShellTest, LoadScriptFileTakesParametersAndTheRepeatCount) {
   EXPECT_EQ(script_.OwnWindowTitles[1], L"s.TQV");
   wchar_t dir[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, dir);
-  EXPECT_EQ(std::wstring(dir) + L"\\", folder_ + L"\\");
+  EXPECT_EQ(std::wstring(dir) + L"\\", folder_.path() + L"\\");
 
-  ASSERT_TRUE(main_.LoadScriptFile(folder_ + L"\\s", false, false));  // ".TQV" is added
+  ASSERT_TRUE(main_.LoadScriptFile(folder_.File(L"s"), false, false));  // ".TQV" is added
   EXPECT_EQ(main_.CurrentScript, path);
   ASSERT_TRUE(main_.LoadScriptFile(path + L" -Rx p", false, false));
   EXPECT_EQ(main_.RepeatCount, 0);
   EXPECT_EQ(main_.ScriptParams, (std::vector<std::wstring>{L"-Rx", L"p"}));
-  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(ShellTest, AMissingScriptIsReportedAndNamed) {
-  const std::wstring missing = folder_ + L"\\gone.TQV";
+  const std::wstring missing = folder_.File(L"gone.TQV");
   EXPECT_FALSE(main_.LoadScriptFile(missing, false, true));
   EXPECT_EQ(main_.CurrentScript, missing);
-  EXPECT_EQ(g_boxes, std::vector<std::wstring>{L"FILE Not Found :" + missing});
+  EXPECT_EQ(boxes_, std::vector<std::wstring>{L"FILE Not Found :" + missing});
 }
 
 TEST_F(ShellTest, ALoadErrorFailsThePlayAndShowsTheReadersText) {
@@ -112,8 +54,8 @@ TEST_F(ShellTest, ALoadErrorFailsThePlayAndShowsTheReadersText) {
   ASSERT_TRUE(main_.LoadScriptFile(path, false, true));
   main_.BtnPlayClick();
   EXPECT_TRUE(main_.RunFailed);
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0].rfind(L"FILE Not Found :", 0), 0u) << g_boxes[0];
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].rfind(L"FILE Not Found :", 0), 0u) << boxes_[0];
   EXPECT_EQ(stop_.Mode, kModeIdle);  // back to idle after the play
 }
 
@@ -124,8 +66,8 @@ TEST_F(ShellTest, APreparationErrorFailsThePlayAndForcesTheNextCheck) {
   EXPECT_TRUE(main_.RunFailed);
   EXPECT_TRUE(script_.AbortFlag);
   EXPECT_TRUE(main_.ScriptReader->FileTimes.empty());
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_NE(g_boxes[0].find(L"ENDMODULE(ENDCLASS)"), std::wstring::npos) << g_boxes[0];
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].find(L"ENDMODULE(ENDCLASS)"), std::wstring::npos) << boxes_[0];
 }
 
 TEST_F(ShellTest, ExitCodeOfACommandLineRun) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "trova/common/ini.h"
+#include "trova/interp/test_support.h"
 
 namespace trova {
 namespace {
@@ -31,25 +32,13 @@ TEST(SettingFormats, ItemsFlagsAndNumbers) {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  SettingsFileTest() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    folder_ = std::wstring(temp) + L"trova_settings_test_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    file_ = folder_ + L"\\TROVA.INI";
-  }
-  ~SettingsFileTest() override {
-    DeleteFileW(file_.c_str());
-    DeleteFileW(samplePath_.c_str());
-    RemoveDirectoryW((folder_ + L"\\sample").c_str());
-    RemoveDirectoryW(folder_.c_str());
-  }
   std::wstring Read(const wchar_t* section, const wchar_t* key) {
     return ReadIniString(section, key, file_);
   }
 
-  std::wstring folder_;
-  std::wstring file_;
+  testing::ScratchFolder scratch_;
+  const std::wstring folder_ = scratch_.path();
+  const std::wstring file_ = scratch_.File(L"TROVA.INI");
   std::wstring samplePath_;
 };
 
