@@ -12,6 +12,7 @@
 #include "trova/interp/gui_handover.h"
 #include "trova/interp/log_file.h"
 #include "trova/interp/message_service.h"
+#include "trova/interp/prepare.h"
 #include "trova/interp/prepare_services.h"
 #include "trova/interp/script.h"
 #include "trova/interp/script_threads.h"
@@ -73,22 +74,6 @@ void Release(TUScript& s, void (*release)(TUScript&)) {
 }
 
 }  // namespace
-
-void EmptyPreparedProgram(TUScript& s) {
-  s.PreparedLines.clear();
-  s.PreparedInfo.clear();
-  s.ModuleNames->Clear();
-  s.ProcNames->Clear();
-  s.ProcEntries.clear();
-  s.ProcTable.clear();
-  s.SourceMap.clear();
-  s.DllFuncNames->Clear();
-  s.DllFuncDecls.clear();
-  s.TextBlockNames->Clear();
-  s.TextBlockTexts.clear();
-  s.ConstNames->Clear();
-  s.ConstValues.clear();
-}
 
 void ResetThreadRecords(TUScript& s) {
   ShellOf(s).SetExitCode(0);
@@ -166,7 +151,7 @@ void EndRun(TUScript& s) {
     CsGuard lock(s.WinIdLock);
     s.WinIdTable.clear();
   }
-  EmptyPreparedProgram(s);
+  ClearPreparedProgram(s);
   ResetEvalCache(s);
   {
     CsGuard lock(s.GlobalsLock);

@@ -21,10 +21,6 @@ void ResetThreadRecords(TUScript& s);
 // start empty). Called only when a play repeats.
 void SaveRestoreGlobals(TUScript& s, bool save);
 
-// Empties the prepared program and its name tables (the parsed-expression cache is the
-// caller's to reset).
-void EmptyPreparedProgram(TUScript& s);
-
 // Stops the run's threads and gives back everything the run acquired; flushes the log.
 // Called once per play, also when preparation or checking failed.
 void EndRun(TUScript& s);

@@ -373,7 +373,7 @@ TEST_F(ThreadTest, CtrlTrdPausesResumesAndStopsAThread) {
       "WHILE n < 10\n"
       "WEND\n"
       "CTRLTRD(a, 1)\n"
-      "SLEEP(100)\n"
+      "SLEEP(300)\n"
       "seen = n\n"
       "SLEEP(200)\n"
       "PRINT n = seen\n"
@@ -393,12 +393,15 @@ TEST_F(ThreadTest, CtrlTrdPausesResumesAndStopsAThread) {
   EXPECT_EQ(printed, (Lines{L"True", L"stopped"}));
 }
 
-TEST_F(ThreadTest, ErrorReportOfAThreadWaitsForTheGuiThreadThatIsStuck) {
+TEST_F(ThreadTest, AThreadsBoxShowsOnItselfWhileTheGuiThreadIsStuck) {
   // While the GUI thread is held in a COM call the box shows on the script thread.
-  ASSERT_TRUE(Prepare("THREAD Ask()\n"
-                      "SLEEP(900)\n"
+  ASSERT_TRUE(Prepare("PUBLIC shown = 0\n"
+                      "THREAD Ask()\n"
+                      "WHILE shown = 0\n"
+                      "WEND\n"
                       "PROCEDURE Ask()\n"
                       "  MSGBOX(\"from the thread\")\n"
+                      "  shown = 1\n"
                       "FEND\n"));
   s->MainInComCall = 1;
   Play();
