@@ -153,7 +153,8 @@ void ExecWhile(TUScript& s, THensuFmt& scope) {
         SkipToBlockEnd(s, wend, scope);
         if (scope.ContinueCount > 0) break;
       }
-      if (!NextLoopPass(s, scope)) break;
+      // A body with lines went through ExecLine; an empty one must still serve and stop.
+      if (wend == start + 1 && !NextLoopPass(s, scope)) break;
       pc = start;
     }
     EndLoop(s, scope, wend);
@@ -188,7 +189,7 @@ void ExecRepeat(TUScript& s, THensuFmt& scope) {
         SkipToBlockEnd(s, until, scope);
         if (scope.ContinueCount > 0) break;
       }
-      if (!NextLoopPass(s, scope)) break;
+      if (until == start + 1 && !NextLoopPass(s, scope)) break;
       pc = start + 1;
     }
     EndLoop(s, scope, until);

@@ -72,7 +72,7 @@ void WriteLoopVariable(TUScript& s, THensuFmt& scope, const TLoopVariable& v, Va
 // One step of a loop body at ProgramCounter: a body line, or the CONTINUE taken.
 enum class TBodyStep { Line, NextPass, Leave };
 
-TBodyStep StepLoopBody(TUScript& s, THensuFmt& scope, int32_t next) {
+TBodyStep StepLoopBody(TUScript& s, THensuFmt& scope, int32_t start, int32_t next) {
   int32_t& pc = scope.ProgramCounter;
   if (scope.BreakCount > 0 || scope.ScopeExited || s.AbortFlag) return TBodyStep::Leave;
   if (pc != next && scope.ContinueCount <= 0) {
@@ -84,7 +84,9 @@ TBodyStep StepLoopBody(TUScript& s, THensuFmt& scope, int32_t next) {
     SkipToBlockEnd(s, next, scope);
     if (scope.ContinueCount > 0) return TBodyStep::Leave;
   }
-  return NextLoopPass(s, scope) ? TBodyStep::NextPass : TBodyStep::Leave;
+  // A body with lines went through ExecLine; an empty one must still serve and stop.
+  if (next == start + 1 && !NextLoopPass(s, scope)) return TBodyStep::Leave;
+  return TBodyStep::NextPass;
 }
 
 std::wstring NonNumeric() {
@@ -142,7 +144,7 @@ void ExecForTo(TUScript& s, THensuFmt& scope) {
         if ((step > 0 && current > last) || (step < 0 && current < last)) break;
         pc = start + 1;
       }
-      const TBodyStep stepped = StepLoopBody(s, scope, next);
+      const TBodyStep stepped = StepLoopBody(s, scope, start, next);
       if (stepped == TBodyStep::Leave) break;
       if (stepped == TBodyStep::Line) continue;
       pc = start;
@@ -175,7 +177,7 @@ void ExecForIn(TUScript& s, THensuFmt& scope) {
         pc = start + 1;
         ++i;
       }
-      const TBodyStep stepped = StepLoopBody(s, scope, next);
+      const TBodyStep stepped = StepLoopBody(s, scope, start, next);
       if (stepped == TBodyStep::Leave) break;
       if (stepped == TBodyStep::Line) continue;
       pc = start;
