@@ -154,8 +154,15 @@ TRunResult TTrovaLauncher::Run(const std::wstring& script, const std::wstring& p
   startup.hStdOutput = errors;
   startup.hStdError = errors;
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(exe_.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, folder.c_str(), &startup, &process);
+  // Under a heavily loaded Wine server a start now and then fails with an internal
+  // error before the program runs at all: it is tried again.
+  BOOL started = FALSE;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessW(exe_.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             folder.c_str(), &startup, &process);
+    if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+  }
   CloseHandle(errors);
   if (!started) {
     result.abortReason = L"Trova did not start (error " + std::to_wstring(GetLastError()) + L")";
