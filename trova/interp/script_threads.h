@@ -70,8 +70,9 @@ int32_t StartScriptThread(TUScript& s, THensuFmt& callee, int32_t bodyLength, TH
 // The thread of a scope's slot, or nullptr (GUI-thread scopes included).
 CreThread* ThreadOfScope(TUScript& s, const THensuFmt& scope);
 
-// The run state of the thread in a slot (0 when the slot is empty); the state is changed
-// only for a slot that holds a thread.
+// The run state of the thread in a slot (0 when the slot is empty), read without a lock:
+// for a thread's own slot, which stays its own while it runs. The state is changed (under
+// ThreadSlotLock) only for a slot that holds a thread.
 int32_t ScriptThreadState(TUScript& s, int32_t slot);
 void SetScriptThreadState(TUScript& s, int32_t slot, int32_t state);
 
