@@ -11,26 +11,26 @@ bool SameText(const std::wstring& a, const std::wstring& b) {
   return lstrcmpiW(a.c_str(), b.c_str()) == 0;
 }
 
-bool Matches(HWND hwnd, const WindowSpec& spec) {
-  if (spec.hwnd && hwnd != spec.hwnd) return false;
-  if (spec.visibleOnly && !IsWindowVisible(hwnd)) return false;
-  if (!spec.windowClass.empty() && !SameText(ClassOf(hwnd), spec.windowClass)) return false;
+bool Matches(HWND hwnd, const WindowSpec& want) {
+  if (want.hwnd && hwnd != want.hwnd) return false;
+  if (want.visibleOnly && !IsWindowVisible(hwnd)) return false;
+  if (!want.windowClass.empty() && !SameText(ClassOf(hwnd), want.windowClass)) return false;
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
-  if (spec.pid && pid != spec.pid) return false;
-  if (!spec.exe.empty() && !SameText(ProcessExeName(pid), spec.exe)) return false;
-  if (!spec.title.empty() && !SameText(TextOf(hwnd), spec.title)) return false;
+  if (want.pid && pid != want.pid) return false;
+  if (!want.exe.empty() && !SameText(ProcessExeName(pid), want.exe)) return false;
+  if (!want.title.empty() && !SameText(TextOf(hwnd), want.title)) return false;
   return true;
 }
 
 struct TopSearch {
-  const WindowSpec* spec;
+  const WindowSpec* want;
   std::vector<HWND> found;
 };
 
 BOOL CALLBACK CollectTop(HWND hwnd, LPARAM param) {
   auto* search = reinterpret_cast<TopSearch*>(param);
-  if (Matches(hwnd, *search->spec)) search->found.push_back(hwnd);
+  if (Matches(hwnd, *search->want)) search->found.push_back(hwnd);
   return TRUE;
 }
 
@@ -87,26 +87,26 @@ std::wstring ProcessExeName(DWORD pid) {
   return name;
 }
 
-std::vector<HWND> FindWindows(const WindowSpec& spec) {
-  TopSearch search{&spec, {}};
+std::vector<HWND> FindWindows(const WindowSpec& want) {
+  TopSearch search{&want, {}};
   EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
-HWND WaitForWindow(const WindowSpec& spec, DWORD timeoutMs) {
+HWND WaitForWindow(const WindowSpec& want, DWORD timeoutMs) {
   const ULONGLONG end = GetTickCount64() + timeoutMs;
   for (;;) {
-    auto found = FindWindows(spec);
+    auto found = FindWindows(want);
     if (!found.empty()) return found.front();
     if (GetTickCount64() >= end) return nullptr;
     Sleep(50);
   }
 }
 
-bool WaitUntilGone(const WindowSpec& spec, DWORD timeoutMs) {
+bool WaitUntilGone(const WindowSpec& want, DWORD timeoutMs) {
   const ULONGLONG end = GetTickCount64() + timeoutMs;
   for (;;) {
-    if (FindWindows(spec).empty()) return true;
+    if (FindWindows(want).empty()) return true;
     if (GetTickCount64() >= end) return false;
     Sleep(50);
   }
@@ -123,16 +123,16 @@ std::vector<ChildInfo> ListChildren(HWND top) {
   return children;
 }
 
-HWND FindChild(HWND top, const ChildSpec& spec) {
-  if (spec.Empty()) return top;
+HWND FindChild(HWND top, const ChildSpec& want) {
+  if (want.Empty()) return top;
   int seen = 0;
   for (HWND hwnd : Descendants(top)) {
-    if (spec.id >= 0 && GetDlgCtrlID(hwnd) != spec.id) continue;
-    if (!spec.windowClass.empty() && !SameText(ClassOf(hwnd), spec.windowClass)) continue;
-    if (!spec.text.empty() && WithoutAmpersands(TextOf(hwnd)) != WithoutAmpersands(spec.text)) {
+    if (want.id >= 0 && GetDlgCtrlID(hwnd) != want.id) continue;
+    if (!want.windowClass.empty() && !SameText(ClassOf(hwnd), want.windowClass)) continue;
+    if (!want.text.empty() && WithoutAmpersands(TextOf(hwnd)) != WithoutAmpersands(want.text)) {
       continue;
     }
-    if (seen++ == spec.nth) return hwnd;
+    if (seen++ == want.nth) return hwnd;
   }
   return nullptr;
 }
@@ -188,9 +188,9 @@ void PostCommand(HWND hwnd, int id) {
 }
 
 std::vector<HWND> FindDialogs(const WindowSpec& processes) {
-  WindowSpec spec = processes;
-  spec.windowClass = L"#32770";
-  return FindWindows(spec);
+  WindowSpec want = processes;
+  want.windowClass = L"#32770";
+  return FindWindows(want);
 }
 
 std::wstring DialogText(HWND dialog) {

@@ -45,14 +45,14 @@ struct ToolButton {
   RECT rect;  // toolbar client coordinates
 };
 
-std::vector<HWND> FindWindows(const WindowSpec& spec);
+std::vector<HWND> FindWindows(const WindowSpec& want);
 // Waits up to timeoutMs for a first match; null when there is none.
-HWND WaitForWindow(const WindowSpec& spec, DWORD timeoutMs);
+HWND WaitForWindow(const WindowSpec& want, DWORD timeoutMs);
 // Waits until nothing matches; false when something still does.
-bool WaitUntilGone(const WindowSpec& spec, DWORD timeoutMs);
+bool WaitUntilGone(const WindowSpec& want, DWORD timeoutMs);
 
 std::vector<ChildInfo> ListChildren(HWND top);
-HWND FindChild(HWND top, const ChildSpec& spec);
+HWND FindChild(HWND top, const ChildSpec& want);
 
 std::wstring ClassOf(HWND hwnd);
 std::wstring TextOf(HWND hwnd);

@@ -107,23 +107,23 @@ bool Parse(int argc, wchar_t** argv, Options* options) {
 }
 
 WindowSpec WindowOf(const Options& o) {
-  WindowSpec spec;
-  spec.windowClass = o.Get(L"class");
-  spec.title = o.Get(L"title");
-  spec.exe = o.Get(L"exe");
-  spec.pid = static_cast<DWORD>(o.Number(L"pid", 0));
-  spec.hwnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(o.Number(L"hwnd", 0)));
-  spec.visibleOnly = !o.all;
-  return spec;
+  WindowSpec want;
+  want.windowClass = o.Get(L"class");
+  want.title = o.Get(L"title");
+  want.exe = o.Get(L"exe");
+  want.pid = static_cast<DWORD>(o.Number(L"pid", 0));
+  want.hwnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(o.Number(L"hwnd", 0)));
+  want.visibleOnly = !o.all;
+  return want;
 }
 
 ChildSpec ChildOf(const Options& o) {
-  ChildSpec spec;
-  spec.id = static_cast<int>(o.Number(L"id", -1));
-  spec.windowClass = o.Get(L"child-class");
-  spec.text = o.Get(L"child-text");
-  spec.nth = static_cast<int>(o.Number(L"nth", 0));
-  return spec;
+  ChildSpec want;
+  want.id = static_cast<int>(o.Number(L"id", -1));
+  want.windowClass = o.Get(L"child-class");
+  want.text = o.Get(L"child-text");
+  want.nth = static_cast<int>(o.Number(L"nth", 0));
+  return want;
 }
 
 int ListDialogs(const WindowSpec& processes, DWORD timeoutMs, const std::wstring& button,

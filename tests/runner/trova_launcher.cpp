@@ -55,20 +55,20 @@ std::wstring BoxText(HWND box) {
 
 // The script has printed: its print window is shown.
 bool PrintWindowShown(DWORD processId) {
-  guidriver::WindowSpec spec;
-  spec.windowClass = L"TUScript";
-  spec.pid = processId;
-  return !guidriver::FindWindows(spec).empty();
+  guidriver::WindowSpec want;
+  want.windowClass = L"TUScript";
+  want.pid = processId;
+  return !guidriver::FindWindows(want).empty();
 }
 
 // Presses the STOP button of the process's stop window (shown or not); false when there
 // is none.
 bool PressStop(DWORD processId) {
-  guidriver::WindowSpec spec;
-  spec.windowClass = L"TFTeisi";
-  spec.pid = processId;
-  spec.visibleOnly = false;
-  for (HWND window : guidriver::FindWindows(spec)) {
+  guidriver::WindowSpec want;
+  want.windowClass = L"TFTeisi";
+  want.pid = processId;
+  want.visibleOnly = false;
+  for (HWND window : guidriver::FindWindows(want)) {
     guidriver::ChildSpec child;
     child.windowClass = L"Button";
     child.text = L"STOP";

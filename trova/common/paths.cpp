@@ -24,10 +24,6 @@ bool HasSlashOutsideQuotes(std::wstring_view s) {
   return PosOutsideQuotes(L"\\", s, false, false) > 0 || PosOutsideQuotes(L"/", s, false, false) > 0;
 }
 
-bool StartsWith(std::wstring_view s, std::wstring_view p) {
-  return s.size() >= p.size() && s.substr(0, p.size()) == p;
-}
-
 // folder + "\" + rest, without doubling a backslash the folder already ends with.
 std::wstring JoinPath(std::wstring_view folder, std::wstring_view rest) {
   std::wstring r(folder);
@@ -98,8 +94,8 @@ std::wstring ExpandRelativePath(std::wstring_view path) {
   const std::wstring cur = AsciiUpperCase(GetCurrentDirStr());
   std::wstring p(path);
   if (!HasSlashOutsideQuotes(p)) p = JoinPath(cur, p);
-  if (StartsWith(p, L".\\") || StartsWith(p, L"./")) p = JoinPath(cur, std::wstring_view(p).substr(2));
-  if (StartsWith(p, L"..\\") || StartsWith(p, L"../")) p = UpToLastBackslash(cur) + p.substr(3);
+  if (p.starts_with(L".\\") || p.starts_with(L"./")) p = JoinPath(cur, std::wstring_view(p).substr(2));
+  if (p.starts_with(L"..\\") || p.starts_with(L"../")) p = UpToLastBackslash(cur) + p.substr(3);
   return p;
 }
 
@@ -123,8 +119,8 @@ std::wstring ResolveScriptName(std::wstring_view name, std::wstring_view baseFol
   if (baseFolder.empty()) return ExpandRelativePath(n);
   n = ReplaceOutsideQuotes(n, L"/", L"\\");
   if (n.find(L'\\') == std::wstring::npos) return JoinPath(baseFolder, n);
-  if (StartsWith(n, L".\\")) return JoinPath(baseFolder, std::wstring_view(n).substr(2));
-  if (StartsWith(n, L"..\\")) return UpToLastBackslash(baseFolder) + n.substr(3);
+  if (n.starts_with(L".\\")) return JoinPath(baseFolder, std::wstring_view(n).substr(2));
+  if (n.starts_with(L"..\\")) return UpToLastBackslash(baseFolder) + n.substr(3);
   return n;
 }
 

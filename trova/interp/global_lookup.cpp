@@ -7,10 +7,6 @@
 namespace trova {
 namespace {
 
-bool StartsWith(std::wstring_view s, std::wstring_view prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
 // The module name the WITH target stands for, or null when it is no text.
 const std::wstring* WithModuleText(const THensuFmt& scope) {
   return scope.WithTarget.isWideText() ? &scope.WithTarget.wideString() : nullptr;
@@ -57,7 +53,7 @@ int32_t FindGlobalIndex(TUScript& s, const std::wstring& name, const THensuFmt& 
       if (!target) return -1;
       qualified.assign(*target).append(name);
     } else if (hasDot) {
-      if (StartsWith(name, L"THIS.") && name.size() > 5) {
+      if (name.starts_with(L"THIS.") && name.size() > 5) {
         qualified.assign(scope.ModuleName).append(1, L'.').append(name, 5);
       } else {
         qualified.assign(name);
@@ -77,7 +73,7 @@ bool IsModuleMember(TUScript& s, const std::wstring& name, const THensuFmt& scop
     const std::wstring* target = WithModuleText(scope);
     return target && LookupIn(s.ModuleNames.get(), *target) >= 0;
   }
-  if (!scope.ModuleName.empty() && (StartsWith(name, L"THIS.") || StartsWith(name, L"GLOBAL.")))
+  if (!scope.ModuleName.empty() && (name.starts_with(L"THIS.") || name.starts_with(L"GLOBAL.")))
     return true;
   const size_t dot = name.find(L'.');
   if (dot == std::wstring::npos) return LookupIn(s.ModuleNames.get(), name) >= 0;
@@ -128,9 +124,9 @@ int32_t FindProcedure(TUScript& s, const std::wstring& name, int32_t kindMask,
       const std::wstring* target = WithModuleText(scope);
       if (!target || LookupIn(s.ModuleNames.get(), *target) < 0) return -1;
       qualified.assign(*target).append(name);
-    } else if (StartsWith(name, L"THIS.")) {
+    } else if (name.starts_with(L"THIS.")) {
       qualified.assign(module).append(1, L'.').append(name, 5);
-    } else if (StartsWith(name, L"GLOBAL.")) {
+    } else if (name.starts_with(L"GLOBAL.")) {
       qualified.assign(name, 7);
     } else if (hasDot) {
       qualified.assign(name);

@@ -6,22 +6,11 @@
 #include "trova/interp/expr_cache.h"
 #include "trova/interp/gui_handover.h"
 #include "trova/interp/predefined_constants.h"
+#include "trova/interp/predefined_names.h"
 #include "trova/interp/script_threads.h"
 
 namespace trova {
 namespace {
-
-std::wstring ModulePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 // TROVA.LOG for trova.exe.
 std::wstring LogNameOf(const std::wstring& exePath) {
@@ -44,7 +33,7 @@ TUScript::TUScript() {
   BuiltinConstTable = std::make_unique<TUZHash>(false, false);
 
   GuiThreadId = GetCurrentThreadId();
-  ExecutablePath = ModulePath();
+  ExecutablePath = RunningProgramPath();
   LogFileName = LogNameOf(ExecutablePath);
 
   TrueValue = Value::Bool(true);
