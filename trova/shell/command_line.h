@@ -31,6 +31,9 @@ TCommandLine ParseCommandLine(const std::vector<std::wstring>& args);
 // The arguments of this process after the program name.
 std::vector<std::wstring> ProcessArguments();
 
+// The text with its extension replaced (or, without one, appended).
+std::wstring ChangeFileExt(const std::wstring& text, const std::wstring& ext);
+
 // A script text as LoadScriptFile receives it (file, then parameters).
 struct TScriptText {
   std::wstring File;  // up to and including the first ".TQV", trimmed

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "trova/interp/shell_services.h"
+#include "trova/shell/task_tray.h"
 
 namespace trova {
 
 class TFTeisi;
 class TReadTqvFile;
 class TUScript;
+struct TToolMenuState;
+enum class TToolProgram;
 
 // Messages of the main window (other instances and the shell rely on the numbers).
 constexpr UINT WM_APP_AUTOPLAY = 0x8002;
@@ -46,6 +49,7 @@ class TUMain_trova : public TShellServices {
 
   HWND Handle() const { return hwnd_; }
   HWND AppWindow() const { return appWindow_; }
+  HINSTANCE Instance() const { return instance_; }
   std::wstring Caption() const;
   RECT Bounds() const;
   // The exit code the process ends with (0 unless a command-line or exe-mode run ended).
@@ -62,6 +66,24 @@ class TUMain_trova : public TShellServices {
   void WaitHotKeyRelease(const std::wstring& setting);
   // Ends a recording in progress (nothing when none runs).
   void StopRecording();
+
+  // --- the tool bar at work: load and save, keys, tool menu, tray, dropped files
+  void BtnLoadClick();
+  void BtnSaveClick();
+  // Saves RecordedLines under the chosen name with ".TQV" (asking before an overwrite);
+  // true when saved.
+  bool SaveRecordedLinesAs(const std::wstring& chosen);
+  void FormKeyPress(wchar_t key);
+  void BtnTolClick();
+  void OnMenuCommand(UINT id);
+  void NTskTriClick();
+  void EnterTaskTray();
+  void LeaveTaskTray();
+  void OnDropFiles(HDROP drop);
+  // One of the dialogs the scheduler waits for (options, launch list, About) is open.
+  bool AnyDialogOpen() const {
+    return OptionsDialog != nullptr || LaunchListDialog != nullptr || AboutDialog != nullptr;
+  }
 
   // --- TShellServices
   HWND MainWindowHandle() override { return hwnd_; }
@@ -122,6 +144,12 @@ class TUMain_trova : public TShellServices {
   bool KeepPrintWindow = false;
   // The last play or load failed: a command-line run then ends with kFailedRunExitCode.
   bool RunFailed = false;
+  TTrayIcon TrayIcon;  // TrayIconData
+  UINT TaskbarCreatedMsg = 0;
+  // The open options dialog, launch list and About box (null while closed).
+  HWND OptionsDialog = nullptr;
+  HWND LaunchListDialog = nullptr;
+  HWND AboutDialog = nullptr;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -139,6 +167,20 @@ class TUMain_trova : public TShellServices {
   void ResumeAfterRestart();
   void StartInteractiveServices();
   void StartScheduler();
+
+  // The tool bar at work (its own files).
+  void ListenToButtons();
+  void SetUpToolBar();
+  void StartTrayAndMenus();
+  bool HandleToolBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  bool OnSysCommand(WPARAM command);
+  void FormMouseDown(HWND control, POINT at);
+  TToolMenuState ToolMenuState() const;
+  void PopupMenuAt(HMENU menu, POINT at);
+  void OnToolHotKey(WPARAM id);
+  void OnTrayIconMessage(LPARAM mouseMessage);
+  void OnTaskbarCreated();
+  void StartToolProgram(TToolProgram program);
 
   // Posted start-up work and window events.
   void OnAutoPlayMessage();
@@ -164,6 +206,7 @@ class TUMain_trova : public TShellServices {
   HWND btnPlay_ = nullptr;
   HWND btnRec_ = nullptr;
   HWND btnTol_ = nullptr;
+  HWND hints_ = nullptr;  // the buttons' hints (Japanese systems only)
   TFTeisi* stop_ = nullptr;
   TUScript* script_ = nullptr;
   bool firstShowDone_ = false;

@@ -128,6 +128,7 @@ void TUMain_trova::ApplyWindowSettings() {
   if (SettingFlag(ReadIniString(L"SET", L"StayOnTop"))) {
     SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  SetUpToolBar();
   mainCaption_ = L"Trova Pro";
   SetWindowTextW(hwnd_, mainCaption_.c_str());
 }
@@ -147,6 +148,7 @@ void TUMain_trova::FormShow() {
   ResumeAfterRestart();
   if (RunModeValue < kRunCommandLine && !ExeMode) StartInteractiveServices();
   if (StartHidden) PostMessageW(hwnd_, WM_APP_HIDEMAIN, 0, 0);
+  StartTrayAndMenus();
   if (!CommandLineScript.empty() || ExeMode || ResumePlay) {
     PostMessageW(hwnd_, WM_APP_AUTOPLAY, 0, 0);
   }
@@ -200,11 +202,9 @@ bool TUMain_trova::ApplyInstancePolicy() {
 }
 
 // Seams of the first show, filled as their parts arrive: conversion ("/a"), resuming
-// after a restart, the interactive services (hotkeys, message filter, tray, launch menu
-// and schedule) and the scheduler's clock.
+// after a restart and the scheduler's clock.
 void TUMain_trova::ConvertCommandLineScript() {}
 void TUMain_trova::ResumeAfterRestart() {}
-void TUMain_trova::StartInteractiveServices() {}
 void TUMain_trova::StartScheduler() {}
 
 void TUMain_trova::OnAutoPlayMessage() {
