@@ -159,18 +159,16 @@ bool TUMain_trova::HandleToolBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
   }
   switch (msg) {
     case WM_COMMAND: {
-      const HWND from = reinterpret_cast<HWND>(lParam);
-      if (from == nullptr && HIWORD(wParam) == 0 && LOWORD(wParam) >= kCmdTaskTray &&
-          LOWORD(wParam) <= kCmdExit) {
-        OnMenuCommand(LOWORD(wParam));
-        return true;
-      }
+      // Button clicks and menu items both come with code 0.
       if (HIWORD(wParam) != BN_CLICKED) return false;
-      if (from != nullptr && from == btnLoad_) {
+      const int id = LOWORD(wParam);
+      if (id >= static_cast<int>(kCmdTaskTray) && id <= static_cast<int>(kCmdExit)) {
+        OnMenuCommand(static_cast<UINT>(id));
+      } else if (id == GetDlgCtrlID(btnLoad_)) {
         BtnLoadClick();
-      } else if (from != nullptr && from == btnSave_) {
+      } else if (id == GetDlgCtrlID(btnSave_)) {
         BtnSaveClick();
-      } else if (from != nullptr && from == btnTol_) {
+      } else if (id == GetDlgCtrlID(btnTol_)) {
         BtnTolClick();
       } else {
         return false;

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The tool bar at work: Save without a recording, Load through the open dialog with a
+# run count, Play by button and by key, the tool menu by key and by a right press, the
+# tool button during a run, and Exit storing the window's position.
+. "$(dirname "$0")/gui_lib.sh" "$@"
+
+printf 'PRINT "played"\r\n' >"$WORK/s.tqv"
+printf 'PRINT "long started"\r\nWHILE TRUE\r\nWEND\r\n' >"$WORK/long.tqv"
+write_ini "Position=100,100"
+start_trova
+main_window || { fail "the main window did not open"; exit; }
+wait_until 10 main_visible || fail "the main window is not shown"
+W=(--class TUMain_trova --exe "$NAME.exe" --all)
+
+# Save with nothing recorded.
+drive command "${W[@]}" --id 102
+expect_eq "save without a recording" "$(printf 'Trova\nThere are no valid data')" \
+  "$(drive msgbox --exe "$NAME.exe" --timeout 5000 | tr -d '\r')"
+
+# Load with a run count of 3: the caption names the script, Play plays it three times.
+load_script "$WORK/s.tqv" 3
+expect_eq caption "s.tqv" "$(caption)"
+expect_eq "Play enabled, Save disabled" "1 0" \
+  "$(drive state "${W[@]}" --id 103 | cut -f1) $(drive state "${W[@]}" --id 102 | cut -f1)"
+drive click "${W[@]}" --id 103
+wait_until 20 log_has 3 || fail "Play did not play three times"
+wait_until 10 idle || fail "the run did not end"
+expect_eq "three repetitions" "$(printf 'played\nplayed\nplayed')" "$(log_lines)"
+
+# "P" plays, "O" opens the tool menu.
+drive type "${W[@]}" --text p
+wait_until 20 log_has 6 || fail "P did not play"
+wait_until 10 idle
+drive type "${W[@]}" --text O
+popup_menu --keys escape >/dev/null || fail "O opened no tool menu"
+wait_until 5 no_popup_menu || fail "the tool menu stays open"
+
+# A right press on Play opens the tool menu near the press.
+IFS=, read -r x y _ _ <<<"$(drive rect "${W[@]}")"
+drive rclick "${W[@]}" --id 103 --x 10 --y 6
+menu=$(popup_menu --keys escape) || fail "a right press opened no tool menu"
+expect_eq "tool menu at the right press" "$((x + 15)),$((y + 26))" "$(cut -d, -f1,2 <<<"$menu")"
+wait_until 5 no_popup_menu
+
+# During a run the tool button and "O" open nothing.
+load_script "$WORK/long.tqv"
+drive click "${W[@]}" --id 103
+wait_until 20 playing || fail "the long script did not start"
+drive command "${W[@]}" --id 105
+drive type "${W[@]}" --text O
+no_popup_menu || fail "the tool menu opened during a run"
+drive click --class TFTeisi --exe "$NAME.exe" --id 100
+wait_until 20 idle || fail "STOP did not end the run"
+
+# Exit from the tool menu closes the program and stores where the window was.
+drive move "${W[@]}" --x 150 --y 120
+drive type "${W[@]}" --text o
+popup_menu --keys up,enter >/dev/null || fail "no tool menu for Exit"
+pid=${TROVA_PIDS[0]}
+wait_until 20 bash -c "! kill -0 $pid 2>/dev/null" || fail "Exit did not end the program"
+expect_eq "stored position" "150,120" "$(ini_value SET Position)"
