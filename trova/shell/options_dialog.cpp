@@ -140,8 +140,8 @@ INT_PTR CALLBACK OptionsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
 
 }  // namespace
 
-TShellOptions LoadOptionsAndHotKeys(TUMain_trova& main) {
-  const TShellOptions options = ReadShellOptions();
+TShellOptions LoadOptionsAndHotKeys(TUMain_trova& main, const std::wstring& file) {
+  const TShellOptions options = ReadShellOptions(file);
   main.StopKeyIndex = options.Stop.KeyIndex;
   main.StopKeyModifier = options.Stop.ModifierIndex;
   main.RegisterHotKeyId(HK_PLAY, options.Play.ModifierIndex, options.Play.KeyIndex);

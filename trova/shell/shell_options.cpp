@@ -42,7 +42,8 @@ THotKeyChoice ReadHotKey(const std::wstring& file, const THotKeySlot& slot) {
 
 }  // namespace
 
-THotKeyChoice ParseHotKeySetting(const std::wstring& value, THotKeyChoice defaults) {
+THotKeyChoice ParseHotKeySetting(const std::wstring& setting, THotKeyChoice defaults) {
+  const std::wstring value = TrimText(setting);
   const size_t cut = value.find_first_of(L", ");
   const std::wstring keyText = TrimText(value.substr(0, cut));
   const std::wstring modifierText = cut == std::wstring::npos ? std::wstring() : TrimText(value.substr(cut + 1));
