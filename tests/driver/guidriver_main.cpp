@@ -37,8 +37,8 @@ constexpr wchar_t kUsage[] =
     L"            title and texts, press --button T (default OK)\n"
     L"  sweep     close every dialog box of the WINDOW's process; exit 3 when there was one\n"
     L"  rect      print the window's or child's screen rectangle: x,y,w,h\n"
-    L"  state     print enabled (1/0) and the check state of a button or the selected\n"
-    L"            index of a combo box\n"
+    L"  state     print enabled (1/0) and the check state of a button, the selected index\n"
+    L"            of a combo box, or iconic/normal for the window itself\n"
     L"  select    select item --index N of a combo box (its owner is told)\n"
     L"  move      move the window to --x X --y Y\n"
     L"  rclick    right press and release at client point --x X --y Y of the window or child\n"
@@ -250,7 +250,9 @@ int Run(const std::wstring& command, const Options& o) {
     Print(RectText(target) + L"\n");
   } else if (command == L"state") {
     std::wstring state = IsWindowEnabled(target) ? L"1" : L"0";
-    if (ClassOf(target) == L"ComboBox") {
+    if (target == top) {
+      state += IsIconic(target) ? L"\ticonic" : L"\tnormal";
+    } else if (ClassOf(target) == L"ComboBox") {
       state += L"\t" + std::to_wstring(SendMessageW(target, CB_GETCURSEL, 0, 0));
     } else if (ClassOf(target) == L"Button") {
       state += L"\t" + std::to_wstring(SendMessageW(target, BM_GETCHECK, 0, 0));

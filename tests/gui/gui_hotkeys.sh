@@ -31,18 +31,15 @@ load_script "$WORK/long.tqv"
 chord ALT+F1
 wait_until 20 playing || fail "ALT+F1 did not play the long script"
 chord ALT+F1
-wait_until 5 bash -c "[ \"\$($WINE_RUN $DRIVER text ${W[*]} | tr -d '\r')\" == Pause...long.tqv ]" ||
-  fail "no pause: caption [$(caption)]"
+wait_until 5 caption_is Pause...long.tqv || fail "no pause: caption [$(caption)]"
 expect_eq "stop window in pause" "Pause...long.tqv" "$(drive text --class TFTeisi --exe "$NAME.exe" | tr -d '\r')"
 chord ALT+F1
-wait_until 5 bash -c "[ \"\$($WINE_RUN $DRIVER text ${W[*]} | tr -d '\r')\" == long.tqv ]" ||
-  fail "no resume: caption [$(caption)]"
+wait_until 5 caption_is long.tqv || fail "no resume: caption [$(caption)]"
 chord ALT+F11
 wait_until 20 idle || fail "the stop hotkey did not end the run"
 
 chord CTRL+ALT+W
-wait_until 5 bash -c "! $WINE_RUN $DRIVER find --class TUMain_trova --exe $NAME.exe >/dev/null" ||
-  fail "CTRL+ALT+W did not go into the tray"
+wait_until 5 hidden || fail "CTRL+ALT+W did not go into the tray"
 chord CTRL+ALT+W
 wait_until 5 main_visible || fail "CTRL+ALT+W did not come back from the tray"
 end_trovas
@@ -58,8 +55,7 @@ chord ALT+F1
 wait_until 20 log_has 2 || fail "ALT+F1 did not play with PlayHotKey 99,2"
 wait_until 10 idle
 chord CTRL+ALT+W
-wait_until 5 bash -c "! $WINE_RUN $DRIVER find --class TUMain_trova --exe $NAME.exe >/dev/null" ||
-  fail "the tray hotkey does not work with PlayHotKey 99,2"
+wait_until 5 hidden || fail "the tray hotkey does not work with PlayHotKey 99,2"
 chord CTRL+ALT+W
 wait_until 5 main_visible || fail "CTRL+ALT+W did not come back"
 
@@ -76,4 +72,4 @@ wait_until 20 idle || fail "the stop key did not stop the first instance"
 sleep 1
 kill -0 "$second" 2>/dev/null || fail "the stop key stopped the second instance as well"
 chord ALT+F11
-wait_until 20 bash -c "! kill -0 $second 2>/dev/null" || fail "the freed stop key did not stop the second instance"
+wait_until 20 ended "$second" || fail "the freed stop key did not stop the second instance"

@@ -70,8 +70,12 @@ wait_until() {
   done
   return 1
 }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+hidden() { main_window && ! main_visible; }
+caption_is() { [ "$(caption)" == "$1" ]; }
 playing() { drive find --class TFTeisi --exe "$NAME.exe" >/dev/null; }
-idle() { ! playing && main_visible; }
+not_playing() { ! playing; }
+idle() { not_playing && main_visible; }
 log_count() { log_lines | wc -l; }
 log_has() { [ "$(log_count)" -ge "$1" ]; }
 
@@ -99,7 +103,7 @@ end_trovas() {
   for pid in "${TROVA_PIDS[@]}"; do
     kill -0 "$pid" 2>/dev/null || continue
     drive close --class TUMain_trova --exe "$NAME.exe" --all --timeout 0 >/dev/null 2>&1
-    wait_until 10 bash -c "! kill -0 $pid 2>/dev/null" || kill "$pid" 2>/dev/null
+    wait_until 10 ended "$pid" || kill "$pid" 2>/dev/null
   done
   TROVA_PIDS=()
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The tool bar at work: Save without a recording, Load through the open dialog with a
 # run count, Play by button and by key, the tool menu by key and by a right press, the
-# tool button during a run, and Exit storing the window's position.
+# tool button during a run, the own Minimize command, and Exit storing the position.
 . "$(dirname "$0")/gui_lib.sh" "$@"
 
 printf 'PRINT "played"\r\n' >"$WORK/s.tqv"
@@ -35,6 +35,11 @@ drive type "${W[@]}" --text O
 popup_menu --keys escape >/dev/null || fail "O opened no tool menu"
 wait_until 5 no_popup_menu || fail "the tool menu stays open"
 
+# Keys reach the window through a button that has the focus too.
+drive type "${W[@]}" --id 103 --text O
+popup_menu --keys escape >/dev/null || fail "O on the Play button opened no tool menu"
+wait_until 5 no_popup_menu
+
 # A right press on Play opens the tool menu near the press.
 IFS=, read -r x y _ _ <<<"$(drive rect "${W[@]}")"
 drive rclick "${W[@]}" --id 103 --x 10 --y 6
@@ -52,10 +57,17 @@ no_popup_menu || fail "the tool menu opened during a run"
 drive click --class TFTeisi --exe "$NAME.exe" --id 100
 wait_until 20 idle || fail "STOP did not end the run"
 
+# The system menu's own Minimize command (id 10), and back.
+drive post "${W[@]}" --msg 0x112 --wparam 10
+window_is() { [ "$(drive state "${W[@]}" | cut -f2 | tr -d '\r')" == "$1" ]; }
+wait_until 5 window_is iconic || fail "command 10 did not minimize"
+drive post "${W[@]}" --msg 0x112 --wparam 0xF120
+wait_until 5 window_is normal || fail "restore did not bring the window back"
+
 # Exit from the tool menu closes the program and stores where the window was.
 drive move "${W[@]}" --x 150 --y 120
 drive type "${W[@]}" --text o
 popup_menu --keys up,enter >/dev/null || fail "no tool menu for Exit"
 pid=${TROVA_PIDS[0]}
-wait_until 20 bash -c "! kill -0 $pid 2>/dev/null" || fail "Exit did not end the program"
+wait_until 20 ended "$pid" || fail "Exit did not end the program"
 expect_eq "stored position" "150,120" "$(ini_value SET Position)"

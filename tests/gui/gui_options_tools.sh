@@ -39,8 +39,8 @@ expect_eq "combo items" "55 6" "$(drive items "${D[@]}" --id 1024 | wc -l) $(dri
 
 # Low level, no clipboard, no superfluous moves, play on ALT+F5; OK stores it.
 drive click "${D[@]}" --id 1002
-wait_until 5 bash -c "[ \"\$($WINE_RUN $DRIVER state --class '#32770' --exe $NAME.exe --id 1004 | cut -f1)\" == 1 ]" ||
-  fail "low-level recording did not enable its options"
+enabled() { [ "$(state "$1" | cut -f1)" == 1 ]; }
+wait_until 5 enabled 1004 || fail "low-level recording did not enable its options"
 drive click "${D[@]}" --id 1004
 drive click "${D[@]}" --id 1006
 drive select "${D[@]}" --id 1024 --index 23

@@ -7,7 +7,6 @@
 printf 'PRINT "long started"\r\nWHILE TRUE\r\nWEND\r\n' >"$WORK/long.tqv"
 W=(--class TUMain_trova --exe "$NAME.exe" --all)
 icon() { drive post "${W[@]}" --msg 0x8006 --wparam 1 --lparam "$1"; }  # WM_APP_TRAYICON
-hidden() { main_window && ! main_visible; }
 menu_height() { cut -d, -f4 <<<"$1"; }
 
 write_ini "StopHotKey=7,2"
@@ -36,7 +35,7 @@ icon 0x201
 icon 0x204
 no_popup_menu || fail "the icon opened a menu during a run"
 drive click --class TFTeisi --exe "$NAME.exe" --id 100
-wait_until 20 bash -c "! $WINE_RUN $DRIVER find --class TFTeisi --exe $NAME.exe >/dev/null" || fail "STOP did not end the run"
+wait_until 20 not_playing || fail "STOP did not end the run"
 wait_until 5 hidden || fail "after the run the program is not back in the tray"
 
 icon 0x203  # double click
