@@ -54,19 +54,17 @@ HMENU BuildToolMenu(const TToolMenuState& state) {
     AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildLaunchSubmenu(ja)), Text(kLaunchMenu, ja));
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   }
-  AppendMenuW(menu, MF_STRING, kCmdRecBrowse, Text(kRecBrowse, ja));
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kCmdTqv2Exe, Text(kTqv2Exe, ja));
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kCmdDebugger, Text(kDebugger, ja));
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kCmdIniFolder, Text(kIniFolder, ja));
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kCmdHelp, Text(kHelp, ja));
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kCmdAbout, Text(kAbout, ja));
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kCmdExit, Text(kExit, ja));
+  // The tools, the folder, help, About and Exit, each group after a separator.
+  const struct {
+    UINT Id;
+    const TCaption& Caption;
+  } tail[] = {{kCmdRecBrowse, kRecBrowse}, {kCmdTqv2Exe, kTqv2Exe},   {kCmdDebugger, kDebugger},
+              {kCmdIniFolder, kIniFolder}, {kCmdHelp, kHelp},         {kCmdAbout, kAbout},
+              {kCmdExit, kExit}};
+  for (const auto& item : tail) {
+    if (item.Id != kCmdRecBrowse) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, item.Id, Text(item.Caption, ja));
+  }
   return menu;
 }
 
