@@ -23,8 +23,10 @@ constexpr wchar_t kButtonProcProperty[] = L"TrovaToolBarButtonProc";
 constexpr UINT kCopyGlobalData = 0x0049;
 
 // Alt or F10 alone would open the (absent) menu bar and swallow the next key.
-bool IsMenuKey(UINT msg, WPARAM key) {
-  return (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) && (key == VK_MENU || key == VK_F10);
+bool IsMenuKey(UINT msg, WPARAM key, LPARAM flags) {
+  constexpr LPARAM kAltDown = LPARAM{1} << 29;
+  if (msg != WM_SYSKEYDOWN && msg != WM_SYSKEYUP) return false;
+  return key == VK_MENU || (key == VK_F10 && (flags & kAltDown) == 0);
 }
 
 // The buttons pass keys and right presses on to the window, as the form's key preview
@@ -39,7 +41,7 @@ LRESULT CALLBACK ToolBarButtonProc(HWND button, UINT msg, WPARAM wParam, LPARAM 
       return 0;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
-      if (IsMenuKey(msg, wParam)) return 0;
+      if (IsMenuKey(msg, wParam, lParam)) return 0;
       break;
     case WM_NCDESTROY:
       SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
@@ -180,7 +182,7 @@ bool TUMain_trova::HandleToolBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
       return true;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
-      return IsMenuKey(msg, wParam);
+      return IsMenuKey(msg, wParam, lParam);
     case WM_RBUTTONDOWN:
       FormMouseDown(hwnd_, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return true;

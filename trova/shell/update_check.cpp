@@ -37,7 +37,12 @@ double RoundedVersion(double version) { return std::round(version * 10000.0) / 1
 std::wstring UpdateServer() {
   wchar_t value[512] = {};
   const DWORD n = GetEnvironmentVariableW(L"TROVA_TEST_UPDATE_SERVER", value, 512);
-  std::wstring server = n > 0 && n < 512 ? std::wstring(value, n) : std::wstring(kUpdateServerAddress);
+  std::wstring server(kUpdateServerAddress);
+  // Only a server on this computer: the variable cannot send the check elsewhere.
+  if (n > 0 && n < 512) {
+    const std::wstring host = HttpHostOf(value);
+    if (host == L"127.0.0.1" || host == L"LOCALHOST") server.assign(value, n);
+  }
   if (server.back() != L'/') server += L'/';
   return server;
 }

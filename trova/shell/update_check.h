@@ -15,8 +15,8 @@ extern const wchar_t kHomePageAddress[];
 extern const wchar_t kUpdateServerAddress[];
 constexpr wchar_t kUpdateFileName[] = L"trova_update.txt";
 
-// The update server in use: TROVA_TEST_UPDATE_SERVER when set (tests point it at a
-// server of their own on 127.0.0.1), else kUpdateServerAddress. Ends with "/".
+// The update server in use: TROVA_TEST_UPDATE_SERVER when it names an http:// server on
+// 127.0.0.1 or localhost (the tests' own), else kUpdateServerAddress. Ends with "/".
 std::wstring UpdateServer();
 
 // The host of an http:// or https:// address; empty for anything else (another scheme,

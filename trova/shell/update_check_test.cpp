@@ -1,6 +1,7 @@
 #include "trova/shell/update_check.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace trova {
 namespace {
@@ -21,6 +22,24 @@ TEST(UpdateCheck, HostOfAnAddress) {
       {L"", L""},
   };
   for (const auto& row : rows) EXPECT_EQ(HttpHostOf(row.address), row.host) << row.address;
+}
+
+TEST(UpdateCheck, OnlyALoopbackServerReplacesTheMakers) {
+  const struct {
+    const wchar_t* variable;
+    std::wstring server;
+  } rows[] = {
+      {nullptr, kUpdateServerAddress},
+      {L"http://127.0.0.1:8123", L"http://127.0.0.1:8123/"},
+      {L"http://localhost:8123/", L"http://localhost:8123/"},
+      {L"http://update.example.net/", kUpdateServerAddress},
+      {L"file:///C:/", kUpdateServerAddress},
+  };
+  for (const auto& row : rows) {
+    SetEnvironmentVariableW(L"TROVA_TEST_UPDATE_SERVER", row.variable);
+    EXPECT_EQ(UpdateServer(), row.server) << (row.variable ? row.variable : L"(unset)");
+  }
+  SetEnvironmentVariableW(L"TROVA_TEST_UPDATE_SERVER", nullptr);
 }
 
 TEST(UpdateCheck, TheProLineJudged) {
