@@ -92,6 +92,8 @@ bool PostKeys(HWND target, const std::wstring& keys);
 HWND WaitForPopupMenu(const WindowSpec& processes, DWORD timeoutMs);
 // True when no program holds the chord as a global hotkey.
 bool ChordIsFree(const std::wstring& chord);
+// Writes a shortcut file (.lnk) to the target with the arguments.
+bool MakeShortcut(const std::wstring& link, const std::wstring& target, const std::wstring& arguments);
 
 std::string ToUtf8(const std::wstring& text);
 std::wstring FromUtf8(const std::string& text);

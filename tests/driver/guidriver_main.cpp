@@ -47,6 +47,7 @@ constexpr wchar_t kUsage[] =
     L"            rectangle; --keys K,K,... posts keys to it (down, up, enter, escape, ...)\n"
     L"  keys      press a chord through the input queue (--chord CTRL+ALT+W); no WINDOW\n"
     L"  hotkey    exit 0 when no program holds the chord --chord C as a hotkey, else 1\n"
+    L"  shortcut  write shortcut file --link L to --target T with --args A; no WINDOW\n"
     L"exit: 0 done, 1 not found or timed out, 2 usage, 3 sweep closed a box\n"
     L"Texts are printed as UTF-8; in lists CR, LF, TAB and \\ are escaped.\n"
     L"In values, \\uXXXX stands for one UTF-16 unit (non-ASCII text under a missing locale).\n";
@@ -184,6 +185,7 @@ int Run(const std::wstring& command, const Options& o) {
   }
   if (command == L"keys") return SendChord(o.Get(L"chord")) ? 0 : 2;
   if (command == L"hotkey") return ChordIsFree(o.Get(L"chord")) ? 0 : 1;
+  if (command == L"shortcut") return MakeShortcut(o.Get(L"link"), o.Get(L"target"), o.Get(L"args")) ? 0 : 1;
   if (command == L"menu") {
     HWND menu = WaitForPopupMenu(window, static_cast<DWORD>(o.Number(L"timeout", 5000)));
     if (!menu) {

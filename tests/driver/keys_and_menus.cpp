@@ -1,6 +1,7 @@
-// Keyboard input as a user gives it (chords through the system's input queue) and the
-// popup menus programs open with TrackPopupMenu.
+// Keyboard input as a user gives it (chords through the system's input queue), the
+// popup menus programs open with TrackPopupMenu, and shortcut files as the shell makes them.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cwctype>
 
@@ -136,6 +137,21 @@ bool ChordIsFree(const std::wstring& chord) {
   if (!RegisterHotKey(nullptr, kProbeId, modifiers, key)) return false;
   UnregisterHotKey(nullptr, kProbeId);
   return true;
+}
+
+bool MakeShortcut(const std::wstring& link, const std::wstring& target, const std::wstring& arguments) {
+  if (FAILED(CoInitialize(nullptr))) return false;
+  IShellLinkW* shell = nullptr;
+  IPersistFile* file = nullptr;
+  bool saved = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                          reinterpret_cast<void**>(&shell)));
+  saved = saved && SUCCEEDED(shell->SetPath(target.c_str())) && SUCCEEDED(shell->SetArguments(arguments.c_str())) &&
+          SUCCEEDED(shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+          SUCCEEDED(file->Save(link.c_str(), TRUE));
+  if (file != nullptr) file->Release();
+  if (shell != nullptr) shell->Release();
+  CoUninitialize();
+  return saved;
 }
 
 }  // namespace guidriver

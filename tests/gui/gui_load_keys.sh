@@ -31,6 +31,33 @@ expect_eq "three repetitions" "$(printf 'played\nplayed\nplayed')" "$(log_lines)
 drive type "${W[@]}" --text p
 wait_until 20 log_has 6 || fail "P did not play"
 wait_until 10 idle
+# A shortcut to a script loads its target with the shortcut's arguments; a shortcut to
+# a folder opens the dialog again in that folder.
+printf 'FOR p IN PARAM_STR\r\n  PRINT "param " + p\r\nNEXT\r\n' >"$WORK/params.tqv"
+mkdir -p "$WORK/scripts here"
+printf 'PRINT "from the folder"\r\n' >"$WORK/scripts here/inner.tqv"
+drive shortcut --link "$(winpath "$WORK/params.lnk")" --target "$(winpath "$WORK/params.tqv")" --args 'a "b c"' ||
+  fail "cannot make a shortcut"
+drive shortcut --link "$(winpath "$WORK/folder.lnk")" --target "$(winpath "$WORK/scripts here")" ||
+  fail "cannot make a folder shortcut"
+load_script "$WORK/params.lnk"
+expect_eq "caption after a shortcut" "params.tqv" "$(caption)"
+drive click "${W[@]}" --id 103
+wait_until 20 log_has 8 || fail "the shortcut's script did not play"
+wait_until 10 idle
+expect_eq "the shortcut's arguments" "$(printf 'param a\nparam b c')" "$(log_lines | tail -2)"
+
+drive click "${W[@]}" --id 101
+drive wait --class '#32770' --exe "$NAME.exe" --timeout 10000 >/dev/null || fail "no open dialog"
+drive settext --class '#32770' --exe "$NAME.exe" --id 1148 --child-class Edit --text "$(winpath "$WORK/folder.lnk")"
+drive command --class '#32770' --exe "$NAME.exe" --id 1
+in_folder() { [ "$(drive text --class '#32770' --exe "$NAME.exe" --id 1137 2>/dev/null | tr -d '\r')" == "scripts here" ]; }
+wait_until 10 in_folder || fail "a folder shortcut did not open the dialog in the folder"
+drive settext --class '#32770' --exe "$NAME.exe" --id 1148 --child-class Edit --text inner.tqv
+drive command --class '#32770' --exe "$NAME.exe" --id 1
+drive gone --class '#32770' --exe "$NAME.exe" --timeout 10000 || fail "the open dialog stays"
+expect_eq "caption after the folder" "inner.tqv" "$(caption)"
+
 drive type "${W[@]}" --text O
 popup_menu --keys escape >/dev/null || fail "O opened no tool menu"
 wait_until 5 no_popup_menu || fail "the tool menu stays open"
