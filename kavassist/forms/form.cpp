@@ -72,15 +72,24 @@ bool Form::CreateForm(const std::wstring& name, const std::wstring& caption, DWO
     if (!RegisterClassExW(&wc)) return false;
   }
   const Twips& t = Twips::Screen();
-  CreateWindowExW(exStyle, name.c_str(), caption.c_str(), style | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                  CW_USEDEFAULT, t.X(widthTwips), t.Y(heightTwips), owner, menu,
-                  GetModuleHandleW(nullptr), this);
+  // The platform's default place; a pop-up window has none (its default is unusable under
+  // some window systems), so it opens centred on the screen.
+  int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+  if (style & WS_POPUP) {
+    x = (GetSystemMetrics(SM_CXSCREEN) - t.X(widthTwips)) / 2;
+    y = (GetSystemMetrics(SM_CYSCREEN) - t.Y(heightTwips)) / 2;
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+  }
+  CreateWindowExW(exStyle, name.c_str(), caption.c_str(), style | WS_CLIPCHILDREN, x, y,
+                  t.X(widthTwips), t.Y(heightTwips), owner, menu, GetModuleHandleW(nullptr), this);
   return hwnd_ != nullptr;
 }
 
 void Form::Show() {
   if (!hwnd_) return;
   ShowWindow(hwnd_, SW_SHOW);
+  BringWindowToTop(hwnd_);
   SetForegroundWindow(hwnd_);
 }
 

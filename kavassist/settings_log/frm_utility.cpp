@@ -33,7 +33,7 @@ frmUtility::~frmUtility() = default;
 bool frmUtility::Load() {
   // A fixed tool window on top of all others, not in the task bar.
   if (!CreateForm(L"frmUtility", text::kCaption,
-                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS,
+                  WS_POPUP | WS_CAPTION | WS_SYSMENU,
                   WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_CONTROLPARENT, 7740, 8730, nullptr,
                   nullptr)) {
     return false;

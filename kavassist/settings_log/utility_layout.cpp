@@ -7,9 +7,12 @@
 namespace kav::settings {
 namespace {
 
-constexpr int kColumnWidth = 3600;
+constexpr int kColumnWidth = 3600;  // the camera page's columns
 constexpr int kLeftColumn = 60;
 constexpr int kRightColumn = 3720;
+constexpr int kGeneralLeftWidth = 3900;  // the general page's long captions need a wider left column
+constexpr int kGeneralRight = 4020;
+constexpr int kGeneralRightWidth = 3300;
 
 }  // namespace
 
@@ -48,7 +51,7 @@ bool frmUtility::CreatePathRow(HWND frame, int box, int width, int top, bool wit
 
 bool frmUtility::CreateGeneralPage(HWND page) {
   Builder b{&frames_, &captions_};
-  const int w = kColumnWidth;
+  const int w = kGeneralLeftWidth;
   HWND f = b.AddFrame(page, L"KAV 望遠鏡制御プログラム Path", {kLeftColumn, 60, w, 960});
   b.ok = CreatePathRow(f, 4, w, 330, true) && b.ok;
   b.ok = chkLaunch[4].Create(f, L"自動起動", {120, 660, 1500, 270}, ids::kLaunch + 4) && b.ok;
@@ -61,7 +64,7 @@ bool frmUtility::CreateGeneralPage(HWND page) {
 
   f = b.AddFrame(page, L"画像ビューワソフト Path", {kLeftColumn, 2640, w, 960});
   b.ok = CreatePathRow(f, 2, w, 330, true) && b.ok;
-  b.ok = chkJpegViewer.Create(f, L"KAV標準ビューワを使用する（JPEG専用）", {120, 660, 3400, 270},
+  b.ok = chkJpegViewer.Create(f, L"KAV標準ビューワを使用する（JPEG専用）", {120, 660, 3700, 270},
                               ids::kJpegViewer) && b.ok;
 
   f = b.AddFrame(page, L"撮影終了時パーク位置移動", {kLeftColumn, 3660, w, 600});
@@ -72,25 +75,25 @@ bool frmUtility::CreateGeneralPage(HWND page) {
   b.ok = txtDelayTime.Create(f, {120, 270, 900, 300}, ids::kDelayTime, {false, false, true, false}) && b.ok;
   b.AddLabel(f, L"秒", {1080, 300, 400, 270});
 
-  f = b.AddFrame(page, L"ログファイルを書き込むタイミング", {kRightColumn, 60, w, 870});
+  f = b.AddFrame(page, L"ログファイルを書き込むタイミング", {kGeneralRight, 60, kGeneralRightWidth, 870});
   b.ok = optLogTiming.Add(f, L"画像転送時", {120, 270, 2400, 270}, ids::kLogTiming) && b.ok;
   b.ok = optLogTiming.Add(f, L"露光終了時", {120, 540, 2400, 270}, ids::kLogTiming + 1) && b.ok;
-  f = b.AddFrame(page, L"撮影時刻の記録方法", {kRightColumn, 990, w, 870});
+  f = b.AddFrame(page, L"撮影時刻の記録方法", {kGeneralRight, 990, kGeneralRightWidth, 870});
   b.ok = optExpTime.Add(f, L"露光開始時刻", {120, 270, 2400, 270}, ids::kExpTime) && b.ok;
   b.ok = optExpTime.Add(f, L"露光中心時刻", {120, 540, 2400, 270}, ids::kExpTime + 1) && b.ok;
-  f = b.AddFrame(page, L"撮影画像ファイル名", {kRightColumn, 1920, w, 1140});
+  f = b.AddFrame(page, L"撮影画像ファイル名", {kGeneralRight, 1920, kGeneralRightWidth, 1140});
   const wchar_t* names[] = {L"カメラメ側による指定ファイル名", L"天体名_日時_赤経赤緯座標", L"天体名_日時"};
   for (int i = 0; i < 3; ++i) {
-    b.ok = optImageFileName.Add(f, names[i], {120, 270 + 270 * i, 3400, 270}, ids::kImageFileName + i) && b.ok;
+    b.ok = optImageFileName.Add(f, names[i], {120, 270 + 270 * i, 3100, 270}, ids::kImageFileName + i) && b.ok;
   }
 
-  f = b.AddFrame(page, L"サウンドファイル（Wave/Midi/Mp3)", {kRightColumn, 3120, w, 2520});
-  b.ok = List1.Create(f, {120, 270, 2040, 1620}, ids::kSoundList) && b.ok;
-  b.ok = lblSound.Create(f, L"", {120, 2010, 3360, 330}, ids::kSoundLabel, WS_BORDER | SS_CENTERIMAGE) && b.ok;
+  f = b.AddFrame(page, L"サウンドファイル（Wave/Midi/Mp3)", {kGeneralRight, 3120, kGeneralRightWidth, 2520});
+  b.ok = List1.Create(f, {120, 270, 1800, 1620}, ids::kSoundList) && b.ok;
+  b.ok = lblSound.Create(f, L"", {120, 2010, 3060, 330}, ids::kSoundLabel, WS_BORDER | SS_CENTERIMAGE) && b.ok;
   lblSound.SetColors(RGB(0, 0, 0), RGB(255, 255, 0));
   const wchar_t* sounds[] = {L"参照", L"再生", L"なし", L"停止"};
   for (int i = 0; i < 4; ++i) {
-    b.ok = cmdSound[i].Create(f, sounds[i], {2280, 270 + 420 * i, 1200, 360}, ids::kSound + i) && b.ok;
+    b.ok = cmdSound[i].Create(f, sounds[i], {2040, 270 + 420 * i, 1140, 360}, ids::kSound + i) && b.ok;
   }
   return b.ok;
 }
