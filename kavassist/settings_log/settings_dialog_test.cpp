@@ -1,5 +1,6 @@
 // The settings dialog as editor and store: profiles, per-profile cooling values, the handlers
 // of its boxes, and OK / Cancel / close.
+#include "kavassist/forms/message_box.h"
 #include "kavassist/settings_log/ini_access.h"
 #include "kavassist/settings_log/settings_test_support.h"
 
@@ -176,6 +177,37 @@ TEST_F(SettingsDialog, ChoosingAPortWritesItAtOnceAndClosesTheRelayPort) {
   EXPECT_TRUE(u.btnRelaySet[0].Enabled());
   u.cmdOkCancel[1].Click();
   EXPECT_EQ(L"1", Value(L"RemoteRelay", L"ReleasePort"));  // Cancel keeps it
+}
+
+// The profile editor asks first; the box is answered here through the message-box port.
+struct Answers : forms::MessageBoxPort {
+  int Show(const forms::MessageRequest& r) override {
+    asked += r.title + L"|" + r.text + L";";
+    return answer;
+  }
+  int answer = IDCANCEL;
+  std::wstring asked;
+};
+
+TEST_F(SettingsDialog, AddAndDeleteAskFirst) {
+  UseFixture(L"settings_three.ini");
+  frmUtility& u = Utility();
+  Answers answers;
+  forms::SetMessageBoxPort(&answers);
+  u.cmdUpdate[0].Click();
+  EXPECT_EQ(3, u.lstCameraSoft.ListCount());
+  answers.answer = IDOK;
+  u.cmdUpdate[0].Click();
+  EXPECT_EQ(4, u.lstCameraSoft.ListCount());
+  EXPECT_EQ(3, u.lstCameraSoft.ListIndex());
+  u.lstCameraSoft.SetListIndex(1);
+  u.cmdUpdate[1].Click();
+  EXPECT_EQ(L"Cam2", u.lstCameraSoft.List(1));
+  EXPECT_EQ(L"カメラの新規追加|新規にカメラを追加しますか？;カメラの新規追加|新規にカメラを追加しますか？;"
+            L"カメラの削除|Cam1を削除してもよろしいですか？;",
+            answers.asked);
+  EXPECT_NE(0, GetWindowLongW(u.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);  // back on top
+  forms::SetMessageBoxPort(nullptr);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ expect_eq "wrong camera said" "設定ファイルの [Camera] Type=7 に該当�
   "$(drive text --class frmKAVaps --id 1104)"
 expect_eq "profile 0 in use" "$(printf 'MaxIm 直接制御\n冷却カメラ')" "$(drive items --class frmKAVaps --id 1101)"
 expect_eq "countdown by default" "準備１開始ｶｳﾝﾄﾀﾞｳﾝ（時分）" "$(drive text --class frmKAVaps --id 1216)"
+expect_eq "wrong countdown said" "設定ファイルの [PUBLIC] optCountDown=yes は True/False ではありません。ｶｳﾝﾄﾀﾞｳﾝを使用します。" \
+  "$(drive text --class frmKAVaps --id 1106)"
 # The macro menu reports a missing macro file.
 drive command --class frmKAVaps --id 40008
 expect_eq "missing macro" "$(printf 'マクロファイルエラー\nマクロファイルがありませんので表示できません')" \
