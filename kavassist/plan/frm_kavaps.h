@@ -77,6 +77,7 @@ class frmKAVaps : public forms::Form, public settings::MainWindowSettingsView {
   ShellPorts ports_;
   HMENU menu_ = nullptr;
   std::vector<std::unique_ptr<forms::Label>> captions_;
+  std::vector<std::wstring> startNotices_;
 };
 
 // Unloads every window of the program (each runs its own unload handling).

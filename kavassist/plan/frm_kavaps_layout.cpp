@@ -106,8 +106,8 @@ bool frmKAVaps::CreateFrameControls() {
   ok = optTimerSelect.Add(f6, L"時刻", {120, 1470, 1215, 240}, ids::kOptTimerSelect) && ok;
   ok = optTimerSelect.Add(f6, L"ｶｳﾝﾄﾀﾞｳﾝ", {120, 1740, 1215, 240}, ids::kOptTimerSelect + 1) && ok;
   HWND f11 = Frame11.Handle();
-  ok = lblMessage.Create(f11, L"", {60, 30, 6600, 300}, ids::kLblMessage) && ok;
-  ok = lblMessage2.Create(f11, L"", {60, 360, 6600, 300}, ids::kLblMessage2) && ok;
+  ok = lblMessage.Create(f11, L"", {60, 30, 6600, 300}, ids::kLblMessage, SS_ENDELLIPSIS) && ok;
+  ok = lblMessage2.Create(f11, L"", {60, 360, 10440, 300}, ids::kLblMessage2, SS_ENDELLIPSIS) && ok;
   ok = lblmessage3.Create(f11, L"", {6720, 30, 3800, 300}, ids::kLblMessage3) && ok;
   ProgressBar1 = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, 0, 0, 10, 10, f11,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids::kProgressBar1)),

@@ -130,8 +130,8 @@ void frmKAVaps::RestorePublicValues() {
   const std::wstring stored = Public(L"optCountDown");
   const std::optional<bool> countdown = settings::ParseTruth(stored);
   if (!countdown && !stored.empty()) {
-    lblmessage3.SetCaption(L"設定ファイルの [PUBLIC] optCountDown=" + stored +
-                           L" は True/False ではありません。ｶｳﾝﾄﾀﾞｳﾝを使用します。");
+    startNotices_.push_back(L"設定ファイルの [PUBLIC] optCountDown=" + stored +
+                            L" は True/False ではありません。ｶｳﾝﾄﾀﾞｳﾝを使用します。");
   }
   optTimerSelect.Select(countdown.value_or(true) ? 1 : 0);
   ShowStartTimeCaptions();
@@ -145,11 +145,13 @@ void frmKAVaps::ShowStartTimeCaptions() {
   for (int k = 0; k < 3; ++k) Frame1[16 + k].SetCaption(countdown ? count[k] : clock[k]);
 }
 
-// What the settings load had to say about wrong values stays in the message line.
+// What the start had to say about wrong settings stays in the message lines: the first
+// on the full-width line, the next above it (the settings dialog lists all of its own).
 void frmKAVaps::ShowSettingsNotices() {
-  const std::vector<std::wstring>& notices = settings::Utility().Notices();
-  if (!notices.empty()) lblMessage.SetCaption(notices.front());
-  if (notices.size() > 1) lblMessage2.SetCaption(notices[1]);
+  std::vector<std::wstring> notices = settings::Utility().Notices();
+  notices.insert(notices.end(), startNotices_.begin(), startNotices_.end());
+  if (!notices.empty()) lblMessage2.SetCaption(notices[0]);
+  if (notices.size() > 1) lblMessage.SetCaption(notices[1]);
 }
 
 }  // namespace kav::plan

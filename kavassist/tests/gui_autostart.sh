@@ -18,11 +18,10 @@ run_case settings_wrong.ini
 sleep 1
 drive sweep --exe KAVassist2.exe >/dev/null || fail "a question without a ticked program"
 expect_eq "wrong camera said" "設定ファイルの [Camera] Type=7 に該当するカメラ設定がありません。CCD-0 を使用します。" \
-  "$(drive text --class frmKAVaps --id 1104)"
+  "$(drive text --class frmKAVaps --id 1105)"
+[[ "$(drive text --class frmKAVaps --id 1104)" == "設定ファイルの [Camera] ImageFileName=5 "* ]] || fail "second line"
 expect_eq "profile 0 in use" "$(printf 'MaxIm 直接制御\n冷却カメラ')" "$(drive items --class frmKAVaps --id 1101)"
 expect_eq "countdown by default" "準備１開始ｶｳﾝﾄﾀﾞｳﾝ（時分）" "$(drive text --class frmKAVaps --id 1216)"
-expect_eq "wrong countdown said" "設定ファイルの [PUBLIC] optCountDown=yes は True/False ではありません。ｶｳﾝﾄﾀﾞｳﾝを使用します。" \
-  "$(drive text --class frmKAVaps --id 1106)"
 # The macro menu reports a missing macro file.
 drive command --class frmKAVaps --id 40008
 expect_eq "missing macro" "$(printf 'マクロファイルエラー\nマクロファイルがありませんので表示できません')" \
@@ -38,6 +37,7 @@ cp "$($WINE_RUN winepath -u 'C:\windows\system32\winver.exe' | tr -d '\r')" "$WO
   printf '[CCD-0]\r\nName=CCD-A\r\nMacro=%s\r\n' "$controller"
   printf '[KAVtype1]\r\nPath=%s\r\n[CameraControl]\r\nLaunch4= 1\r\n' "$controller"
   printf '[Aladin]\r\nPath=C:\\no\\such\\Aladin.exe\r\nLaunch6= 1\r\n'
+  printf '[PUBLIC]\r\noptCountDown=yes\r\n'
 } >"$PROGRAM/KAVassist.ini"
 for answer in no yes; do
   start_kav
@@ -55,6 +55,12 @@ for answer in no yes; do
       "$(drive msgbox --exe KAVassist2.exe --timeout 10000 | tr -d '\r')"
   fi
   drive sweep --exe KAVassist2.exe >/dev/null || fail "a box about the missing program"
+  drive wait --class frmKAVaps --exe KAVassist2.exe --timeout 10000 >/dev/null || fail "no main window"
+  # The first exit stores the mode, so only the first run finds the wrong value.
+  if [ $answer == no ]; then
+    expect_eq "wrong countdown said" "設定ファイルの [PUBLIC] optCountDown=yes は True/False ではありません。ｶｳﾝﾄﾀﾞｳﾝを使用します。" \
+      "$(drive text --class frmKAVaps --id 1105)"
+  fi
   drive close --class frmKAVaps
   ends_within "$KAV_PID" 100 || fail "the program did not end"
 done
