@@ -52,10 +52,10 @@ Clock* g_testClock = nullptr;
 Clock& DefaultClock() {
   static std::unique_ptr<Clock> clock = [] {
     std::wstring error;
-    wchar_t spec[128] = {};
-    const DWORD n = GetEnvironmentVariableW(L"KAVASSIST_TEST_CLOCK", spec, 128);
+    wchar_t setting[128] = {};
+    const DWORD n = GetEnvironmentVariableW(L"KAVASSIST_TEST_CLOCK", setting, 128);
     std::unique_ptr<Clock> made;
-    if (n > 0 && n < 128) made = MakeFakeClock(spec, &error);
+    if (n > 0 && n < 128) made = MakeFakeClock(setting, &error);
     if (!made) made = std::make_unique<SystemClock>();
     return made;
   }();
@@ -68,14 +68,14 @@ Clock& TheClock() { return g_testClock ? *g_testClock : DefaultClock(); }
 
 void SetClockForTest(Clock* clock) { g_testClock = clock; }
 
-std::unique_ptr<Clock> MakeFakeClock(const std::wstring& spec, std::wstring* error) {
+std::unique_ptr<Clock> MakeFakeClock(const std::wstring& setting, std::wstring* error) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
   double speed = 0;
-  const int fields = swscanf(spec.c_str(), L"%4d-%2d-%2dT%2d:%2d:%2d,%lf%n", &y, &mo, &d, &h, &mi,
+  const int fields = swscanf(setting.c_str(), L"%4d-%2d-%2dT%2d:%2d:%2d,%lf%n", &y, &mo, &d, &h, &mi,
                              &s, &speed, &used);
-  if (fields != 7 || static_cast<size_t>(used) != spec.size() || mo < 1 || mo > 12 || d < 1 ||
+  if (fields != 7 || static_cast<size_t>(used) != setting.size() || mo < 1 || mo > 12 || d < 1 ||
       d > 31 || h > 23 || mi > 59 || s > 59 || y < 1900 || !(speed > 0) || speed > 1e6) {
-    *error = L"KAVASSIST_TEST_CLOCK=\"" + spec +
+    *error = L"KAVASSIST_TEST_CLOCK=\"" + setting +
              L"\" is not \"yyyy-mm-ddThh:mm:ss,speed\" (speed above 0)";
     return nullptr;
   }
@@ -83,14 +83,14 @@ std::unique_ptr<Clock> MakeFakeClock(const std::wstring& spec, std::wstring* err
 }
 
 bool ClockSettingValid(std::wstring* error) {
-  wchar_t spec[128] = {};
-  const DWORD n = GetEnvironmentVariableW(L"KAVASSIST_TEST_CLOCK", spec, 128);
+  wchar_t setting[128] = {};
+  const DWORD n = GetEnvironmentVariableW(L"KAVASSIST_TEST_CLOCK", setting, 128);
   if (n == 0) return true;
   if (n >= 128) {
     *error = L"KAVASSIST_TEST_CLOCK is too long";
     return false;
   }
-  return MakeFakeClock(spec, error) != nullptr;
+  return MakeFakeClock(setting, error) != nullptr;
 }
 
 void WaitMs(int32_t ms) {

@@ -27,7 +27,7 @@ void SetClockForTest(Clock* clock);
 
 // KAVASSIST_TEST_CLOCK = "yyyy-mm-ddThh:mm:ss,speed" (local start time; speed > 0, e.g. 60
 // makes a minute pass each real second). Null with an error text when the value is malformed.
-std::unique_ptr<Clock> MakeFakeClock(const std::wstring& spec, std::wstring* error);
+std::unique_ptr<Clock> MakeFakeClock(const std::wstring& setting, std::wstring* error);
 // Reads the variable; true when it is unset or valid (the fake clock then is in force).
 bool ClockSettingValid(std::wstring* error);
 
