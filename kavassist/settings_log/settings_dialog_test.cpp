@@ -128,7 +128,14 @@ TEST_F(SettingsDialog, BoxHandlersKeepBlocksAndValuesInStep) {
   u.DropPath(4, L"C:\\no\\such.exe", true);
   EXPECT_FALSE(u.Picture1[4].HasIcon());
 
-  // Sounds: "なし" on the nameless row clears it.
+  // Sounds: "参照" twice opens and hides the file list without changing the sound.
+  u.List1.SetListIndex(0);
+  u.cmdSound[0].Click();
+  EXPECT_TRUE(u.File3.Visible());
+  u.cmdSound[0].Click();
+  EXPECT_FALSE(u.File3.Visible());
+  EXPECT_EQ(L"shutter.wav", u.lblSound.Caption());
+  // "なし" on the nameless row clears it.
   u.List1.SetListIndex(5);
   u.cmdSound[2].Click();
   EXPECT_EQ(L"", Settings().SoundFiles[5]);

@@ -37,6 +37,10 @@ drive gone --class frmUtility --exe KAVassist2.exe --timeout 5000 || fail "Cance
 expect_eq "file after Cancel" 'D:\logs' "$(ini_value CCD-1 LogPath)"
 open_settings
 expect_eq "reloaded name" "冷却カメラ" "$(drive items --class frmUtility --id 121 | sed -n 2p)"
+# With the dialog alive the menu writes [Aladin] Aladin at once ...
+drive command --class frmKAVaps --id 40024
+sleep 0.5
+expect_eq "Aladin from the menu" 2 "$(ini_value Aladin Aladin)"
 
 # Real drops on the log folder box (its folder) and on its picture box (the file itself).
 mkdir -p "$WORK/data"
@@ -55,6 +59,9 @@ drive settext --class frmUtility --id 285 --text '192.0.2.7'
 drive click --class frmUtility --id 110
 drive gone --class frmUtility --exe KAVassist2.exe --timeout 5000 || fail "OK left the dialog"
 expect_eq "address saved" 192.0.2.7 "$(ini_value IPpower IPaddress)"
+# ... and OK writes the dialog's own boxes (loaded when the menu had written 1) over it.
+expect_eq "Aladin after OK" 1 "$(ini_value Aladin Aladin)"
+expect_eq "marks after OK" "checked|-" "$(drive menu --class frmKAVaps | awk -F'\t' '$2 == 40023 || $2 == 40024 { printf "%s%s", sep, $3; sep = "|" }')"
 expect_eq "log folder saved" "$image" "$(ini_value CCD-1 LogPath)"
 [[ "$(ini_value IPpower PassWord)" == KAVDPAPI1:* ]] || fail "the password is not stored protected"
 grep -q secret99 "$PROGRAM/KAVassist.ini" && fail "the password is in the file in clear"

@@ -66,6 +66,25 @@ sleep 0.5
 expect_eq "Aladin after the first item" 1 "$(ini_value Aladin Aladin)"
 expect_eq "marks" "checked|-" "$(drive menu --class frmKAVaps | awk -F'\t' '$2 == 40023 || $2 == 40024 { printf "%s%s", sep, $3; sep = "|" }')"
 
+# The manual chooser: no manual shows nothing; two let the user choose, Cancel closes.
+drive command --class frmKAVaps --id 40025
+sleep 1
+drive find --title '\u30C9\u30AD\u30E5\u30E1\u30F3\u30C8\u30D5\u30A1\u30A4\u30EB' --exe KAVassist2.exe >/dev/null &&
+  fail "the chooser showed without a manual"
+: >"$PROGRAM/Document/guide A.pdf"
+: >"$PROGRAM/Document/guide B.pdf"
+drive command --class frmKAVaps --id 40025
+chooser=(--title '\u30C9\u30AD\u30E5\u30E1\u30F3\u30C8\u30D5\u30A1\u30A4\u30EB' --exe KAVassist2.exe)
+drive wait "${chooser[@]}" --timeout 5000 >/dev/null || fail "no chooser for two manuals"
+expect_eq "manuals" "$(printf 'guide A.pdf\nguide B.pdf')" "$(drive items "${chooser[@]}" --id 1021 | sort)"
+drive click "${chooser[@]}" --id 2
+drive gone "${chooser[@]}" --timeout 5000 || fail "Cancel left the chooser"
+
+# The version window, not modal.
+drive command --class frmKAVaps --id 40026
+expect_eq "version window" "$(printf 'KAV assist のバージョン情報\nKAV assist\nバージョン 2.0.0\n自動撮影支援システム\nTarnwick')" \
+  "$(drive msgbox --exe KAVassist2.exe --timeout 5000 | tr -d '\r')"
+
 # A second start: the notice, which ends the second copy by itself or on OK.
 first=$KAV_PID
 for how in timer ok; do
