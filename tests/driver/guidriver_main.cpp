@@ -5,8 +5,11 @@
 #include <cwchar>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "tests/driver/file_dropper.h"
 #include "tests/driver/gui_driver.h"
+#include "tests/driver/menu_reader.h"
 
 using namespace guidriver;
 
@@ -36,6 +39,10 @@ constexpr wchar_t kUsage[] =
     L"  msgbox    wait for a dialog box of the WINDOW's process (--timeout MS), print its\n"
     L"            title and texts, press --button T (default OK)\n"
     L"  sweep     close every dialog box of the WINDOW's process; exit 3 when there was one\n"
+    L"  menu      list the window's menu bar: depth, id, flags, caption (through\n"
+    L"            guidriver_hook.dll beside guidriver.exe)\n"
+    L"  drop      drag the files --file P (several separated by |) onto the window or child\n"
+    L"            through OLE drag and drop; exit 1 when the drop was refused\n"
     L"  rect      print the window's or child's screen rectangle: x,y,w,h\n"
     L"  state     print enabled (1/0) and the check state of a button, the selected index\n"
     L"            of a combo box, or iconic/normal for the window itself\n"
@@ -43,7 +50,7 @@ constexpr wchar_t kUsage[] =
     L"  move      move the window to --x X --y Y\n"
     L"  rclick    right press and release at client point --x X --y Y of the window or child\n"
     L"  post      post --msg N with --wparam N --lparam N to the window\n"
-    L"  menu      wait for a popup menu of the WINDOW's process (--timeout MS), print its\n"
+    L"  popup     wait for a popup menu of the WINDOW's process (--timeout MS), print its\n"
     L"            rectangle; --keys K,K,... posts keys to it (down, up, enter, escape, ...)\n"
     L"  keys      press a chord through the input queue (--chord CTRL+ALT+W); no WINDOW\n"
     L"  hotkey    exit 0 when no program holds the chord --chord C as a hotkey, else 1\n"
@@ -186,7 +193,7 @@ int Run(const std::wstring& command, const Options& o) {
   if (command == L"keys") return SendChord(o.Get(L"chord")) ? 0 : 2;
   if (command == L"hotkey") return ChordIsFree(o.Get(L"chord")) ? 0 : 1;
   if (command == L"shortcut") return MakeShortcut(o.Get(L"link"), o.Get(L"target"), o.Get(L"args")) ? 0 : 1;
-  if (command == L"menu") {
+  if (command == L"popup") {
     HWND menu = WaitForPopupMenu(window, static_cast<DWORD>(o.Number(L"timeout", 5000)));
     if (!menu) {
       Error(L"no popup menu");
@@ -217,6 +224,17 @@ int Run(const std::wstring& command, const Options& o) {
             std::to_wstring(c.rect.right - c.rect.left) + L"," +
             std::to_wstring(c.rect.bottom - c.rect.top) + L"\t" + Escape(c.text) + L"\n");
     }
+    return 0;
+  }
+  if (command == L"menu") {
+    std::wstring exe(MAX_PATH, L'\0');
+    exe.resize(GetModuleFileNameW(nullptr, exe.data(), MAX_PATH));
+    std::wstring lines;
+    if (!ReadMenuBar(top, exe.substr(0, exe.find_last_of(L'\\') + 1) + L"guidriver_hook.dll", &lines)) {
+      Error(L"the menu could not be read");
+      return 1;
+    }
+    Print(lines);
     return 0;
   }
   if (command == L"close") {
@@ -273,6 +291,16 @@ int Run(const std::wstring& command, const Options& o) {
     return SetText(target, o.Get(L"text")) ? 0 : 1;
   } else if (command == L"items") {
     for (const std::wstring& item : ItemsOf(target)) Print(Escape(item) + L"\n");
+  } else if (command == L"drop") {
+    std::vector<std::wstring> paths;
+    std::wstring list = o.Get(L"file");
+    for (size_t start = 0; start <= list.size();) {
+      size_t end = list.find(L'|', start);
+      if (end == std::wstring::npos) end = list.size();
+      if (end > start) paths.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+    return DropFiles(target, paths) ? 0 : 1;
   } else if (command == L"click") {
     Click(target);
   } else if (command == L"type") {

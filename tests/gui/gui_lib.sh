@@ -94,8 +94,8 @@ load_script() {
 
 # The popup menu of the program: prints its rectangle; further arguments are passed on
 # (--keys ...).
-popup_menu() { drive menu --exe "$NAME.exe" "$@"; }
-no_popup_menu() { ! drive menu --exe "$NAME.exe" --timeout 500 >/dev/null 2>&1; }
+popup_menu() { drive popup --exe "$NAME.exe" "$@"; }
+no_popup_menu() { ! drive popup --exe "$NAME.exe" --timeout 500 >/dev/null 2>&1; }
 
 # Ends every Trova this test started: Exit (WM_CLOSE), then by force.
 end_trovas() {
@@ -112,7 +112,7 @@ finish() {
   if ! drive sweep --exe "$NAME.exe" >"$WORK/stray.txt"; then
     fail "a box was left open: $(tr '\n' ' ' <"$WORK/stray.txt")"
   fi
-  drive menu --exe "$NAME.exe" --timeout 0 --keys escape >/dev/null 2>&1
+  drive popup --exe "$NAME.exe" --timeout 0 --keys escape >/dev/null 2>&1
   end_trovas
   rm -f "$INI"
   rm -rf "$WORK"
