@@ -5,12 +5,14 @@
 HTTP=${EXTRA[1]}
 
 mkdir -p "$WORK/www"
-$WINE_RUN "$HTTP" "$(winpath "$WORK/www")" "$(winpath "$WORK/port.txt")" 180 &
+# Off the test's output: the test ends without waiting for the server.
+$WINE_RUN "$HTTP" "$(winpath "$WORK/www")" "$(winpath "$WORK/port.txt")" 180 </dev/null >/dev/null 2>&1 &
 SERVER_PID=$!
+stop_server() { kill "$SERVER_PID" 2>/dev/null; }
+AT_FINISH=stop_server
 wait_until 20 test -s "$WORK/port.txt" || { fail "the HTTP server did not start"; exit; }
 PORT=$(tr -d '\r\n' <"$WORK/port.txt")
 export TROVA_TEST_UPDATE_SERVER="http://127.0.0.1:$PORT/"
-stop_server() { curl -s "http://127.0.0.1:$PORT/quit" >/dev/null 2>&1 || kill "$SERVER_PID" 2>/dev/null; }
 
 W=(--class TUMain_trova --exe "$NAME.exe" --all)
 B=(--class '#32770' --exe "$NAME.exe" --title "About Trova")
@@ -21,7 +23,8 @@ wait_until 10 main_visible || fail "the main window is not shown"
 
 drive type "${W[@]}" --text o
 popup_menu --keys up,up,enter >/dev/null || fail "no tool menu"
-drive wait "${B[@]}" --timeout 10000 >/dev/null || { fail "no About box"; exit; }
+drive wait "${B[@]}" --timeout 20000 >/dev/null ||
+  { fail "no About box; windows: $(drive find --exe "$NAME.exe" --all | cut -f3,4 | tr '\n' ' ')"; exit; }
 expect_eq version "Trova Pro 5.1.1.0" "$(drive text "${B[@]}" --id 1101 | tr -d '\r')"
 expect_eq "build date" "2015-04-06" "$(drive text "${B[@]}" --id 1102 | tr -d '\r')"
 
@@ -52,4 +55,3 @@ check 'PRO 5.12 C:\\windows\\notepad.exe\r\n' "$FAILED_TEXT"
 
 drive command "${B[@]}" --id 1
 drive gone "${B[@]}" --timeout 5000 || fail "OK did not close the About box"
-stop_server

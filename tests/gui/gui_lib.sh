@@ -108,7 +108,9 @@ end_trovas() {
   TROVA_PIDS=()
 }
 
+AT_FINISH=""  # a test's own clean-up (a command), run first
 finish() {
+  [ -n "$AT_FINISH" ] && $AT_FINISH
   if ! drive sweep --exe "$NAME.exe" >"$WORK/stray.txt"; then
     fail "a box was left open: $(tr '\n' ' ' <"$WORK/stray.txt")"
   fi
