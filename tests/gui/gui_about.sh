@@ -14,16 +14,14 @@ wait_until 20 test -s "$WORK/port.txt" || { fail "the HTTP server did not start"
 PORT=$(tr -d '\r\n' <"$WORK/port.txt")
 export TROVA_TEST_UPDATE_SERVER="http://127.0.0.1:$PORT/"
 
-W=(--class TUMain_trova --exe "$NAME.exe" --all)
 B=(--class '#32770' --exe "$NAME.exe" --title "About Trova")
 write_ini
 start_trova
 main_window || { fail "the main window did not open"; exit; }
 wait_until 10 main_visible || fail "the main window is not shown"
 
-drive type "${W[@]}" --text o
-popup_menu --keys up,up,enter >/dev/null || fail "no tool menu"
-drive wait "${B[@]}" --timeout 20000 >/dev/null ||
+about_open() { drive find "${B[@]}" >/dev/null; }
+choose_from_tool_menu up,up,enter about_open ||
   { fail "no About box; windows: $(drive find --exe "$NAME.exe" --all | cut -f3,4 | tr '\n' ' ')"; exit; }
 expect_eq version "Trova Pro 5.1.1.0" "$(drive text "${B[@]}" --id 1101 | tr -d '\r')"
 expect_eq "build date" "2015-04-06" "$(drive text "${B[@]}" --id 1102 | tr -d '\r')"

@@ -96,6 +96,31 @@ load_script() {
 # (--keys ...).
 popup_menu() { drive popup --exe "$NAME.exe" "$@"; }
 no_popup_menu() { ! drive popup --exe "$NAME.exe" --timeout 500 >/dev/null 2>&1; }
+MAIN=(--class TUMain_trova --exe "$NAME.exe" --all)
+# opens_menu COMMAND...: the command opens a popup menu of the program, closed again with
+# Escape; MENU_RECT gets its rectangle. Three tries, as another test's window taking the
+# focus closes a menu at once.
+opens_menu() {
+  local try
+  for try in 1 2 3; do
+    "$@"
+    MENU_RECT=$(popup_menu --keys escape) && wait_until 5 no_popup_menu && return 0
+  done
+  return 1
+}
+# choose_from_tool_menu KEYS CHECK...: "O" opens the tool menu and the keys choose an
+# item; true once the check holds. A window of another test that takes the focus closes
+# an open menu at once: the menu is then opened again (three tries).
+choose_from_tool_menu() {
+  local keys=$1 try
+  shift
+  for try in 1 2 3; do
+    drive type "${MAIN[@]}" --text o
+    popup_menu --keys "$keys" >/dev/null && wait_until 10 "$@" && return 0
+    drive popup --exe "$NAME.exe" --timeout 0 --keys escape >/dev/null 2>&1
+  done
+  return 1
+}
 
 # Ends every Trova this test started: Exit (WM_CLOSE), then by force.
 end_trovas() {

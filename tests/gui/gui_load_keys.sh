@@ -58,21 +58,15 @@ drive command --class '#32770' --exe "$NAME.exe" --id 1
 drive gone --class '#32770' --exe "$NAME.exe" --timeout 10000 || fail "the open dialog stays"
 expect_eq "caption after the folder" "inner.tqv" "$(caption)"
 
-drive type "${W[@]}" --text O
-popup_menu --keys escape >/dev/null || fail "O opened no tool menu"
-wait_until 5 no_popup_menu || fail "the tool menu stays open"
+opens_menu drive type "${W[@]}" --text O || fail "O opened no tool menu"
 
 # Keys reach the window through a button that has the focus too.
-drive type "${W[@]}" --id 103 --text O
-popup_menu --keys escape >/dev/null || fail "O on the Play button opened no tool menu"
-wait_until 5 no_popup_menu
+opens_menu drive type "${W[@]}" --id 103 --text O || fail "O on the Play button opened no tool menu"
 
 # A right press on Play opens the tool menu near the press.
 IFS=, read -r x y _ _ <<<"$(drive rect "${W[@]}")"
-drive rclick "${W[@]}" --id 103 --x 10 --y 6
-menu=$(popup_menu --keys escape) || fail "a right press opened no tool menu"
-expect_eq "tool menu at the right press" "$((x + 15)),$((y + 26))" "$(cut -d, -f1,2 <<<"$menu")"
-wait_until 5 no_popup_menu
+opens_menu drive rclick "${W[@]}" --id 103 --x 10 --y 6 || fail "a right press opened no tool menu"
+expect_eq "tool menu at the right press" "$((x + 15)),$((y + 26))" "$(cut -d, -f1,2 <<<"$MENU_RECT")"
 
 # During a run the tool button and "O" open nothing.
 load_script "$WORK/long.tqv"
@@ -93,8 +87,5 @@ wait_until 5 window_is normal || fail "restore did not bring the window back"
 
 # Exit from the tool menu closes the program and stores where the window was.
 drive move "${W[@]}" --x 150 --y 120
-drive type "${W[@]}" --text o
-popup_menu --keys up,enter >/dev/null || fail "no tool menu for Exit"
-pid=${TROVA_PIDS[0]}
-wait_until 20 ended "$pid" || fail "Exit did not end the program"
+choose_from_tool_menu up,enter ended "${TROVA_PIDS[0]}" || fail "Exit did not end the program"
 expect_eq "stored position" "150,120" "$(ini_value SET Position)"

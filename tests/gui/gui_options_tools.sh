@@ -9,13 +9,15 @@ printf 'PRINT "played"\r\n' >"$WORK/s.tqv"
 W=(--class TUMain_trova --exe "$NAME.exe" --all)
 D=(--class '#32770' --exe "$NAME.exe")
 state() { drive state "${D[@]}" --id "$1" | tr -d '\r'; }
-# tool_item N: the N-th item of the tool menu (separators not counted, 0 = first).
+# tool_item N CHECK...: the N-th item of the tool menu (separators not counted, 0 = first)
+# until the check holds.
 tool_item() {
   local keys="" i
   for ((i = 0; i <= $1; i++)); do keys+="down,"; done
-  drive type "${W[@]}" --text o
-  popup_menu --keys "${keys}enter" >/dev/null || fail "no tool menu for item $1"
+  shift
+  choose_from_tool_menu "${keys}enter" "$@"
 }
+options_open() { drive find "${D[@]}" --title Options >/dev/null; }
 cmdline() { [ -f "$PROGDIR/$1.cmdline" ] && tr -d '\r' <"$PROGDIR/$1.cmdline"; }
 has_cmdline() { [ -f "$PROGDIR/$1.cmdline" ]; }
 
@@ -26,8 +28,7 @@ main_window || { fail "the main window did not open"; exit; }
 wait_until 10 main_visible || fail "the main window is not shown"
 
 # --- Options: what is stored, shown.
-tool_item 1
-drive wait "${D[@]}" --title Options --timeout 10000 >/dev/null || fail "no options dialog"
+tool_item 1 options_open || fail "no options dialog"
 expect_eq "low, high" "1	0 1	1" "$(state 1002) $(state 1003)"
 expect_eq "clipboard" "1	1" "$(state 1006)"
 expect_eq "superfluous moves, relative coordinates (high level: disabled)" "0	0 0	1" "$(state 1004) $(state 1005)"
@@ -64,22 +65,18 @@ start_trova
 main_window || { fail "the main window did not start again"; exit; }
 wait_until 10 main_visible
 progdir=$(winpath "$PROGDIR")
-tool_item 4  # no script loaded: the builder gets no script
-wait_until 10 has_cmdline Tqv2Exe.exe || fail "Tqv2Exe did not start"
+tool_item 4 has_cmdline Tqv2Exe.exe || fail "Tqv2Exe did not start"  # no script loaded: none passed
 expect_eq "Tqv2Exe without a script" "\"$progdir\\Tqv2Exe.exe\"" "$(cmdline Tqv2Exe.exe)"
 rm -f "$PROGDIR/Tqv2Exe.exe.cmdline"
 load_script "$WORK/s.tqv"
-tool_item 3
-wait_until 10 has_cmdline RecBrowse.exe || fail "RecBrowse did not start"
+tool_item 3 has_cmdline RecBrowse.exe || fail "RecBrowse did not start"
 expect_eq RecBrowse "\"$progdir\\RecBrowse.exe\"" "$(cmdline RecBrowse.exe)"
-tool_item 4
-wait_until 10 has_cmdline Tqv2Exe.exe || fail "Tqv2Exe did not start with the script"
+tool_item 4 has_cmdline Tqv2Exe.exe || fail "Tqv2Exe did not start with the script"
 expect_eq "Tqv2Exe with the script" "\"$progdir\\Tqv2Exe.exe\" /O \"$(winpath "$WORK/s.tqv")\"" "$(cmdline Tqv2Exe.exe)"
-tool_item 5  # the debugger is missing
+tool_item 5 true  # the debugger is missing
 sleep 1
 drive sweep --exe "$NAME.exe" >/dev/null || fail "a missing tool showed a box"
 has_cmdline tqvdebug.exe && fail "a missing debugger started"
 cp "$STAND_IN" "$PROGDIR/tqvdebug.exe"
-tool_item 5
-wait_until 10 has_cmdline tqvdebug.exe || fail "the debugger did not start"
+tool_item 5 has_cmdline tqvdebug.exe || fail "the debugger did not start"
 expect_eq "debugger with the script" "\"$progdir\\tqvdebug.exe\" \"$(winpath "$WORK/s.tqv")\"" "$(cmdline tqvdebug.exe)"

@@ -15,16 +15,12 @@ main_window || { fail "the main window did not open"; exit; }
 wait_until 10 main_visible || fail "the main window is not shown"
 load_script "$WORK/long.tqv"
 
-drive type "${W[@]}" --text o
-popup_menu --keys down,enter >/dev/null || fail "no tool menu"
-wait_until 5 hidden || fail "Into TaskTray did not hide the main window"
+choose_from_tool_menu down,enter hidden || fail "Into TaskTray did not hide the main window"
 
-icon 0x201  # left press: the launch popup
-launch=$(popup_menu --keys escape) || fail "a left press opened no launch popup"
-wait_until 5 no_popup_menu
-icon 0x204  # right press: the tool menu (in the tray without the launch submenu)
-tools=$(popup_menu --keys escape) || fail "a right press opened no tool menu"
-wait_until 5 no_popup_menu
+opens_menu icon 0x201 || fail "a left press opened no launch popup"
+launch=$MENU_RECT
+opens_menu icon 0x204 || fail "a right press opened no tool menu"  # in the tray without the launch submenu
+tools=$MENU_RECT
 [ "$(menu_height "$launch")" -lt "$(menu_height "$tools")" ] ||
   fail "left and right press opened the same menu ($launch / $tools)"
 
@@ -42,17 +38,19 @@ icon 0x203  # double click
 wait_until 5 main_visible || fail "a double click did not bring the window back"
 
 # The tool menu's first item leads out of the tray as well.
-drive type "${W[@]}" --text o
-popup_menu --keys down,enter >/dev/null
-wait_until 5 hidden || fail "Into TaskTray (again) did not hide the window"
-icon 0x204
-popup_menu --keys down,enter >/dev/null || fail "no tool menu in the tray"
-wait_until 5 main_visible || fail "Out of TaskTray did not bring the window back"
+choose_from_tool_menu down,enter hidden || fail "Into TaskTray (again) did not hide the window"
+out_by_icon_menu() {
+  local try
+  for try in 1 2 3; do
+    icon 0x204
+    popup_menu --keys down,enter >/dev/null && wait_until 10 main_visible && return 0
+  done
+  return 1
+}
+out_by_icon_menu || fail "Out of TaskTray did not bring the window back"
 
 # Closed in the tray, the next start is in the tray.
-drive type "${W[@]}" --text o
-popup_menu --keys down,enter >/dev/null
-wait_until 5 hidden || fail "not in the tray before closing"
+choose_from_tool_menu down,enter hidden || fail "not in the tray before closing"
 end_trovas
 expect_eq "TaskTrayStart after closing in the tray" 1 "$(ini_value SET TaskTrayStart)"
 start_trova
