@@ -175,9 +175,9 @@ void ChkKB_Koubun(TUScript& s, THensuFmt& scope) {
 }  // namespace
 
 void InstallCheckerHooks(TInterpHooks& hooks) {
-  hooks.CheckVarRef = &CheckVarRef;
-  hooks.CheckComRef = &CheckComRefHook;
-  hooks.ChkKB_Call = &ChkKB_Call;
+  hooks.CheckNameRef = &CheckVarRef;
+  hooks.CheckComPath = &CheckComRefHook;
+  hooks.CheckCall = &ChkKB_Call;
 }
 
 void CheckProcedures(TUScript& s) {

@@ -48,7 +48,7 @@ inline CheckOutcome CheckLines(TUScript& s, std::vector<std::wstring> lines,
                                const std::wstring& fileName = std::wstring()) {
   CheckOutcome o;
   CapturedLogLines().clear();
-  s.Hooks.AddLogLine = &CaptureLogLine;
+  s.Hooks.LogSink = &CaptureLogLine;
   TReadTqvFile reader;
   reader.creUscrptFil(lines, fileName);
   if (!reader.LoadError.empty()) {

@@ -98,7 +98,7 @@ std::wstring DisplayForm(const std::wstring& report) {
 void ShowReport(TUScript& s, THensuFmt& scope, const std::wstring& display) {
   if (!OnGuiThread(s)) {
     try {
-      if (s.Hooks.SyncMsgBox) s.Hooks.SyncMsgBox(s, scope, display);
+      if (s.Hooks.ErrorBoxOnGui) s.Hooks.ErrorBoxOnGui(s, scope, display);
     } catch (const std::exception&) {
       // No GUI thread to show it: the log has it.
     }
@@ -123,10 +123,10 @@ void ReleaseInputLock(TUScript& s, THensuFmt& scope) {
 // TRY_ERRMSG and TRY_ERRLINE, then the scope's EXCEPT or the caller's: true when the
 // error was taken there.
 bool TakenByTry(TUScript& s, THensuFmt& scope) {
-  if (s.Hooks.DispatchErrorToExcept && s.Hooks.DispatchErrorToExcept(s, scope)) return true;
+  if (s.Hooks.ErrorToExcept && s.Hooks.ErrorToExcept(s, scope)) return true;
   if (scope.CatchDepth < 1) return false;
   scope.TryRaised = 1;
-  if (s.Hooks.RunPendingFinally) s.Hooks.RunPendingFinally(s, scope);
+  if (s.Hooks.FinallyOnLeave) s.Hooks.FinallyOnLeave(s, scope);
   scope.ScopeExited = 1;
   return true;
 }
@@ -154,15 +154,15 @@ void ScriptError(TUScript& s, std::wstring_view message, THensuFmt& scope, bool 
   ++s.ErrorCount;
   if (text.size() > 255) text = text.substr(0, 255) + L" ...\r";
   const std::wstring report = text + L"\r" + scope.TryErrLine;
-  if (s.Hooks.AddLogLine) {
+  if (s.Hooks.LogSink) {
     std::wstring logLine = report;
     ReplaceAllInPlace(logLine, L"\r", L"  ");
-    s.Hooks.AddLogLine(s, logLine);
+    s.Hooks.LogSink(s, logLine);
   }
   ReleaseInputLock(s, scope);
   if (s.Services.ShowMsgBox || !OnGuiThread(s)) {
     Sleep(20);
-    if (s.Hooks.PumpScriptMessages) s.Hooks.PumpScriptMessages(s, 20);
+    if (s.Hooks.MessagePump) s.Hooks.MessagePump(s, 20);
   }
   ShowReport(s, scope, DisplayForm(report));
   if (ShellOf(s).FromBrowserRecorder() && !s.CheckMode) ShellOf(s).SetExitCode(9);

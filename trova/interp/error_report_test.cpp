@@ -22,8 +22,8 @@ class ErrorReportTest : public InterpTest {
     g_log.clear();
     g_finally = 0;
     s->Services.ShowMsgBox = CaptureBox;
-    s->Hooks.AddLogLine = CaptureLog;
-    s->Hooks.RunPendingFinally = CountFinally;
+    s->Hooks.LogSink = CaptureLog;
+    s->Hooks.FinallyOnLeave = CountFinally;
     // A prepared program: the main body, then an included file's body.
     s->SourceMap = {MaskSourceLine(L"0,PROCEDURE __MAIN__()"), MaskSourceLine(L"1,X = <#_CR>"),
                     MaskSourceLine(L"0,PROCEDURE C:\\S\\LIB.TQV()"), MaskSourceLine(L"12,Y = 2")};

@@ -68,9 +68,9 @@ void EvalName(TEvalState& st, const TExprToken& tok, Value& out) {
   const bool member = tok.dotted && !IsModuleMember(s, tok.text, st.scope);
   if (s.CheckMode) {
     if (member) {
-      if (s.Hooks.CheckComRef) s.Hooks.CheckComRef(s, tok.text, st.scope);
-    } else if (s.Hooks.CheckVarRef) {
-      s.Hooks.CheckVarRef(s, tok.text, st.scope);
+      if (s.Hooks.CheckComPath) s.Hooks.CheckComPath(s, tok.text, st.scope);
+    } else if (s.Hooks.CheckNameRef) {
+      s.Hooks.CheckNameRef(s, tok.text, st.scope);
     }
     out = Value::Int32(1);
     return;
@@ -118,7 +118,7 @@ void EvalName(TEvalState& st, const TExprToken& tok, Value& out) {
 void EvalCall(TEvalState& st, const TExprToken& tok, Value& out) {
   TUScript& s = st.s;
   if (s.CheckMode) {
-    if (s.Hooks.ChkKB_Call) s.Hooks.ChkKB_Call(s, tok.text, st.scope, false, false);
+    if (s.Hooks.CheckCall) s.Hooks.CheckCall(s, tok.text, st.scope, false, false);
     out = Value::Int32(1);
     return;
   }

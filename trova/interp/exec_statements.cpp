@@ -84,8 +84,8 @@ void ExecPrint(TUScript& s, THensuFmt& scope, const PreparedLineInfo& info, cons
     const std::wstring shown = VariantToDisplayText(value);
     if (OnGuiThread(s)) {
       PrintLine(s, shown);
-    } else if (ScopeThreadSlot(s, scope) >= 0 && s.Hooks.SyncPrint) {
-      s.Hooks.SyncPrint(s, scope, shown);
+    } else if (ScopeThreadSlot(s, scope) >= 0 && s.Hooks.PrintOnGui) {
+      s.Hooks.PrintOnGui(s, scope, shown);
     }
   } catch (const std::exception& e) {
     ScriptError(s, RaisedMessage(e), scope, false, true);

@@ -29,7 +29,7 @@ void WaitWhilePaused(TUScript& s) {
 // A script thread's own pause and stop request (CTRLTRD). False: the scope was left.
 bool ScriptThreadMayRun(TUScript& s, THensuFmt& scope, const TMainTrd& record, int32_t slot) {
   try {
-    auto state = [&] { return s.Hooks.ScriptThreadState ? s.Hooks.ScriptThreadState(s, slot) : 0; };
+    auto state = [&] { return s.Hooks.ThreadStateOf ? s.Hooks.ThreadStateOf(s, slot) : 0; };
     while (!scope.ScopeExited && s.StopCount == 0 && state() == 1) Sleep(50);
     if ((s.StopCount > 0 && record.FinallyOverride == 0) || state() == 2) {
       if (s.OptionFlags.OptFinally) RunPendingFinally(s, scope);

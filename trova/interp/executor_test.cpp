@@ -243,7 +243,7 @@ void EndThreads(TUScript&) { g_released.push_back("threads"); }
 TEST_F(ExecTest, EndRunJoinsThreadsFirstAndEmptiesTheProgram) {
   Run("PUBLIC G = 1\nPRINT G\n");
   g_released.clear();
-  s->Hooks.EndScriptThreads = &EndThreads;
+  s->Hooks.ThreadsEnd = &EndThreads;
   s->Services.HideBalloons = &ReleaseBalloons;
   s->Services.ReleaseHeldInput = &ReleaseInput;
   s->Services.CloseFileSlots = &ReleaseFiles;

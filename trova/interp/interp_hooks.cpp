@@ -10,16 +10,16 @@ namespace trova {
 
 TInterpHooks DefaultInterpHooks() {
   TInterpHooks hooks;
-  hooks.CallUserProc = &CallUserProc;
-  hooks.DispatchErrorToExcept = &DispatchErrorToExcept;
-  hooks.RunPendingFinally = &RunPendingFinally;
-  hooks.PumpScriptMessages = &PumpScriptMessages;
-  hooks.StartScriptThread = &StartScriptThread;
-  hooks.ScriptThreadState = &ScriptThreadState;
-  hooks.SetScriptThreadState = &SetScriptThreadState;
-  hooks.SyncPrint = &SyncPrint;
-  hooks.SyncMsgBox = &SyncErrorBox;
-  hooks.EndScriptThreads = &EndScriptThreads;
+  hooks.UserCall = &CallUserProc;
+  hooks.ErrorToExcept = &DispatchErrorToExcept;
+  hooks.FinallyOnLeave = &RunPendingFinally;
+  hooks.MessagePump = &PumpScriptMessages;
+  hooks.ThreadStart = &StartScriptThread;
+  hooks.ThreadStateOf = &ScriptThreadState;
+  hooks.ThreadStateSet = &SetScriptThreadState;
+  hooks.PrintOnGui = &SyncPrint;
+  hooks.ErrorBoxOnGui = &SyncErrorBox;
+  hooks.ThreadsEnd = &EndScriptThreads;
   return hooks;
 }
 

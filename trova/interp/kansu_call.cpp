@@ -133,13 +133,13 @@ void DispatchCall(TUScript& s, const std::wstring& name, const std::wstring& arg
   values.clear();
   if (!EvaluateArguments(s, args, params, callFlag, scope, texts, values)) return;
   if (header >= 0) {
-    if (!s.Hooks.CallUserProc) {
+    if (!s.Hooks.UserCall) {
       ScriptError(s, L"KansuCall:" + std::wstring(Msg(L"User procedures cannot be called yet: ",
                                                       L"ユーザー関数はまだ呼び出せません: ")) + name,
                   scope, false, true);
       return;
     }
-    s.Hooks.CallUserProc(s, module, header, result, threadFlag, scope, texts, values, callFlag,
+    s.Hooks.UserCall(s, module, header, result, threadFlag, scope, texts, values, callFlag,
                          kind);
     return;
   }

@@ -40,7 +40,7 @@ class KansuCallTest : public InterpTest {
     s->DllFuncNames->Add(L"M.BEEP");
     s->DllFuncDecls.push_back(L"DWORD, DWORD[]):BOOL:KERNEL32.DLL");
     s->ModuleNames->Add(L"M");
-    s->Hooks.CallUserProc = RecordUserProc;
+    s->Hooks.UserCall = RecordUserProc;
     s->Services.CallDllFunction = RecordDll;
     ExecDim(*s, L"ARR[2]", scope);
   }
@@ -63,7 +63,7 @@ TEST_F(KansuCallTest, UserProcedureGetsEvaluatedArgumentsAndArrayTexts) {
 }
 
 TEST_F(KansuCallTest, UserProcedureWithoutCallMachineryIsAnError) {
-  s->Hooks.CallUserProc = nullptr;
+  s->Hooks.UserCall = nullptr;
   EXPECT_EQ(Eval(L"F(1)").error, L"KansuCall:User procedures cannot be called yet: F");
 }
 

@@ -138,7 +138,7 @@ void SaveRestoreGlobals(TUScript& s, bool save) {
 void EndRun(TUScript& s) {
   s.StopCount = s.StopCount + 1;
   // Nothing of the run may be freed while one of its threads still uses it.
-  if (s.Hooks.EndScriptThreads) s.Hooks.EndScriptThreads(s);
+  if (s.Hooks.ThreadsEnd) s.Hooks.ThreadsEnd(s);
   Release(s, s.Services.HideBalloons);
   Release(s, s.Services.ReleaseHeldInput);
   Release(s, s.Services.CpuRateClose);

@@ -264,7 +264,7 @@ void EndScriptThreads(TUScript& s) {
       const int32_t seconds = (s.ThreadEndWaitMs + 999) / 1000;
       for (int32_t slot : KillRemainingThreads(s)) {
         const std::wstring message = ForcedEndMessage(slot, seconds);
-        if (s.Hooks.AddLogLine) s.Hooks.AddLogLine(s, message);
+        if (s.Hooks.LogSink) s.Hooks.LogSink(s, message);
         MsgBox(ShellOf(s).MainWindowHandle(), message, MB_OK | MB_ICONWARNING, L"Trova");
       }
       return;

@@ -110,7 +110,7 @@ class ThreadTest : public ScriptRunTest {
   ThreadTest() {
     s->Services.CallBuiltin = &ThreadTestBuiltin;
     s->Services.ShowMsgBox = &RecordBox;
-    s->Hooks.AddLogLine = &RecordLog;
+    s->Hooks.LogSink = &RecordLog;
     g_boxes.clear();
     g_boxThreads.clear();
     g_logged.clear();

@@ -20,16 +20,16 @@ class FinallyOverride {
     ++record_->FinallyOverride;
     if (!OnGuiThread(s)) {
       slot_ = ScopeThreadSlot(s, scope);
-      if (slot_ >= 0 && s.Hooks.ScriptThreadState && s.Hooks.SetScriptThreadState) {
-        savedState_ = s.Hooks.ScriptThreadState(s, slot_);
-        s.Hooks.SetScriptThreadState(s, slot_, 0);
+      if (slot_ >= 0 && s.Hooks.ThreadStateOf && s.Hooks.ThreadStateSet) {
+        savedState_ = s.Hooks.ThreadStateOf(s, slot_);
+        s.Hooks.ThreadStateSet(s, slot_, 0);
       }
     }
   }
   ~FinallyOverride() {
     if (!active_) return;
     --record_->FinallyOverride;
-    if (savedState_ >= 0 && s_.Hooks.SetScriptThreadState) s_.Hooks.SetScriptThreadState(s_, slot_, savedState_);
+    if (savedState_ >= 0 && s_.Hooks.ThreadStateSet) s_.Hooks.ThreadStateSet(s_, slot_, savedState_);
   }
   FinallyOverride(const FinallyOverride&) = delete;
   FinallyOverride& operator=(const FinallyOverride&) = delete;

@@ -322,7 +322,7 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
                   std::vector<Value>& argValues, bool callFlag, int32_t kind) {
   result = Value::Int32(0);
   if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
-  if (threadFlag && !s.Hooks.StartScriptThread) {
+  if (threadFlag && !s.Hooks.ThreadStart) {
     ScriptError(s, std::wstring(Msg(L"Not available in this build: ", L"このビルドでは使えません: ")) + L"THREAD",
                 caller, false, true);
     return;
@@ -351,7 +351,7 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
     return;
   }
   if (threadFlag) {
-    result = Value::Int32(s.Hooks.StartScriptThread(s, callee, proc.BodyLength, caller));
+    result = Value::Int32(s.Hooks.ThreadStart(s, callee, proc.BodyLength, caller));
     return;
   }
   RunBody(s, callee);

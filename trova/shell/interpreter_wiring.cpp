@@ -21,8 +21,8 @@ int32_t ShowPlainScriptMessageBox(TUScript& s, const std::wstring& text, int32_t
 
 void WireInterpreter(TUScript& s, TUMain_trova& mainWindow) {
   s.Shell = &mainWindow;
-  s.Hooks.AddLogLine = &AddLogLine;
-  s.Hooks.PumpScriptMessages = &PumpScriptMessages;
+  s.Hooks.LogSink = &AddLogLine;
+  s.Hooks.MessagePump = &PumpScriptMessages;
   if (s.Services.ShowMsgBox == nullptr) s.Services.ShowMsgBox = &ShowPlainScriptMessageBox;
 
   TPrepareServices& prepare = PrepareServices();
