@@ -6,7 +6,7 @@
 #include "trova/common/tokens.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/const_expr.h"
-#include "trova/interp/predefined_names.h"
+#include "trova/interp/core/folder_names.h"
 #include "trova/interp/reader.h"
 
 namespace trova {

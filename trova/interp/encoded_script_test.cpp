@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "trova/common/textfile.h"
-#include "trova/interp/prepare_test_support.h"
+#include "trova/interp/load/loading_test_support.h"
 #include "trova/interp/reader.h"
 
 namespace trova {

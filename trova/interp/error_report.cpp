@@ -2,22 +2,16 @@
 
 #include <windows.h>
 
-#include "trova/common/app_messages.h"
 #include "trova/common/paths.h"
-#include "trova/interp/executor.h"
-#include "trova/interp/gui_handover.h"
 #include "trova/interp/messages.h"
+#include "trova/interp/prepared_program.h"
 #include "trova/interp/script.h"
-#include "trova/interp/script_threads.h"
 #include "trova/interp/shell_services.h"
 #include "trova/interp/text_scan.h"
 #include "trova/interp/thread_state.h"
-#include "trova/interp/thread_sync.h"
 
 namespace trova {
 namespace {
-
-constexpr wchar_t kSourceMask = 0x5A3C;
 
 void ReplaceAllInPlace(std::wstring& text, std::wstring_view from, std::wstring_view to) {
   for (size_t p = text.find(from); p != std::wstring::npos; p = text.find(from, p + to.size()))
@@ -46,12 +40,6 @@ std::wstring IncludedFilePrefix(const TUScript& s, const THensuFmt& scope) {
 
 }  // namespace
 
-std::wstring MaskSourceLine(std::wstring_view text) {
-  std::wstring out(text);
-  for (wchar_t& c : out) c = static_cast<wchar_t>(c ^ kSourceMask);
-  return out;
-}
-
 std::wstring ErrorLocation(TUScript& s, const THensuFmt& scope) {
   if (scope.Lines == nullptr) return s.CurrentLoadLine;
   const int32_t line = scope.LineBase + scope.ProgramCounter;
@@ -66,14 +54,6 @@ std::wstring ErrorLocation(TUScript& s, const THensuFmt& scope) {
   const std::wstring prefix = IncludedFilePrefix(s, scope);
   if (InterpJapanese()) return prefix + number + L"行目: " + source;
   return prefix + L"at line " + number + L": " + source;
-}
-
-std::wstring RaisedMessage(const std::exception& e) {
-  if (const auto* raised = dynamic_cast<const ScriptRaise*>(&e)) return raised->message();
-  const char* what = e.what();
-  std::wstring text;
-  while (what && *what) text.push_back(static_cast<unsigned char>(*what++));
-  return text;
 }
 
 namespace {
@@ -107,21 +87,8 @@ void ShowReport(TUScript& s, THensuFmt& scope, const std::wstring& display) {
   if (s.Services.ShowMsgBox) s.Services.ShowMsgBox(s, display, 0, -1, -1);
 }
 
-// The input lock is held by the GUI thread: released there.
-void ReleaseInputLock(TUScript& s, THensuFmt& scope) {
-  if (!s.Services.SetInputLock) return;
-  if (OnGuiThread(s)) {
-    s.Services.SetInputLock(s, false);
-    return;
-  }
-  try {
-    SyncInputLock(s, scope, false);
-  } catch (const std::exception&) {
-  }
-}
+}  // namespace
 
-// TRY_ERRMSG and TRY_ERRLINE, then the scope's EXCEPT or the caller's: true when the
-// error was taken there.
 bool TakenByTry(TUScript& s, THensuFmt& scope) {
   if (s.Hooks.ErrorToExcept && s.Hooks.ErrorToExcept(s, scope)) return true;
   if (scope.CatchDepth < 1) return false;
@@ -131,7 +98,17 @@ bool TakenByTry(TUScript& s, THensuFmt& scope) {
   return true;
 }
 
-}  // namespace
+void ReleaseInputLockForReport(TUScript& s, THensuFmt& scope) {
+  if (!s.Services.SetInputLock) return;
+  if (OnGuiThread(s)) {
+    s.Services.SetInputLock(s, false);
+    return;
+  }
+  try {
+    if (s.Hooks.InputLockOffOnGui) s.Hooks.InputLockOffOnGui(s, scope);
+  } catch (const std::exception&) {
+  }
+}
 
 void ScriptError(TUScript& s, std::wstring_view message, THensuFmt& scope, bool force,
                  bool catchable) {
@@ -159,7 +136,7 @@ void ScriptError(TUScript& s, std::wstring_view message, THensuFmt& scope, bool 
     ReplaceAllInPlace(logLine, L"\r", L"  ");
     s.Hooks.LogSink(s, logLine);
   }
-  ReleaseInputLock(s, scope);
+  ReleaseInputLockForReport(s, scope);
   if (s.Services.ShowMsgBox || !OnGuiThread(s)) {
     Sleep(20);
     if (s.Hooks.MessagePump) s.Hooks.MessagePump(s, 20);
@@ -167,34 +144,6 @@ void ScriptError(TUScript& s, std::wstring_view message, THensuFmt& scope, bool 
   ShowReport(s, scope, DisplayForm(report));
   if (ShellOf(s).FromBrowserRecorder() && !s.CheckMode) ShellOf(s).SetExitCode(9);
   s.AbortFlag = 1;
-}
-
-void AskAbort(TUScript& s, std::wstring_view message, THensuFmt& scope) {
-  if (s.AbortFlag || StopRequested(s, scope)) return;
-  scope.TryErrMsg.assign(Trimmed(message));
-  scope.TryErrLine = ErrorLocation(s, scope);
-  const bool insideTry = !scope.TryStack.empty();
-  if (TakenByTry(s, scope)) return;
-  ReleaseInputLock(s, scope);
-  const HWND owner = ShellOf(s).MainWindowHandle();
-  // The box belongs to the GUI thread, as every box of a script thread does.
-  auto ask = [&](const std::wstring& text, UINT style) {
-    auto show = [&] { return MsgBox(owner, text, style, L""); };
-    const CreThread* thread = ThreadOfScope(s, scope);
-    try {
-      return HandOverGuiWork(s, TGuiWork::MsgBox, show, thread ? thread->HandOverDone() : nullptr);
-    } catch (const std::exception&) {
-      return MsgBoxDefaultAnswer(style);
-    }
-  };
-  if (insideTry) {
-    ask(scope.TryErrMsg, MB_OK);
-    s.AbortFlag = 1;
-    return;
-  }
-  const std::wstring question =
-      scope.TryErrMsg + L"\r" + Msg(L"Do you want to abort?", L"中断しますか？");
-  if (ask(question, MB_YESNO) == IDYES) s.AbortFlag = 1;
 }
 
 }  // namespace trova

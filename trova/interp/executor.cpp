@@ -115,11 +115,6 @@ void Dispatch(TUScript& s, THensuFmt& scope, TMainTrd& record, int32_t line) {
 
 }  // namespace
 
-bool StopRequested(const TUScript& s, const THensuFmt& scope) {
-  if (s.StopCount <= 0) return false;
-  return s.ThreadRecords[size_t(ThreadStateIndex(s, scope))].FinallyOverride == 0;
-}
-
 const PreparedLineInfo& CurrentLineInfo(const TUScript& s, const THensuFmt& scope) {
   static const PreparedLineInfo kNone;
   const int32_t line = scope.LineBase + scope.ProgramCounter;

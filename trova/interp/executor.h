@@ -34,10 +34,6 @@ void ExecAssignmentText(TUScript& s, const std::wstring& text, THensuFmt& scope)
 // (an array).
 std::wstring VariantToDisplayText(const Value& value);
 
-// A stop request that this thread must obey now: StopCount is set and the thread is not
-// running FINALLY parts for a stop under OPTION OPTFINALLY.
-bool StopRequested(const TUScript& s, const THensuFmt& scope);
-
 // The condition test of IFB, ELSEIF, WHILE and UNTIL: the value compared with the
 // integer 0; raises ConversionError for a value that cannot be compared.
 bool ConditionIsTrue(const Value& value);

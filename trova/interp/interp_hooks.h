@@ -1,7 +1,9 @@
-// Seams between the parts of the interpreter that are built one after another: the
-// call machinery, TRY handling, the log and the syntax checker fill these. An empty
-// entry means that part does not exist yet (see each entry for what happens then).
-// The interpreter installs its own parts (DefaultInterpHooks); the shell adds the rest.
+// Seams through which a lower stage of the interpreter reaches a higher one: the error
+// report reaches TRY handling, the log and the GUI thread; the evaluator the call
+// machinery and the syntax checker; the executor the script threads. An empty entry
+// means that part is not installed (see each entry for what happens then). The
+// interpreter installs its own parts when it is put together (run/default_hooks.h); the
+// shell adds the log and the message pump.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +43,11 @@ struct TInterpHooks {
   // 0 running, 1 paused (CTRLTRD), 2 stop requested, for the thread in the slot.
   int32_t (*ThreadStateOf)(TUScript& s, int32_t slot) = nullptr;
   void (*ThreadStateSet)(TUScript& s, int32_t slot, int32_t state) = nullptr;
-  // A script thread's PRINT and error box, carried out on the GUI thread (which owns
-  // the print window and the boxes).
+  // A script thread's PRINT, error box and release of the input lock, carried out on
+  // the GUI thread (which owns the print window, the boxes and the lock).
   void (*PrintOnGui)(TUScript& s, THensuFmt& scope, const std::wstring& text) = nullptr;
   int32_t (*ErrorBoxOnGui)(TUScript& s, THensuFmt& scope, const std::wstring& text) = nullptr;
+  void (*InputLockOffOnGui)(TUScript& s, THensuFmt& scope) = nullptr;
   // End of a run (StopCount raised): waits for every thread, serving messages, ends by
   // force one that does not end in time, and frees them all.
   void (*ThreadsEnd)(TUScript& s) = nullptr;
@@ -56,8 +59,5 @@ struct TInterpHooks {
   void (*CheckCall)(TUScript& s, const std::wstring& text, THensuFmt& scope, bool threadFlag,
                     bool callFlag) = nullptr;
 };
-
-// The entries the interpreter itself provides (calls, TRY handling, the message pump).
-TInterpHooks DefaultInterpHooks();
 
 }  // namespace trova

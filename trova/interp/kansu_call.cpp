@@ -6,7 +6,6 @@
 #include "trova/interp/builtin_names.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
-#include "trova/interp/executor.h"
 #include "trova/interp/global_lookup.h"
 #include "trova/interp/messages.h"
 #include "trova/interp/script.h"

@@ -12,7 +12,7 @@
 #include "trova/common/text_routines.h"
 #include "trova/common/textfile.h"
 #include "trova/common/tokens.h"
-#include "trova/interp/predefined_names.h"
+#include "trova/interp/core/folder_names.h"
 #include "trova/interp/reader.h"
 #include "trova/interp/script.h"
 #include "trova/interp/shell_services.h"

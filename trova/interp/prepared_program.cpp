@@ -9,6 +9,8 @@ namespace trova {
 
 namespace {
 
+constexpr wchar_t kSourceMask = 0x5A3C;
+
 int32_t ToInt(const std::wstring& s) {
   wchar_t* end = nullptr;
   const long v = std::wcstol(s.c_str(), &end, 10);
@@ -36,6 +38,12 @@ void ParseSelectFields(PreparedLineInfo& info) {
 }
 
 }  // namespace
+
+std::wstring MaskSourceLine(std::wstring_view text) {
+  std::wstring out(text);
+  for (wchar_t& c : out) c = static_cast<wchar_t>(c ^ kSourceMask);
+  return out;
+}
 
 PreparedLineInfo ParsePreparedLine(const std::wstring& text, int32_t kind) {
   PreparedLineInfo info;

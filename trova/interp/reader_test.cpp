@@ -5,7 +5,7 @@
 #include "trova/common/paths.h"
 #include "trova/common/strconv.h"
 #include "trova/common/win_handle.h"
-#include "trova/interp/prepare_test_support.h"
+#include "trova/interp/load/loading_test_support.h"
 
 namespace trova {
 namespace {

@@ -2,6 +2,8 @@
 // tables, global scope, per-thread records, locks, run flags, options, log state).
 // Operations live in free functions grouped by purpose (evaluator, variables,
 // declarations, preparation, executor ...) that take the TUScript and the caller's scope.
+// Only the state is declared here; construction and teardown, which need every part of
+// the interpreter, live with the interpreter put together (run/script_setup.cpp).
 #pragma once
 
 #include <windows.h>
@@ -60,7 +62,7 @@ struct TOptionFlags {
 class TUScript {
  public:
   TUScript();   // builds every table (builtin names, predefined constants, maps, locks)
-  ~TUScript();
+  ~TUScript();  // ends the script threads, then frees everything
   TUScript(const TUScript&) = delete;
   TUScript& operator=(const TUScript&) = delete;
 

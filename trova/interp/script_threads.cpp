@@ -279,8 +279,4 @@ void EndScriptThreads(TUScript& s) {
   }
 }
 
-void ClearAbortForCall(TUScript& s) {
-  if (s.LiveScriptThreads.load() == 0) s.AbortFlag = 0;
-}
-
 }  // namespace trova

@@ -85,8 +85,4 @@ void CtrlTrdCore(TUScript& s, int32_t slot, int32_t action);
 // force and reported. Afterwards no thread object is left.
 void EndScriptThreads(TUScript& s);
 
-// A procedure call clears AbortFlag, unless script threads run: then an error reported
-// by one of them must go on ending the run.
-void ClearAbortForCall(TUScript& s);
-
 }  // namespace trova

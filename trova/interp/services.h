@@ -1,6 +1,7 @@
 // The one interface through which the interpreter reaches the builtin library, the
 // window automation and the COM/DLL automation. The shell wires the entries up as
-// those subsystems exist; until then an entry raises a clear script error.
+// those subsystems exist; until then an entry raises a clear script error (the defaults
+// of run/default_services.h).
 #pragma once
 
 #include <cstdint>
@@ -62,10 +63,6 @@ struct TScriptServices {
   void (*UnregisterScriptHotkeys)(TUScript& s);  // SETHOTKEY bindings unregistered
   void (*FreeDllSlots)(TUScript& s);         // DEF_DLL libraries freed
 };
-
-// The entries in force before any subsystem is wired: each raises or reports a
-// "not available" script error.
-TScriptServices DefaultScriptServices();
 
 // DEF_DLL parameter type code (0 for an unknown type).
 int32_t DllTypeCode(const std::wstring& typeText);

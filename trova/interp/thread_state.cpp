@@ -35,4 +35,13 @@ uint8_t GetComErrSeen(const TUScript& s, const THensuFmt& scope) {
   return s.ThreadRecords[ThreadStateIndex(s, scope)].ComErrSeen;
 }
 
+bool StopRequested(const TUScript& s, const THensuFmt& scope) {
+  if (s.StopCount <= 0) return false;
+  return s.ThreadRecords[size_t(ThreadStateIndex(s, scope))].FinallyOverride == 0;
+}
+
+void ClearAbortForCall(TUScript& s) {
+  if (s.LiveScriptThreads.load() == 0) s.AbortFlag = 0;
+}
+
 }  // namespace trova

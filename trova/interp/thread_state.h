@@ -1,5 +1,5 @@
-// Which per-thread record (TMainTrd) the calling thread uses, and the COM error
-// flags kept there.
+// Which per-thread record (TMainTrd) the calling thread uses, the COM error flags kept
+// there, and the run flags as a thread reads them (stop requests, the abort of a call).
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,13 @@ void SetComErrIgn(TUScript& s, const THensuFmt& scope, uint8_t flag);
 uint8_t GetComErrIgn(const TUScript& s, const THensuFmt& scope);
 void SetComErrSeen(TUScript& s, const THensuFmt& scope, uint8_t value);
 uint8_t GetComErrSeen(const TUScript& s, const THensuFmt& scope);
+
+// A stop request that this thread must obey now: StopCount is set and the thread is not
+// running FINALLY parts for a stop under OPTION OPTFINALLY.
+bool StopRequested(const TUScript& s, const THensuFmt& scope);
+
+// A procedure call clears AbortFlag, unless script threads run: then an error reported
+// by one of them must go on ending the run.
+void ClearAbortForCall(TUScript& s);
 
 }  // namespace trova

@@ -13,7 +13,6 @@
 #include "trova/interp/global_lookup.h"
 #include "trova/interp/messages.h"
 #include "trova/interp/scope_lock.h"
-#include "trova/interp/script_threads.h"
 #include "trova/interp/script.h"
 #include "trova/interp/text_scan.h"
 #include "trova/interp/thread_state.h"

@@ -1,12 +1,17 @@
+// The interpreter object put together: TUScript's construction builds every table and
+// installs the interpreter's own hooks and the default services; its destruction ends
+// the script threads first.
 #include "trova/interp/script.h"
 
 #include "trova/common/namemaps.h"
 #include "trova/common/strconv.h"
 #include "trova/interp/builtin_names.h"
+#include "trova/interp/core/folder_names.h"
 #include "trova/interp/expr_cache.h"
 #include "trova/interp/gui_handover.h"
 #include "trova/interp/predefined_constants.h"
-#include "trova/interp/predefined_names.h"
+#include "trova/interp/run/default_hooks.h"
+#include "trova/interp/run/default_services.h"
 #include "trova/interp/script_threads.h"
 
 namespace trova {

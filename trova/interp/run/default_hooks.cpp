@@ -1,4 +1,4 @@
-#include "trova/interp/interp_hooks.h"
+#include "trova/interp/run/default_hooks.h"
 
 #include "trova/interp/message_service.h"
 #include "trova/interp/script_threads.h"
@@ -19,6 +19,7 @@ TInterpHooks DefaultInterpHooks() {
   hooks.ThreadStateSet = &SetScriptThreadState;
   hooks.PrintOnGui = &SyncPrint;
   hooks.ErrorBoxOnGui = &SyncErrorBox;
+  hooks.InputLockOffOnGui = [](TUScript& s, THensuFmt& scope) { SyncInputLock(s, scope, false); };
   hooks.ThreadsEnd = &EndScriptThreads;
   return hooks;
 }
