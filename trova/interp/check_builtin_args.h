@@ -1,5 +1,6 @@
-// What the syntax checker knows of each builtin's arguments: the fewest a call must
-// write, and the positions whose text the builtin reads itself instead of a value.
+// What the syntax checker knows of each builtin's arguments, read from the builtin
+// catalogue: the fewest a call must write, and the positions whose text the builtin
+// reads itself instead of a value.
 #pragma once
 
 #include <cstdint>

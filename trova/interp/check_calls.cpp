@@ -7,7 +7,7 @@
 #include "trova/common/namemaps.h"
 #include "trova/common/strconv.h"
 #include "trova/common/tokens.h"
-#include "trova/interp/builtin_names.h"
+#include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/check_builtin_args.h"
 #include "trova/interp/checker_parts.h"
 #include "trova/interp/declarations.h"
@@ -66,7 +66,7 @@ bool CheckArrayArgument(TUScript& s, const std::wstring& arg, int32_t dims, THen
 
 // The arguments of a builtin call, by the builtin's rules.
 void CheckBuiltinCall(TUScript& s, int32_t id, std::wstring args, THensuFmt& scope) {
-  const std::wstring name = kBuiltinNameTable[id];
+  const std::wstring name = BuiltinName(id);
   int32_t count = 0;
   Value ignored;
   while (!args.empty()) {
@@ -124,7 +124,7 @@ void ChkKB_Call(TUScript& s, const std::wstring& text, THensuFmt& scope, bool th
       const std::wstring_view builtin =
           upper.compare(0, 7, L"GLOBAL.") == 0 ? std::wstring_view(upper).substr(7) : std::wstring_view(upper);
       const int32_t id = s.BuiltinNames->IndexOf(builtin);
-      if (id >= 0 && id < kBuiltinNameCount) {
+      if (id >= 0 && id < kBuiltinCount) {
         CheckBuiltinCall(s, id, args, scope);
         return;
       }

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "trova/interp/builtin_names.h"
+#include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/check_builtin_args.h"
 
 namespace trova::testing {
@@ -122,9 +122,9 @@ TEST(CheckerCalls, MinimumArgumentsOfAllBuiltins) {
       EXPECT_TRUE(expected.emplace(name, minimum).second) << "listed twice: " << ToUtf8(name);
     }
   }
-  ASSERT_EQ(expected.size(), static_cast<size_t>(kBuiltinNameCount));
-  for (int32_t id = 0; id < kBuiltinNameCount; ++id) {
-    const std::wstring name = kBuiltinNameTable[id];
+  ASSERT_EQ(expected.size(), static_cast<size_t>(kBuiltinCount));
+  for (int32_t id = 0; id < kBuiltinCount; ++id) {
+    const std::wstring name = BuiltinName(id);
     ASSERT_EQ(expected.count(name), 1u) << ToUtf8(name);
     const int32_t minimum = expected[name];
     EXPECT_EQ(BuiltinMinimumArgs(id), minimum) << ToUtf8(name);
@@ -158,8 +158,8 @@ TEST(CheckerCalls, PositionsReadAsText) {
   };
   for (const Row& row : rows) {
     int32_t id = -1;
-    for (int32_t i = 0; i < kBuiltinNameCount; ++i)
-      if (std::wstring(kBuiltinNameTable[i]) == row.name) id = i;
+    for (int32_t i = 0; i < kBuiltinCount; ++i)
+      if (std::wstring(BuiltinName(i)) == row.name) id = i;
     ASSERT_GE(id, 0);
     EXPECT_EQ(BuiltinArgReadAsText(id, row.position), row.text) << ToUtf8(row.name) << " " << row.position;
   }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "trova/common/strconv.h"
-#include "trova/interp/builtin_names.h"
+#include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/prepare.h"
 #include "trova/interp/reader.h"
 #include "trova/interp/run.h"
@@ -35,7 +35,7 @@ class TTestShell : public TShellServices {
 
 inline void PressStopBuiltin(TUScript& s, int32_t id, const std::wstring&, Value& result, THensuFmt&) {
   result = Value::Int32(0);
-  if (std::wstring(kBuiltinNameTable[id]) == L"SLEEP") s.StopCount = s.StopCount + 1;
+  if (std::wstring(BuiltinName(id)) == L"SLEEP") s.StopCount = s.StopCount + 1;
 }
 
 class ScriptRunTest : public ::testing::Test {

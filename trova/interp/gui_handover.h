@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "trova/common/critical_section.h"
+#include "trova/interp/core/thread_route.h"
 #include "trova/interp/script.h"
 #include "trova/interp/thread_state.h"
 
@@ -78,23 +79,6 @@ class TGuiHandOver {
   std::atomic<bool> wakePending_{false};
   std::atomic<bool> closing_{false};
   std::atomic<int32_t> waiters_{0};  // threads inside RunAndWait
-};
-
-// Which GUI work a builtin hands over; it decides where the work runs while the GUI
-// thread is held in a COM or page call.
-enum class TGuiWork : uint8_t {
-  MsgBox,
-  SlctBox,
-  Input,
-  Balloon,
-  Sound,
-  Print,
-  CreateForm,
-  GetFormData,
-  SetFormData,
-  PopupMenu,
-  DropFile,
-  InputLock,
 };
 
 // True for the work that runs on the script thread itself when MainThreadBusy says the

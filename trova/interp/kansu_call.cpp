@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "trova/common/namemaps.h"
-#include "trova/interp/builtin_names.h"
+#include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
 #include "trova/interp/global_lookup.h"
@@ -106,7 +106,7 @@ void DispatchCall(TUScript& s, const std::wstring& name, const std::wstring& arg
         name.rfind(L"GLOBAL.", 0) == 0 ? std::wstring_view(name).substr(7) : std::wstring_view(name);
     const int32_t id = s.BuiltinNames->IndexOf(builtin);
     if (id >= 0) {
-      if (IsMathBuiltinId(id)) EvalMathBuiltin(s, id, args, result, scope);
+      if (s.Builtins.Row(id).Owner == TBuiltinOwner::Interp) CallCatalogueBuiltin(s, id, args, result, scope);
       else CallBuiltinTimed(s, id, args, result, scope);
       return;
     }
@@ -159,6 +159,18 @@ void DispatchCall(TUScript& s, const std::wstring& name, const std::wstring& arg
 }
 
 }  // namespace
+
+void CallCatalogueBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,
+                          THensuFmt& scope) {
+  const TBuiltinHandler handler = id >= 0 && id < kBuiltinCount ? s.Builtins.Row(id).Handler : nullptr;
+  if (handler) {
+    handler(s, id, args, result, scope);
+    return;
+  }
+  result = Value::Int32(0);
+  const std::wstring name = id >= 0 && id < kBuiltinCount ? BuiltinName(id) : L"?";
+  ScriptError(s, L"KansuCall:" + NotAvailableText(name), scope, false, true);
+}
 
 void KansuCallSplit(TUScript& s, const std::wstring& name, const std::wstring& args,
                     const std::wstring& whole, THensuFmt& scope, bool callFlag,

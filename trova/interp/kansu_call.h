@@ -1,6 +1,6 @@
 // The call dispatch of NAME(arguments): a user FUNCTION or PROCEDURE, a builtin (the
-// math group computed here, the others through the builtin dispatcher), a DEF_DLL
-// function, or a COM method.
+// interpreter's own rows of the catalogue run here, the others through the builtin
+// dispatcher), a DEF_DLL function, or a COM method.
 #pragma once
 
 #include <string>
@@ -22,9 +22,10 @@ void KansuCallSplit(TUScript& s, const std::wstring& name, const std::wstring& a
                     const std::wstring& whole, THensuFmt& scope, bool callFlag,
                     bool threadFlag, Value& result);
 
-// The math builtins (ids 0..11 and 88..91). Raises ScriptRaise for a range or
-// floating-point fault, which KansuCall reports.
-void EvalMathBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,
-                     THensuFmt& scope);
+// Runs a builtin by its catalogue row: its handler, or for an empty row the catchable
+// "Not available in this build: NAME". The builtin dispatcher in force until one is
+// wired (TScriptServices::CallBuiltin), and the way the interpreter's own rows run.
+void CallCatalogueBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,
+                          THensuFmt& scope);
 
 }  // namespace trova

@@ -1,3 +1,4 @@
+#include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/interp_test_support.h"
 #include "trova/interp/kansu_call.h"
@@ -106,6 +107,29 @@ TEST_F(KansuCallTest, BuiltinGapIsMeasuredOnTheGuiThread) {
   EXPECT_EQ(TextOf(Eval(L"GETID(1)").value), L"999");
   EXPECT_LE(Eval(L"GETID(1)").value.rawDouble(), 999);
   EXPECT_GT(s->LastBuiltinTick, 0);
+}
+
+// The default builtin dispatcher runs a row's handler with the id and the raw argument
+// text; the interpreter's own rows never go through the dispatcher.
+TEST_F(KansuCallTest, BuiltinsRunTheirCatalogueHandler) {
+  static int32_t seenId = -1;
+  static std::wstring seenArgs;
+  TBuiltinFiller fill(s->Builtins, TBuiltinOwner::Library);
+  fill.Fill(L"TRIM", [](TUScript&, int32_t id, const std::wstring& args, Value& result, THensuFmt&) {
+    seenId = id;
+    seenArgs = args;
+    result = Value::Str(L"trimmed");
+  });
+  const Outcome o = Eval(L"TRIM( 1 + 2, \"a\" )");
+  EXPECT_EQ(o.error, L"");
+  EXPECT_EQ(TextOf(o.value), L"trimmed");
+  EXPECT_EQ(seenId, BuiltinIdOf(L"TRIM"));
+  EXPECT_EQ(seenArgs, L" 1 + 2, \"a\" ");
+  s->Services.CallBuiltin = [](TUScript&, int32_t, const std::wstring&, Value& result, THensuFmt&) {
+    result = Value::Str(L"dispatcher");
+  };
+  EXPECT_EQ(TextOf(Eval(L"SQRT(4)").value), L"2");
+  EXPECT_EQ(TextOf(Eval(L"TRIM(1)").value), L"dispatcher");
 }
 
 }  // namespace

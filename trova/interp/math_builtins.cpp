@@ -1,12 +1,14 @@
 // The math builtins computed by the interpreter itself. Floating-point faults are
 // detected explicitly (the hardware exceptions are masked) and raised as the script's
 // control word asks: an unmasked fault is an error, a masked one gives NaN or infinity.
+#include "trova/interp/math_builtins.h"
+
 #include <cmath>
 
 #include "trova/common/value_convert.h"
+#include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
-#include "trova/interp/kansu_call.h"
 #include "trova/interp/messages.h"
 #include "trova/interp/script.h"
 #include "trova/interp/text_scan.h"
@@ -114,6 +116,13 @@ void EvalMathBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& r
     }
   }
   result = Compute(TFpuCheck{s.CurrentFpuControlWord}, id, a);
+}
+
+void RegisterMathBuiltins(TBuiltinCatalogue& catalogue) {
+  // Every row the interpreter owns is a math builtin.
+  TBuiltinFiller fill(catalogue, TBuiltinOwner::Interp);
+  for (int32_t id = 0; id < kBuiltinCount; ++id)
+    if (BuiltinDescription(id).Owner == TBuiltinOwner::Interp) fill.Fill(BuiltinName(id), &EvalMathBuiltin);
 }
 
 }  // namespace trova

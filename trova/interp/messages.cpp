@@ -6,4 +6,8 @@ namespace trova {
 
 bool InterpJapanese() { return JapaneseUi; }
 
+std::wstring NotAvailableText(const std::wstring& what) {
+  return Msg(L"Not available in this build: ", L"このビルドでは使えません: ") + what;
+}
+
 }  // namespace trova

@@ -14,4 +14,7 @@ inline const wchar_t* Msg(const wchar_t* english, const wchar_t* japanese) {
   return InterpJapanese() ? japanese : english;
 }
 
+// "Not available in this build: " + what: a part of the system this build lacks.
+std::wstring NotAvailableText(const std::wstring& what);
+
 }  // namespace trova

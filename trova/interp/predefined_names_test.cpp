@@ -1,7 +1,7 @@
 #include <set>
 
 #include "trova/common/paths.h"
-#include "trova/interp/builtin_names.h"
+#include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/interp_test_support.h"
 #include "trova/interp/predefined_constants.h"
@@ -61,7 +61,7 @@ TEST_F(PredefinedNamesTest, BuiltinNameIds) {
   EXPECT_EQ(s->BuiltinNames->IndexOf(L"lengths"), 133);
   EXPECT_EQ(s->BuiltinNames->IndexOf(L"CEIL"), 88);
   EXPECT_EQ(s->BuiltinNames->IndexOf(L"EVAL"), 115);
-  for (int32_t id = 0; id < kBuiltinNameCount; ++id)
+  for (int32_t id = 0; id < kBuiltinCount; ++id)
     EXPECT_EQ(IsMathBuiltinId(id), id <= 11 || (id >= 88 && id <= 91));
 }
 

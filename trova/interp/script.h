@@ -19,6 +19,7 @@
 #include "trova/common/critical_section.h"
 #include "trova/common/value.h"
 #include "trova/common/win_handle.h"
+#include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/interp_hooks.h"
 #include "trova/interp/prepared_program.h"
 #include "trova/interp/scope.h"
@@ -36,7 +37,6 @@ class TGuiHandOver;
 
 constexpr int kMaxScriptThreads = 64;
 constexpr int kThreadRecordCount = kMaxScriptThreads + 1;
-constexpr int kBuiltinCount = 134;
 constexpr uint8_t kAbortReporting = 2;
 
 // A ProcEntries entry read: kind bits (1 FUNCTION, 2 PROCEDURE) and header line.
@@ -84,7 +84,8 @@ class TUScript {
   std::vector<TProcEntry> ProcTable;             // ProcEntries read once (same positions)
 
   // --- builtin tables (built once)
-  std::unique_ptr<TUHashedStrList> BuiltinNames;     // name -> builtin id
+  TBuiltinCatalogue Builtins;                        // one row per builtin id
+  std::unique_ptr<TUHashedStrList> BuiltinNames;     // name -> builtin id (the catalogue's names)
   std::unique_ptr<TUZHash> BuiltinConstTable;        // predefined constant -> value
 
   // --- scopes and threads

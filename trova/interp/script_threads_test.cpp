@@ -47,7 +47,7 @@ int32_t IntOf(const Value& v) {
 //   STATUS(slot)       waits until the thread of the slot has finished
 //   DOSCMD()           blocks for good and obeys nothing (a hung outside call)
 void ThreadTestBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result, THensuFmt& scope) {
-  const std::wstring_view name = kBuiltinNameTable[id];
+  const std::wstring_view name = BuiltinName(id);
   result = Value::Int32(0);
   const std::vector<Value> a = Arguments(s, args, scope);
   if (name == L"SLEEP") {

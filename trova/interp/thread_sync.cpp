@@ -1,9 +1,7 @@
 #include "trova/interp/thread_sync.h"
 
-#include <array>
-
 #include "trova/common/app_messages.h"
-#include "trova/interp/builtin_names.h"
+#include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/messages.h"
 #include "trova/interp/print_window.h"
 #include "trova/interp/script.h"
@@ -24,40 +22,6 @@ bool IsBeep(const std::wstring& name) {
     if (c != kBeep[i]) return false;
   }
   return true;
-}
-
-struct TRouteEntry {
-  const wchar_t* name;
-  TThreadRoute route;
-};
-
-constexpr TThreadRoute Gui(TGuiWork work) { return {TThreadRouteKind::GuiWork, work}; }
-constexpr TThreadRoute kPage{TThreadRouteKind::PageAccess, TGuiWork::MsgBox};
-constexpr TThreadRoute kRefused{TThreadRouteKind::Refused, TGuiWork::MsgBox};
-
-constexpr TRouteEntry kRoutes[] = {
-    {L"MSGBOX", Gui(TGuiWork::MsgBox)},       {L"SLCTBOX", Gui(TGuiWork::SlctBox)},
-    {L"INPUT", Gui(TGuiWork::Input)},         {L"FUKIDASI", Gui(TGuiWork::Balloon)},
-    {L"BALLOON", Gui(TGuiWork::Balloon)},     {L"SOUND", Gui(TGuiWork::Sound)},
-    {L"POPUPMENU", Gui(TGuiWork::PopupMenu)}, {L"LOCKHARD", Gui(TGuiWork::InputLock)},
-    {L"LOCKHARDEX", Gui(TGuiWork::InputLock)}, {L"CREATEFORM", Gui(TGuiWork::CreateForm)},
-    {L"GETFORMDATA", Gui(TGuiWork::GetFormData)}, {L"SETFORMDATA", Gui(TGuiWork::SetFormData)},
-    {L"DROPFILE", Gui(TGuiWork::DropFile)},   {L"IEGETDATA", kPage},
-    {L"IESETDATA", kPage},                    {L"IELINK", kPage},
-    {L"IEGETSRC", kPage},                     {L"IESETSRC", kPage},
-    {L"OLEEVENT", kRefused},                  {L"SETHOTKEY", kRefused},
-};
-
-// Routes by builtin id, built once from the name table.
-const std::array<TThreadRoute, kBuiltinNameCount>& RouteTable() {
-  static const std::array<TThreadRoute, kBuiltinNameCount> table = [] {
-    std::array<TThreadRoute, kBuiltinNameCount> t{};
-    for (int32_t id = 0; id < kBuiltinNameCount; ++id)
-      for (const TRouteEntry& entry : kRoutes)
-        if (std::wstring_view(kBuiltinNameTable[id]) == entry.name) t[size_t(id)] = entry.route;
-    return t;
-  }();
-  return table;
 }
 
 }  // namespace
@@ -118,13 +82,12 @@ void SyncSound(TUScript& s, THensuFmt& scope, const std::wstring& name, bool wai
 }
 
 TThreadRoute ScriptThreadRoute(int32_t builtinId) {
-  if (builtinId < 0 || builtinId >= kBuiltinNameCount) return {};
-  return RouteTable()[size_t(builtinId)];
+  if (builtinId < 0 || builtinId >= kBuiltinCount) return {};
+  return BuiltinDescription(builtinId).Route;
 }
 
 std::wstring ThreadRefusalMessage(int32_t builtinId) {
-  const std::wstring_view name =
-      builtinId >= 0 && builtinId < kBuiltinNameCount ? kBuiltinNameTable[builtinId] : L"";
+  const std::wstring_view name = BuiltinName(builtinId);
   if (name == L"OLEEVENT")
     return Msg(L"OleEvent: Can not be used from the thread", L"OleEvent: スレッドからの使用はできません");
   if (name == L"SETHOTKEY")

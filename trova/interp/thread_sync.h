@@ -2,7 +2,7 @@
 // work that may, on the script thread itself while the GUI thread is stuck in a COM or
 // page call). On the GUI thread every call runs directly. The builtins call these with
 // their core routines; the dispatcher finds which builtin goes where with
-// ScriptThreadRoute.
+// ScriptThreadRoute, which reads the builtin catalogue.
 #pragma once
 
 #include <cstdint>
@@ -47,19 +47,7 @@ auto SyncGuiCall(TUScript& s, THensuFmt& scope, TGuiWork work, F&& core) -> std:
   return HandOverGuiWork(s, work, core, thread ? thread->HandOverDone() : nullptr);
 }
 
-// Where the dispatcher runs a builtin called on a script thread.
-enum class TThreadRouteKind : uint8_t {
-  Here,        // on the script thread, as on the GUI thread
-  GuiWork,     // through SyncMsgBox, SyncSound, SyncInputLock or SyncGuiCall with `work`
-  PageAccess,  // on the script thread with its own page-access object (ThreadPageAccess)
-  Refused,     // not on a script thread: ThreadRefusalMessage, catchable
-};
-
-struct TThreadRoute {
-  TThreadRouteKind kind = TThreadRouteKind::Here;
-  TGuiWork work = TGuiWork::MsgBox;
-};
-
+// Where the dispatcher runs a builtin called on a script thread: its catalogue row's route.
 TThreadRoute ScriptThreadRoute(int32_t builtinId);
 
 // The catchable error of a builtin that refuses script threads (OLEEVENT, SETHOTKEY).

@@ -322,8 +322,7 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   result = Value::Int32(0);
   if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
   if (threadFlag && !s.Hooks.ThreadStart) {
-    ScriptError(s, std::wstring(Msg(L"Not available in this build: ", L"このビルドでは使えません: ")) + L"THREAD",
-                caller, false, true);
+    ScriptError(s, NotAvailableText(L"THREAD"), caller, false, true);
     return;
   }
   std::unique_ptr<TProcHeader> holder;

@@ -1,44 +1,34 @@
 #include "trova/interp/run/default_services.h"
 
-#include "trova/interp/builtin_names.h"
 #include "trova/interp/error_report.h"
+#include "trova/interp/kansu_call.h"
 #include "trova/interp/messages.h"
 #include "trova/interp/script.h"
 
 namespace trova {
 namespace {
 
-std::wstring NotAvailable(const std::wstring& what) {
-  return Msg(L"Not available in this build: ", L"このビルドでは使えません: ") + what;
-}
-
-void NoBuiltin(TUScript& s, int32_t id, const std::wstring&, Value& result, THensuFmt& scope) {
-  result = Value::Int32(0);
-  const std::wstring name = id >= 0 && id < kBuiltinNameCount ? kBuiltinNameTable[id] : L"?";
-  ScriptError(s, L"KansuCall:" + NotAvailable(name), scope, false, true);
-}
-
 void NoComGetMember(TUScript&, const std::wstring& expr, THensuFmt&, Value&) {
-  throw ScriptRaise(NotAvailable(L"COM " + expr));
+  throw ScriptRaise(NotAvailableText(L"COM " + expr));
 }
 
 void NoComCall(TUScript& s, const std::wstring& text, THensuFmt& scope, Value& result) {
   result = Value::Int32(kNoValue);
-  ScriptError(s, L"COM_Error:" + NotAvailable(L"COM " + text), scope, false, true);
+  ScriptError(s, L"COM_Error:" + NotAvailableText(L"COM " + text), scope, false, true);
 }
 
 void NoComPropertyPut(TUScript& s, const std::wstring& target, const Value&, THensuFmt& scope) {
-  ScriptError(s, L"COM_Error:" + NotAvailable(L"COM " + target), scope, false, true);
+  ScriptError(s, L"COM_Error:" + NotAvailableText(L"COM " + target), scope, false, true);
 }
 
 int32_t NoComEnum(TUScript& s, const std::wstring& expr, THensuFmt& scope) {
-  ScriptError(s, L"COM_Error:" + NotAvailable(L"COM " + expr), scope, false, true);
+  ScriptError(s, L"COM_Error:" + NotAvailableText(L"COM " + expr), scope, false, true);
   return 0;
 }
 
 void NoDllCall(TUScript&, const std::wstring& name, const std::wstring&, Value&, THensuFmt&,
                std::vector<std::wstring>&, std::vector<Value>&) {
-  throw ScriptRaise(NotAvailable(L"DEF_DLL " + name));
+  throw ScriptRaise(NotAvailableText(L"DEF_DLL " + name));
 }
 
 void NoOleEvents(TUScript&, IDispatch*) {}
@@ -47,7 +37,7 @@ void NoOleEvents(TUScript&, IDispatch*) {}
 
 TScriptServices DefaultScriptServices() {
   TScriptServices services{};
-  services.CallBuiltin = NoBuiltin;
+  services.CallBuiltin = &CallCatalogueBuiltin;
   services.ComGetMember = NoComGetMember;
   services.ComCall = NoComCall;
   services.ComPropertyPut = NoComPropertyPut;

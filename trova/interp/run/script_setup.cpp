@@ -1,14 +1,15 @@
-// The interpreter object put together: TUScript's construction builds every table and
-// installs the interpreter's own hooks and the default services; its destruction ends
-// the script threads first.
+// The interpreter object put together: TUScript's construction builds every table, fills
+// the interpreter's own rows of the builtin catalogue and installs its own hooks and the
+// default services; its destruction ends the script threads first.
 #include "trova/interp/script.h"
 
 #include "trova/common/namemaps.h"
 #include "trova/common/strconv.h"
-#include "trova/interp/builtin_names.h"
+#include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/folder_names.h"
 #include "trova/interp/expr_cache.h"
 #include "trova/interp/gui_handover.h"
+#include "trova/interp/math_builtins.h"
 #include "trova/interp/predefined_constants.h"
 #include "trova/interp/run/default_hooks.h"
 #include "trova/interp/run/default_services.h"
@@ -44,7 +45,8 @@ TUScript::TUScript() {
   TrueValue = Value::Bool(true);
   FalseValue = Value::Bool(false);
 
-  for (int32_t id = 0; id < kBuiltinNameCount; ++id) BuiltinNames->Add(kBuiltinNameTable[id]);
+  RegisterMathBuiltins(Builtins);
+  for (int32_t id = 0; id < kBuiltinCount; ++id) BuiltinNames->Add(Builtins.Row(id).Name);
   RegisterBuiltinConstants(*this);
 
   GlobalScope.VarNames = std::make_unique<TUHashedStrList>(false);
