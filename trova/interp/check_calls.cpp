@@ -7,15 +7,15 @@
 #include "trova/common/namemaps.h"
 #include "trova/common/strconv.h"
 #include "trova/common/tokens.h"
-#include "trova/interp/core/builtin_catalogue.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/check_builtin_args.h"
 #include "trova/interp/checker_parts.h"
+#include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/global_lookup.h"
-#include "trova/interp/messages.h"
 #include "trova/interp/script.h"
-#include "trova/interp/text_scan.h"
 
 namespace trova {
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "trova/common/tokens.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/checker_parts.h"
-#include "trova/interp/messages.h"
 #include "trova/interp/qualified_names.h"
 #include "trova/interp/script.h"
 #include "trova/interp/services.h"
-#include "trova/interp/text_scan.h"
 
 namespace trova {
 namespace {

@@ -6,13 +6,13 @@
 #include "trova/common/numbers.h"
 #include "trova/common/tokens.h"
 #include "trova/common/value_convert.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/base/prepared_program.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/checker_parts.h"
 #include "trova/interp/evaluator.h"
 #include "trova/interp/global_lookup.h"
-#include "trova/interp/messages.h"
-#include "trova/interp/prepared_program.h"
 #include "trova/interp/script.h"
-#include "trova/interp/text_scan.h"
 
 namespace trova {
 

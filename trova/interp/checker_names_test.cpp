@@ -4,7 +4,7 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/common/paths.h"
-#include "trova/interp/messages.h"
+#include "trova/interp/base/messages.h"
 
 namespace trova::testing {
 namespace {

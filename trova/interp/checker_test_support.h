@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "trova/interp/base/test_support.h"
 #include "trova/interp/checker.h"
+#include "trova/interp/load/reader.h"
 #include "trova/interp/prepare.h"
-#include "trova/interp/reader.h"
 #include "trova/interp/script.h"
-#include "trova/interp/test_support.h"
 
 namespace trova::testing {
 

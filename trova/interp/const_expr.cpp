@@ -7,7 +7,7 @@
 #include "trova/common/value_convert.h"
 #include "trova/interp/const_expr.h"
 #include "trova/interp/core/folder_names.h"
-#include "trova/interp/reader.h"
+#include "trova/interp/load/reader.h"
 
 namespace trova {
 

@@ -4,14 +4,14 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
 #include "trova/interp/global_lookup.h"
-#include "trova/interp/messages.h"
 #include "trova/interp/predefined_names.h"
 #include "trova/interp/scope_lock.h"
 #include "trova/interp/script.h"
-#include "trova/interp/text_scan.h"
 #include "trova/interp/variables.h"
 
 namespace trova {

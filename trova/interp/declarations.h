@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "trova/common/value.h"
-#include "trova/interp/index_values.h"
+#include "trova/interp/base/index_values.h"
 
 namespace trova {
 

@@ -2,9 +2,9 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
+#include "trova/interp/base/messages.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/global_lookup.h"
-#include "trova/interp/messages.h"
 #include "trova/interp/script.h"
 
 namespace trova {

@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include "trova/common/paths.h"
-#include "trova/interp/messages.h"
-#include "trova/interp/prepared_program.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/base/prepared_program.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/script.h"
 #include "trova/interp/shell_services.h"
-#include "trova/interp/text_scan.h"
 #include "trova/interp/thread_state.h"
 
 namespace trova {

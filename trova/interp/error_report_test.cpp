@@ -1,6 +1,6 @@
+#include "trova/interp/base/messages.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/interp_test_support.h"
-#include "trova/interp/messages.h"
 
 namespace trova::testing {
 namespace {

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "trova/common/namemaps.h"
+#include "trova/interp/base/expr_cache.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/base/number_text.h"
 #include "trova/interp/error_report.h"
-#include "trova/interp/expr_cache.h"
 #include "trova/interp/expr_ops.h"
 #include "trova/interp/global_lookup.h"
 #include "trova/interp/kansu_call.h"
-#include "trova/interp/messages.h"
-#include "trova/interp/number_text.h"
 #include "trova/interp/script.h"
 #include "trova/interp/thread_state.h"
 #include "trova/interp/variables.h"

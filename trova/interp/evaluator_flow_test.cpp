@@ -1,5 +1,5 @@
 // Order of evaluation: short circuit, scope movement and the shared parse cache.
-#include "trova/interp/expr_cache.h"
+#include "trova/interp/base/expr_cache.h"
 #include "trova/interp/interp_test_support.h"
 #include "trova/interp/variables.h"
 

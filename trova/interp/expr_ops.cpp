@@ -4,14 +4,14 @@
 
 #include <cmath>
 
+#include "trova/common/numbers.h"
 #include "trova/common/strconv.h"
 #include "trova/common/value_convert.h"
+#include "trova/interp/base/index_values.h"
+#include "trova/interp/base/number_text.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/evaluator.h"
-#include "trova/interp/index_values.h"
-#include "trova/common/numbers.h"
-#include "trova/interp/number_text.h"
 #include "trova/interp/script.h"
-#include "trova/interp/text_scan.h"
 
 namespace trova {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "trova/common/value.h"
-#include "trova/interp/expr_parse.h"
+#include "trova/interp/base/expr_parse.h"
 
 namespace trova {
 

@@ -1,6 +1,7 @@
 // The collection of a FOR-IN, taken once before the first pass.
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/blocks.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/error_report.h"
@@ -8,7 +9,6 @@
 #include "trova/interp/global_lookup.h"
 #include "trova/interp/scope_lock.h"
 #include "trova/interp/script.h"
-#include "trova/interp/text_scan.h"
 #include "trova/interp/variables.h"
 
 namespace trova {

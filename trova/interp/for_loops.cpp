@@ -3,10 +3,10 @@
 // general variable access.
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
+#include "trova/interp/base/messages.h"
 #include "trova/interp/block_support.h"
 #include "trova/interp/executor.h"
 #include "trova/interp/global_lookup.h"
-#include "trova/interp/messages.h"
 #include "trova/interp/variables.h"
 
 namespace trova {

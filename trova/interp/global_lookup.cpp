@@ -1,8 +1,8 @@
 #include "trova/interp/global_lookup.h"
 
 #include "trova/common/namemaps.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/script.h"
-#include "trova/interp/text_scan.h"
 
 namespace trova {
 namespace {

@@ -3,13 +3,13 @@
 #include <windows.h>
 
 #include "trova/common/namemaps.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
 #include "trova/interp/global_lookup.h"
-#include "trova/interp/messages.h"
 #include "trova/interp/script.h"
-#include "trova/interp/text_scan.h"
 #include "trova/interp/thread_state.h"
 
 namespace trova {

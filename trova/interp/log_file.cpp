@@ -13,7 +13,7 @@
 #include "trova/common/textfile.h"
 #include "trova/common/tokens.h"
 #include "trova/interp/core/folder_names.h"
-#include "trova/interp/reader.h"
+#include "trova/interp/load/reader.h"
 #include "trova/interp/script.h"
 #include "trova/interp/shell_services.h"
 

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "trova/common/value_convert.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
-#include "trova/interp/messages.h"
 #include "trova/interp/script.h"
-#include "trova/interp/text_scan.h"
 
 namespace trova {
 namespace {

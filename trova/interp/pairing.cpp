@@ -4,9 +4,9 @@
 
 #include "trova/common/strconv.h"
 #include "trova/common/tokens.h"
-#include "trova/interp/prepare_messages.h"
-#include "trova/interp/prepare_text_util.h"
-#include "trova/interp/prepared_program.h"
+#include "trova/interp/base/prepare_messages.h"
+#include "trova/interp/base/prepare_text_util.h"
+#include "trova/interp/base/prepared_program.h"
 
 namespace trova {
 

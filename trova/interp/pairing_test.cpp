@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "trova/interp/prepare_messages.h"
+#include "trova/interp/base/prepare_messages.h"
 
 namespace trova {
 namespace {

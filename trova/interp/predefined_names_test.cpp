@@ -4,9 +4,9 @@
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/interp_test_support.h"
+#include "trova/interp/load/reader.h"
 #include "trova/interp/predefined_constants.h"
 #include "trova/interp/predefined_names.h"
-#include "trova/interp/reader.h"
 #include "trova/interp/special_names.h"
 
 namespace trova::testing {

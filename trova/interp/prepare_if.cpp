@@ -1,10 +1,10 @@
 // Single-line IF statements become IFB blocks.
 #include "trova/common/strconv.h"
+#include "trova/interp/base/prepare_messages.h"
+#include "trova/interp/base/prepare_text_util.h"
+#include "trova/interp/base/prepared_program.h"
 #include "trova/interp/prepare.h"
-#include "trova/interp/prepare_messages.h"
 #include "trova/interp/prepare_state.h"
-#include "trova/interp/prepare_text_util.h"
-#include "trova/interp/prepared_program.h"
 #include "trova/interp/script.h"
 
 namespace trova {

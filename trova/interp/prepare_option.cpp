@@ -6,14 +6,14 @@
 #include "trova/common/numbers.h"
 #include "trova/common/strconv.h"
 #include "trova/common/text_routines.h"
+#include "trova/interp/base/prepare_messages.h"
+#include "trova/interp/base/prepare_text_util.h"
+#include "trova/interp/base/prepared_program.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
-#include "trova/interp/prepare_messages.h"
 #include "trova/interp/prepare_services.h"
 #include "trova/interp/prepare_state.h"
-#include "trova/interp/prepare_text_util.h"
-#include "trova/interp/prepared_program.h"
 #include "trova/interp/script.h"
 
 namespace trova {

@@ -4,11 +4,11 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/common/strconv.h"
+#include "trova/interp/base/prepare_text_util.h"
+#include "trova/interp/base/prepared_program.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
-#include "trova/interp/prepare_text_util.h"
-#include "trova/interp/prepared_program.h"
 #include "trova/interp/script.h"
 
 namespace trova {

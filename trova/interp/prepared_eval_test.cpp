@@ -3,9 +3,9 @@
 // what the evaluator and the variable access read.
 #include "trova/interp/global_lookup.h"
 #include "trova/interp/interp_test_support.h"
+#include "trova/interp/load/reader.h"
 #include "trova/interp/prepare.h"
 #include "trova/interp/prepare_test_support.h"
-#include "trova/interp/reader.h"
 #include "trova/interp/variables.h"
 
 namespace trova::testing {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "trova/interp/base/test_support.h"
 #include "trova/interp/script.h"
 #include "trova/interp/shell_services.h"
-#include "trova/interp/test_support.h"
 
 namespace trova {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/script.h"
-#include "trova/interp/text_scan.h"
 
 namespace trova {
 namespace {

@@ -19,9 +19,9 @@
 #include "trova/common/critical_section.h"
 #include "trova/common/value.h"
 #include "trova/common/win_handle.h"
+#include "trova/interp/base/prepared_program.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/interp_hooks.h"
-#include "trova/interp/prepared_program.h"
 #include "trova/interp/scope.h"
 #include "trova/interp/services.h"
 

@@ -9,11 +9,11 @@
 
 #include "trova/common/app_messages.h"
 #include "trova/common/namemaps.h"
+#include "trova/interp/base/messages.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/gui_handover.h"
 #include "trova/interp/log_file.h"
 #include "trova/interp/message_service.h"
-#include "trova/interp/messages.h"
 #include "trova/interp/script.h"
 #include "trova/interp/shell_services.h"
 #include "trova/interp/thread_state.h"

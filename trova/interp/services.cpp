@@ -1,7 +1,7 @@
 #include "trova/interp/services.h"
 
 #include "trova/common/strconv.h"
-#include "trova/interp/text_scan.h"
+#include "trova/interp/base/text_scan.h"
 
 namespace trova {
 

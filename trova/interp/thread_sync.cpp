@@ -1,8 +1,8 @@
 #include "trova/interp/thread_sync.h"
 
 #include "trova/common/app_messages.h"
+#include "trova/interp/base/messages.h"
 #include "trova/interp/core/builtin_catalogue.h"
-#include "trova/interp/messages.h"
 #include "trova/interp/print_window.h"
 #include "trova/interp/script.h"
 

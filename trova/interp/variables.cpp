@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include "trova/common/namemaps.h"
+#include "trova/interp/base/messages.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/element_access.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/global_lookup.h"
-#include "trova/interp/messages.h"
 #include "trova/interp/predefined_names.h"
 #include "trova/interp/scope_lock.h"
 #include "trova/interp/script.h"

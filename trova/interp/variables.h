@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "trova/common/value.h"
-#include "trova/interp/index_values.h"
+#include "trova/interp/base/index_values.h"
 
 namespace trova {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "trova/common/namemaps.h"
+#include "trova/interp/base/test_support.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/kansu_call.h"
 #include "trova/interp/script.h"
-#include "trova/interp/test_support.h"
 #include "trova/shell/interpreter_wiring.h"
 
 namespace trova::testing {

@@ -6,7 +6,7 @@
 #include "trova/common/ini.h"
 #include "trova/common/paths.h"
 #include "trova/common/strconv.h"
-#include "trova/interp/reader.h"
+#include "trova/interp/load/reader.h"
 #include "trova/interp/script.h"
 #include "trova/shell/command_line.h"
 #include "trova/shell/foreground.h"

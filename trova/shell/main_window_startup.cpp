@@ -7,7 +7,7 @@
 #include "trova/common/paths.h"
 #include "trova/common/strconv.h"
 #include "trova/common/textfile.h"
-#include "trova/interp/reader.h"
+#include "trova/interp/load/reader.h"
 #include "trova/interp/script.h"
 #include "trova/shell/command_line.h"
 #include "trova/shell/main_window.h"

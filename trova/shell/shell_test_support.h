@@ -12,10 +12,10 @@
 
 #include "trova/common/app_messages.h"
 #include "trova/common/paths.h"
+#include "trova/interp/base/test_support.h"
+#include "trova/interp/load/reader.h"
 #include "trova/interp/print_window.h"
-#include "trova/interp/reader.h"
 #include "trova/interp/script.h"
-#include "trova/interp/test_support.h"
 #include "trova/shell/interpreter_wiring.h"
 #include "trova/shell/main_window.h"
 #include "trova/shell/stop_window.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "trova/interp/test_support.h"
+#include "trova/interp/base/test_support.h"
 
 namespace trova::testing {
 

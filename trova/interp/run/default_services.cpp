@@ -1,8 +1,8 @@
 #include "trova/interp/run/default_services.h"
 
+#include "trova/interp/base/messages.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/kansu_call.h"
-#include "trova/interp/messages.h"
 #include "trova/interp/script.h"
 
 namespace trova {

@@ -5,9 +5,9 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/common/strconv.h"
+#include "trova/interp/base/expr_cache.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/folder_names.h"
-#include "trova/interp/expr_cache.h"
 #include "trova/interp/gui_handover.h"
 #include "trova/interp/math_builtins.h"
 #include "trova/interp/predefined_constants.h"

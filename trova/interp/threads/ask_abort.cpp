@@ -5,13 +5,13 @@
 #include <string>
 
 #include "trova/common/app_messages.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/error_report.h"
 #include "trova/interp/gui_handover.h"
-#include "trova/interp/messages.h"
 #include "trova/interp/script.h"
 #include "trova/interp/script_threads.h"
 #include "trova/interp/shell_services.h"
-#include "trova/interp/text_scan.h"
 #include "trova/interp/thread_state.h"
 
 namespace trova {

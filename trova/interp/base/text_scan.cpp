@@ -1,4 +1,4 @@
-#include "trova/interp/text_scan.h"
+#include "trova/interp/base/text_scan.h"
 
 #include "trova/common/tokens.h"
 

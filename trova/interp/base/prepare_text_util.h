@@ -7,7 +7,7 @@
 
 #include "trova/common/strconv.h"
 #include "trova/common/tokens.h"
-#include "trova/interp/text_scan.h"
+#include "trova/interp/base/text_scan.h"
 
 namespace trova::prep {
 

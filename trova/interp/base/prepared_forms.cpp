@@ -2,9 +2,9 @@
 // parsed here once, kind-0 statements are cut into target and expression or name and
 // arguments, and procedure headers into their parameter lists, so that executing a
 // line never cuts or re-parses its text.
-#include "trova/interp/prepared_program.h"
-#include "trova/interp/index_values.h"
-#include "trova/interp/text_scan.h"
+#include "trova/interp/base/index_values.h"
+#include "trova/interp/base/prepared_program.h"
+#include "trova/interp/base/text_scan.h"
 
 namespace trova {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "trova/interp/expr_parse.h"
+#include "trova/interp/base/expr_parse.h"
 
 namespace trova {
 

@@ -1,4 +1,4 @@
-#include "trova/interp/expr_cache.h"
+#include "trova/interp/base/expr_cache.h"
 
 namespace trova {
 

@@ -1,9 +1,9 @@
-#include "trova/interp/prepared_program.h"
+#include "trova/interp/base/prepared_program.h"
 
 #include <cwchar>
 
 #include "trova/common/strconv.h"
-#include "trova/interp/prepare_text_util.h"
+#include "trova/interp/base/prepare_text_util.h"
 
 namespace trova {
 

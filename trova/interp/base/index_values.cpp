@@ -1,11 +1,11 @@
-#include "trova/interp/index_values.h"
+#include "trova/interp/base/index_values.h"
 
 #include <cmath>
 
 #include "trova/common/value_convert.h"
-#include "trova/interp/error_report.h"
-#include "trova/interp/number_text.h"
-#include "trova/interp/text_scan.h"
+#include "trova/interp/base/number_text.h"
+#include "trova/interp/base/script_raise.h"
+#include "trova/interp/base/text_scan.h"
 
 namespace trova {
 

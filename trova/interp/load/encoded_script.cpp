@@ -1,4 +1,4 @@
-#include "trova/interp/encoded_script.h"
+#include "trova/interp/load/encoded_script.h"
 
 #include <windows.h>
 
@@ -10,9 +10,9 @@
 #include "trova/common/strconv.h"
 #include "trova/common/win_handle.h"
 #include "trova/common/xtea.h"
-#include "trova/interp/prepare_messages.h"
-#include "trova/interp/prepare_text_util.h"
-#include "trova/interp/reader.h"
+#include "trova/interp/base/prepare_messages.h"
+#include "trova/interp/base/prepare_text_util.h"
+#include "trova/interp/load/reader.h"
 
 namespace trova {
 

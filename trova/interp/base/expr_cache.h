@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "trova/interp/expr_parse.h"
+#include "trova/interp/base/expr_parse.h"
 
 namespace trova {
 

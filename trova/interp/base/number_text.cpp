@@ -1,10 +1,10 @@
-#include "trova/interp/number_text.h"
+#include "trova/interp/base/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "trova/interp/text_scan.h"
+#include "trova/interp/base/text_scan.h"
 
 namespace trova {
 namespace {

@@ -1,10 +1,10 @@
-#include "trova/interp/expr_parse.h"
+#include "trova/interp/base/expr_parse.h"
 
-#include "trova/interp/index_values.h"
 #include "trova/common/numbers.h"
 #include "trova/common/tokens.h"
-#include "trova/interp/number_text.h"
-#include "trova/interp/text_scan.h"
+#include "trova/interp/base/index_values.h"
+#include "trova/interp/base/number_text.h"
+#include "trova/interp/base/text_scan.h"
 
 namespace trova {
 namespace {

@@ -1,4 +1,4 @@
-#include "trova/interp/reader.h"
+#include "trova/interp/load/reader.h"
 
 #include <gtest/gtest.h>
 

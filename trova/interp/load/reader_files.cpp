@@ -1,4 +1,4 @@
-#include "trova/interp/reader_files.h"
+#include "trova/interp/load/reader_files.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "trova/interp/prepare_messages.h"
+#include "trova/interp/base/prepare_messages.h"
 
-#include "trova/interp/messages.h"
+#include "trova/interp/base/messages.h"
 
 namespace trova {
 namespace {

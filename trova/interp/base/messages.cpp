@@ -1,4 +1,4 @@
-#include "trova/interp/messages.h"
+#include "trova/interp/base/messages.h"
 
 #include "trova/common/paths.h"
 

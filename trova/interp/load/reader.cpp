@@ -1,4 +1,4 @@
-#include "trova/interp/reader.h"
+#include "trova/interp/load/reader.h"
 
 #include <exception>
 #include <unordered_set>
@@ -8,9 +8,9 @@
 #include "trova/common/text_routines.h"
 #include "trova/common/textfile.h"
 #include "trova/common/tokens.h"
-#include "trova/interp/prepare_messages.h"
-#include "trova/interp/prepare_text_util.h"
-#include "trova/interp/reader_files.h"
+#include "trova/interp/base/prepare_messages.h"
+#include "trova/interp/base/prepare_text_util.h"
+#include "trova/interp/load/reader_files.h"
 
 namespace trova {
 

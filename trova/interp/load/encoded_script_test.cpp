@@ -1,10 +1,10 @@
-#include "trova/interp/encoded_script.h"
+#include "trova/interp/load/encoded_script.h"
 
 #include <gtest/gtest.h>
 
 #include "trova/common/textfile.h"
 #include "trova/interp/load/loading_test_support.h"
-#include "trova/interp/reader.h"
+#include "trova/interp/load/reader.h"
 
 namespace trova {
 namespace {
