@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "trova/common/namemaps.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/evaluator.h"
-#include "trova/interp/script.h"
 #include "trova/interp/variables.h"
 
 namespace {

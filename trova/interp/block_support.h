@@ -4,9 +4,9 @@
 #include <string>
 
 #include "trova/interp/blocks.h"
-#include "trova/interp/error_report.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/evaluator.h"
-#include "trova/interp/script.h"
+#include "trova/interp/host/error_report.h"
 
 namespace trova {
 

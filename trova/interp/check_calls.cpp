@@ -12,10 +12,10 @@
 #include "trova/interp/check_builtin_args.h"
 #include "trova/interp/checker_parts.h"
 #include "trova/interp/core/builtin_catalogue.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/declarations.h"
-#include "trova/interp/error_report.h"
 #include "trova/interp/global_lookup.h"
-#include "trova/interp/script.h"
+#include "trova/interp/host/error_report.h"
 
 namespace trova {
 namespace {

@@ -7,9 +7,9 @@
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/checker_parts.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/services.h"
 #include "trova/interp/qualified_names.h"
-#include "trova/interp/script.h"
-#include "trova/interp/services.h"
 
 namespace trova {
 namespace {

@@ -10,9 +10,9 @@
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/checker_parts.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/evaluator.h"
 #include "trova/interp/global_lookup.h"
-#include "trova/interp/script.h"
 
 namespace trova {
 

@@ -12,9 +12,9 @@
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/checker_parts.h"
-#include "trova/interp/error_report.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/global_lookup.h"
-#include "trova/interp/script.h"
+#include "trova/interp/host/error_report.h"
 
 namespace trova {
 

@@ -11,9 +11,9 @@
 
 #include "trova/interp/base/test_support.h"
 #include "trova/interp/checker.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/load/reader.h"
 #include "trova/interp/prepare.h"
-#include "trova/interp/script.h"
 
 namespace trova::testing {
 

@@ -6,12 +6,12 @@
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/text_scan.h"
-#include "trova/interp/error_report.h"
+#include "trova/interp/core/scope_lock.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/evaluator.h"
 #include "trova/interp/global_lookup.h"
+#include "trova/interp/host/error_report.h"
 #include "trova/interp/predefined_names.h"
-#include "trova/interp/scope_lock.h"
-#include "trova/interp/script.h"
 #include "trova/interp/variables.h"
 
 namespace trova {

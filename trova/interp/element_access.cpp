@@ -3,9 +3,9 @@
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/messages.h"
-#include "trova/interp/error_report.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/global_lookup.h"
-#include "trova/interp/script.h"
+#include "trova/interp/host/error_report.h"
 
 namespace trova {
 

@@ -1,5 +1,5 @@
 #include "trova/interp/base/messages.h"
-#include "trova/interp/error_report.h"
+#include "trova/interp/host/error_report.h"
 #include "trova/interp/interp_test_support.h"
 
 namespace trova::testing {

@@ -6,12 +6,12 @@
 #include "trova/interp/base/expr_cache.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/number_text.h"
-#include "trova/interp/error_report.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/thread_state.h"
 #include "trova/interp/expr_ops.h"
 #include "trova/interp/global_lookup.h"
+#include "trova/interp/host/error_report.h"
 #include "trova/interp/kansu_call.h"
-#include "trova/interp/script.h"
-#include "trova/interp/thread_state.h"
 #include "trova/interp/variables.h"
 
 namespace trova {

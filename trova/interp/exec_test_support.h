@@ -14,11 +14,11 @@
 
 #include "trova/common/strconv.h"
 #include "trova/interp/core/builtin_catalogue.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/shell_services.h"
 #include "trova/interp/load/reader.h"
 #include "trova/interp/prepare.h"
 #include "trova/interp/run.h"
-#include "trova/interp/script.h"
-#include "trova/interp/shell_services.h"
 
 namespace trova::testing {
 

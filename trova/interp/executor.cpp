@@ -3,12 +3,12 @@
 #include <windows.h>
 
 #include "trova/interp/blocks.h"
-#include "trova/interp/error_report.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/shell_services.h"
+#include "trova/interp/core/thread_state.h"
 #include "trova/interp/exec_statements.h"
-#include "trova/interp/message_service.h"
-#include "trova/interp/script.h"
-#include "trova/interp/shell_services.h"
-#include "trova/interp/thread_state.h"
+#include "trova/interp/host/error_report.h"
+#include "trova/interp/host/message_service.h"
 #include "trova/interp/try_runtime.h"
 
 namespace trova {

@@ -1,8 +1,8 @@
 #include "trova/interp/executor.h"
 
 #include "trova/common/namemaps.h"
-#include "trova/interp/error_report.h"
 #include "trova/interp/exec_test_support.h"
+#include "trova/interp/host/error_report.h"
 #include "trova/interp/interp_test_support.h"
 #include "trova/interp/run.h"
 #include "trova/interp/variables.h"

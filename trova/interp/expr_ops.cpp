@@ -10,8 +10,8 @@
 #include "trova/interp/base/index_values.h"
 #include "trova/interp/base/number_text.h"
 #include "trova/interp/base/text_scan.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/evaluator.h"
-#include "trova/interp/script.h"
 
 namespace trova {
 namespace {

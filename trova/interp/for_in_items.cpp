@@ -3,12 +3,12 @@
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/blocks.h"
+#include "trova/interp/core/scope_lock.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/declarations.h"
-#include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
 #include "trova/interp/global_lookup.h"
-#include "trova/interp/scope_lock.h"
-#include "trova/interp/script.h"
+#include "trova/interp/host/error_report.h"
 #include "trova/interp/variables.h"
 
 namespace trova {

@@ -1,7 +1,7 @@
 // The hand-over of GUI work from other threads: the work runs on the GUI thread while it
 // serves its messages, its result or error comes back; while the GUI thread is stuck in
 // a COM call the dialogs run where they were asked for; no lock may be held across.
-#include "trova/interp/gui_handover.h"
+#include "trova/interp/host/gui_handover.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "trova/interp/error_report.h"
-#include "trova/interp/message_service.h"
-#include "trova/interp/print_window.h"
+#include "trova/interp/host/error_report.h"
+#include "trova/interp/host/message_service.h"
+#include "trova/interp/host/print_window.h"
 #include "trova/interp/thread_sync.h"
 
 namespace trova {

@@ -9,8 +9,8 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/evaluator.h"
-#include "trova/interp/script.h"
 
 namespace trova::testing {
 

@@ -1,7 +1,7 @@
 #include "trova/interp/predefined_constants.h"
 
 #include "trova/common/namemaps.h"
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
 
 namespace trova {
 

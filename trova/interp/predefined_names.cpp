@@ -4,7 +4,7 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
 
 namespace trova {
 

@@ -3,9 +3,9 @@
 #include "trova/interp/base/prepare_messages.h"
 #include "trova/interp/base/prepare_text_util.h"
 #include "trova/interp/base/prepared_program.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/prepare.h"
 #include "trova/interp/prepare_state.h"
-#include "trova/interp/script.h"
 
 namespace trova {
 

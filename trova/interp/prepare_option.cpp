@@ -9,12 +9,12 @@
 #include "trova/interp/base/prepare_messages.h"
 #include "trova/interp/base/prepare_text_util.h"
 #include "trova/interp/base/prepared_program.h"
+#include "trova/interp/core/prepare_services.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/declarations.h"
-#include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
-#include "trova/interp/prepare_services.h"
+#include "trova/interp/host/error_report.h"
 #include "trova/interp/prepare_state.h"
-#include "trova/interp/script.h"
 
 namespace trova {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "trova/interp/core/script.h"
 #include "trova/interp/load/loading_test_support.h"
 #include "trova/interp/load/reader.h"
 #include "trova/interp/prepare.h"
 #include "trova/interp/prepared_dump.h"
-#include "trova/interp/script.h"
 
 namespace trova::testing {
 

@@ -6,10 +6,10 @@
 #include "trova/common/strconv.h"
 #include "trova/interp/base/prepare_text_util.h"
 #include "trova/interp/base/prepared_program.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/declarations.h"
-#include "trova/interp/error_report.h"
 #include "trova/interp/evaluator.h"
-#include "trova/interp/script.h"
+#include "trova/interp/host/error_report.h"
 
 namespace trova {
 

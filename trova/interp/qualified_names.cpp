@@ -3,7 +3,7 @@
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/text_scan.h"
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
 
 namespace trova {
 namespace {

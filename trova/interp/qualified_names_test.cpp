@@ -4,7 +4,7 @@
 #include <oaidl.h>
 
 #include "trova/common/namemaps.h"
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
 
 namespace trova {
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "trova/common/win_handle.h"
-#include "trova/interp/scope.h"
+#include "trova/interp/core/scope.h"
 
 namespace trova {
 

@@ -11,8 +11,8 @@
 #include "trova/common/value_convert.h"
 #include "trova/interp/evaluator.h"
 #include "trova/interp/exec_test_support.h"
-#include "trova/interp/gui_handover.h"
-#include "trova/interp/message_service.h"
+#include "trova/interp/host/gui_handover.h"
+#include "trova/interp/host/message_service.h"
 #include "trova/interp/thread_sync.h"
 
 namespace trova::testing {

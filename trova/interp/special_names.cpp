@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/thread_state.h"
 #include "trova/interp/global_lookup.h"
 #include "trova/interp/predefined_names.h"
-#include "trova/interp/script.h"
-#include "trova/interp/thread_state.h"
 
 namespace trova {
 namespace {

@@ -1,6 +1,6 @@
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/declarations.h"
-#include "trova/interp/error_report.h"
+#include "trova/interp/host/error_report.h"
 #include "trova/interp/interp_test_support.h"
 #include "trova/interp/variables.h"
 

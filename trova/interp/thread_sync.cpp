@@ -3,8 +3,8 @@
 #include "trova/common/app_messages.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/core/builtin_catalogue.h"
-#include "trova/interp/print_window.h"
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/host/print_window.h"
 
 namespace trova {
 namespace {

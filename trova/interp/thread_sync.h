@@ -10,7 +10,7 @@
 #include <string>
 #include <type_traits>
 
-#include "trova/interp/gui_handover.h"
+#include "trova/interp/host/gui_handover.h"
 #include "trova/interp/script_threads.h"
 
 namespace trova {

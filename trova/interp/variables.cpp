@@ -4,15 +4,15 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/interp/base/messages.h"
+#include "trova/interp/core/scope_lock.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/thread_state.h"
 #include "trova/interp/declarations.h"
 #include "trova/interp/element_access.h"
-#include "trova/interp/error_report.h"
 #include "trova/interp/global_lookup.h"
+#include "trova/interp/host/error_report.h"
 #include "trova/interp/predefined_names.h"
-#include "trova/interp/scope_lock.h"
-#include "trova/interp/script.h"
 #include "trova/interp/special_names.h"
-#include "trova/interp/thread_state.h"
 
 namespace trova {
 namespace {

@@ -7,8 +7,8 @@
 #include "trova/common/namemaps.h"
 #include "trova/interp/base/test_support.h"
 #include "trova/interp/core/builtin_catalogue.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/kansu_call.h"
-#include "trova/interp/script.h"
 #include "trova/shell/interpreter_wiring.h"
 
 namespace trova::testing {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "trova/common/paths.h"
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
 
 namespace trova {
 namespace {

@@ -1,6 +1,6 @@
 #include "trova/interp/run/default_hooks.h"
 
-#include "trova/interp/message_service.h"
+#include "trova/interp/host/message_service.h"
 #include "trova/interp/script_threads.h"
 #include "trova/interp/thread_sync.h"
 #include "trova/interp/try_runtime.h"

@@ -2,7 +2,7 @@
 // TRY handling, the message pump, script threads and their GUI work.
 #pragma once
 
-#include "trova/interp/interp_hooks.h"
+#include "trova/interp/core/interp_hooks.h"
 
 namespace trova {
 

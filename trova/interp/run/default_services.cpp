@@ -1,9 +1,9 @@
 #include "trova/interp/run/default_services.h"
 
 #include "trova/interp/base/messages.h"
-#include "trova/interp/error_report.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/host/error_report.h"
 #include "trova/interp/kansu_call.h"
-#include "trova/interp/script.h"
 
 namespace trova {
 namespace {

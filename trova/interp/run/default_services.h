@@ -2,7 +2,7 @@
 // available" script error, and the optional ones are empty.
 #pragma once
 
-#include "trova/interp/services.h"
+#include "trova/interp/core/services.h"
 
 namespace trova {
 

@@ -1,14 +1,14 @@
 // The interpreter object put together: TUScript's construction builds every table, fills
 // the interpreter's own rows of the builtin catalogue and installs its own hooks and the
 // default services; its destruction ends the script threads first.
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
 
 #include "trova/common/namemaps.h"
 #include "trova/common/strconv.h"
 #include "trova/interp/base/expr_cache.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/folder_names.h"
-#include "trova/interp/gui_handover.h"
+#include "trova/interp/host/gui_handover.h"
 #include "trova/interp/math_builtins.h"
 #include "trova/interp/predefined_constants.h"
 #include "trova/interp/run/default_hooks.h"

@@ -7,12 +7,12 @@
 #include "trova/common/app_messages.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/text_scan.h"
-#include "trova/interp/error_report.h"
-#include "trova/interp/gui_handover.h"
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/shell_services.h"
+#include "trova/interp/core/thread_state.h"
+#include "trova/interp/host/error_report.h"
+#include "trova/interp/host/gui_handover.h"
 #include "trova/interp/script_threads.h"
-#include "trova/interp/shell_services.h"
-#include "trova/interp/thread_state.h"
 
 namespace trova {
 

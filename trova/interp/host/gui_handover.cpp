@@ -1,11 +1,11 @@
-#include "trova/interp/gui_handover.h"
+#include "trova/interp/host/gui_handover.h"
 
 #include <algorithm>
 
 #include "trova/common/app_messages.h"
 #include "trova/common/win_handle.h"
-#include "trova/interp/error_report.h"
-#include "trova/interp/message_service.h"
+#include "trova/interp/host/error_report.h"
+#include "trova/interp/host/message_service.h"
 
 namespace trova {
 namespace {

@@ -1,4 +1,4 @@
-#include "trova/interp/print_window.h"
+#include "trova/interp/host/print_window.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "trova/interp/base/test_support.h"
-#include "trova/interp/script.h"
-#include "trova/interp/shell_services.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/shell_services.h"
 
 namespace trova {
 namespace {

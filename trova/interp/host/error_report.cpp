@@ -1,4 +1,4 @@
-#include "trova/interp/error_report.h"
+#include "trova/interp/host/error_report.h"
 
 #include <windows.h>
 
@@ -6,9 +6,9 @@
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/base/text_scan.h"
-#include "trova/interp/script.h"
-#include "trova/interp/shell_services.h"
-#include "trova/interp/thread_state.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/shell_services.h"
+#include "trova/interp/core/thread_state.h"
 
 namespace trova {
 namespace {

@@ -2,7 +2,7 @@
 // scope belong to one thread and take no lock.
 #pragma once
 
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
 
 namespace trova {
 

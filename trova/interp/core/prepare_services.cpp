@@ -1,4 +1,4 @@
-#include "trova/interp/prepare_services.h"
+#include "trova/interp/core/prepare_services.h"
 
 namespace trova {
 

@@ -1,4 +1,4 @@
-#include "trova/interp/services.h"
+#include "trova/interp/core/services.h"
 
 #include <gtest/gtest.h>
 

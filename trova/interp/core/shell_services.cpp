@@ -1,6 +1,6 @@
-#include "trova/interp/shell_services.h"
+#include "trova/interp/core/shell_services.h"
 
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
 
 namespace trova {
 

@@ -1,4 +1,4 @@
-#include "trova/interp/message_service.h"
+#include "trova/interp/host/message_service.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
 
 namespace trova {
 namespace {

@@ -1,4 +1,4 @@
-#include "trova/interp/log_file.h"
+#include "trova/interp/host/log_file.h"
 
 #include <cmath>
 #include <cwchar>
@@ -13,9 +13,9 @@
 #include "trova/common/textfile.h"
 #include "trova/common/tokens.h"
 #include "trova/interp/core/folder_names.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/shell_services.h"
 #include "trova/interp/load/reader.h"
-#include "trova/interp/script.h"
-#include "trova/interp/shell_services.h"
 
 namespace trova {
 

@@ -1,10 +1,10 @@
-#include "trova/interp/print_window.h"
+#include "trova/interp/host/print_window.h"
 
 #include <algorithm>
 
-#include "trova/interp/log_file.h"
-#include "trova/interp/script.h"
-#include "trova/interp/shell_services.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/shell_services.h"
+#include "trova/interp/host/log_file.h"
 
 namespace trova {
 

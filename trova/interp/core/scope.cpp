@@ -1,4 +1,4 @@
-#include "trova/interp/scope.h"
+#include "trova/interp/core/scope.h"
 
 #include "trova/common/namemaps.h"
 

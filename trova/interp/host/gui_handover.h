@@ -16,9 +16,9 @@
 #include <utility>
 
 #include "trova/common/critical_section.h"
+#include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_route.h"
-#include "trova/interp/script.h"
-#include "trova/interp/thread_state.h"
+#include "trova/interp/core/thread_state.h"
 
 namespace trova {
 

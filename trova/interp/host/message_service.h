@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "trova/interp/scope.h"
+#include "trova/interp/core/scope.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <x86intrin.h>

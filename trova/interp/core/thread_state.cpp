@@ -1,8 +1,8 @@
-#include "trova/interp/thread_state.h"
+#include "trova/interp/core/thread_state.h"
 
 #include <windows.h>
 
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
 
 namespace trova {
 

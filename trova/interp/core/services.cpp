@@ -1,4 +1,4 @@
-#include "trova/interp/services.h"
+#include "trova/interp/core/services.h"
 
 #include "trova/common/strconv.h"
 #include "trova/interp/base/text_scan.h"

@@ -1,13 +1,13 @@
-#include "trova/interp/message_service.h"
+#include "trova/interp/host/message_service.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <mutex>
 
-#include "trova/interp/log_file.h"
-#include "trova/interp/script.h"
-#include "trova/interp/thread_state.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/thread_state.h"
+#include "trova/interp/host/log_file.h"
 
 namespace trova {
 namespace {

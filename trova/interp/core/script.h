@@ -21,9 +21,9 @@
 #include "trova/common/win_handle.h"
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/core/builtin_catalogue.h"
-#include "trova/interp/interp_hooks.h"
-#include "trova/interp/scope.h"
-#include "trova/interp/services.h"
+#include "trova/interp/core/interp_hooks.h"
+#include "trova/interp/core/scope.h"
+#include "trova/interp/core/services.h"
 
 namespace trova {
 

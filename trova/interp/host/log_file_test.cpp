@@ -1,4 +1,4 @@
-#include "trova/interp/log_file.h"
+#include "trova/interp/host/log_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "trova/interp/base/test_support.h"
-#include "trova/interp/script.h"
-#include "trova/interp/shell_services.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/shell_services.h"
 
 namespace trova {
 namespace {
