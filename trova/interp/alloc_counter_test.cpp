@@ -4,9 +4,9 @@
 #include <new>
 #include <thread>
 
+#include "trova/interp/eval/interp_test_support.h"
+#include "trova/interp/eval/variables.h"
 #include "trova/interp/exec_test_support.h"
-#include "trova/interp/interp_test_support.h"
-#include "trova/interp/variables.h"
 
 namespace {
 thread_local long t_allocations = 0;

@@ -5,7 +5,7 @@
 
 #include "trova/interp/blocks.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/evaluator.h"
+#include "trova/interp/eval/evaluator.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {

@@ -7,7 +7,7 @@
 #include "trova/interp/base/index_values.h"
 #include "trova/interp/block_support.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/evaluator.h"
+#include "trova/interp/eval/evaluator.h"
 #include "trova/interp/executor.h"
 #include "trova/interp/host/error_report.h"
 #include "trova/interp/try_runtime.h"

@@ -13,8 +13,8 @@
 #include "trova/interp/checker_parts.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/declarations.h"
-#include "trova/interp/global_lookup.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {

@@ -9,7 +9,7 @@
 #include "trova/interp/checker_parts.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/services.h"
-#include "trova/interp/qualified_names.h"
+#include "trova/interp/eval/qualified_names.h"
 
 namespace trova {
 namespace {

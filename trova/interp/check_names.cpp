@@ -11,10 +11,10 @@
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/checker_parts.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/declarations.h"
-#include "trova/interp/global_lookup.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/predefined_names.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/predefined_names.h"
 
 namespace trova {
 namespace {

@@ -13,7 +13,7 @@
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/checker_parts.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/global_lookup.h"
+#include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {

@@ -9,15 +9,15 @@
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/shell_services.h"
 #include "trova/interp/core/thread_state.h"
-#include "trova/interp/declarations.h"
-#include "trova/interp/evaluator.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/evaluator.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/kansu_call.h"
+#include "trova/interp/eval/variables.h"
 #include "trova/interp/executor.h"
-#include "trova/interp/global_lookup.h"
 #include "trova/interp/host/error_report.h"
 #include "trova/interp/host/print_window.h"
-#include "trova/interp/kansu_call.h"
 #include "trova/interp/try_runtime.h"
-#include "trova/interp/variables.h"
 
 namespace trova {
 namespace {

@@ -1,11 +1,11 @@
 #include "trova/interp/executor.h"
 
 #include "trova/common/namemaps.h"
+#include "trova/interp/eval/interp_test_support.h"
+#include "trova/interp/eval/variables.h"
 #include "trova/interp/exec_test_support.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/interp_test_support.h"
 #include "trova/interp/run.h"
-#include "trova/interp/variables.h"
 
 namespace trova::testing {
 namespace {

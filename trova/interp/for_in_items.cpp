@@ -5,11 +5,11 @@
 #include "trova/interp/blocks.h"
 #include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/declarations.h"
-#include "trova/interp/evaluator.h"
-#include "trova/interp/global_lookup.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/evaluator.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/variables.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/variables.h"
 
 namespace trova {
 namespace {

@@ -5,9 +5,9 @@
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/block_support.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/variables.h"
 #include "trova/interp/executor.h"
-#include "trova/interp/global_lookup.h"
-#include "trova/interp/variables.h"
 
 namespace trova {
 namespace {

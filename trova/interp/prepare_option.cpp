@@ -11,8 +11,8 @@
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/core/prepare_services.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/declarations.h"
-#include "trova/interp/evaluator.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/evaluator.h"
 #include "trova/interp/host/error_report.h"
 #include "trova/interp/prepare_state.h"
 

@@ -7,8 +7,8 @@
 #include "trova/interp/base/prepare_text_util.h"
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/declarations.h"
-#include "trova/interp/evaluator.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/evaluator.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {

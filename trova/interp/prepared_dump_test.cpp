@@ -7,8 +7,8 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/interp/base/prepared_program.h"
-#include "trova/interp/declarations.h"
-#include "trova/interp/evaluator.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/evaluator.h"
 #include "trova/interp/host/error_report.h"
 #include "trova/interp/prepare_test_support.h"
 

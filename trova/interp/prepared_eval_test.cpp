@@ -1,12 +1,12 @@
 // Expressions evaluated against a script prepared from a file: the load-time
 // declarations (CONST, PUBLIC, TEXTBLOCK, module-level DIM and HASHTBL, OPTION) are
 // what the evaluator and the variable access read.
-#include "trova/interp/global_lookup.h"
-#include "trova/interp/interp_test_support.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/interp_test_support.h"
+#include "trova/interp/eval/variables.h"
 #include "trova/interp/load/reader.h"
 #include "trova/interp/prepare.h"
 #include "trova/interp/prepare_test_support.h"
-#include "trova/interp/variables.h"
 
 namespace trova::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "trova/common/app_messages.h"
 #include "trova/common/value_convert.h"
-#include "trova/interp/evaluator.h"
+#include "trova/interp/eval/evaluator.h"
 #include "trova/interp/exec_test_support.h"
 #include "trova/interp/host/gui_handover.h"
 #include "trova/interp/host/message_service.h"

@@ -11,12 +11,12 @@
 #include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
-#include "trova/interp/declarations.h"
-#include "trova/interp/evaluator.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/evaluator.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/variables.h"
 #include "trova/interp/executor.h"
-#include "trova/interp/global_lookup.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/variables.h"
 
 namespace trova {
 namespace {

@@ -8,7 +8,7 @@
 #include "trova/interp/base/test_support.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/kansu_call.h"
+#include "trova/interp/eval/kansu_call.h"
 #include "trova/shell/interpreter_wiring.h"
 
 namespace trova::testing {

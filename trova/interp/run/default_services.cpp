@@ -2,8 +2,8 @@
 
 #include "trova/interp/base/messages.h"
 #include "trova/interp/core/script.h"
+#include "trova/interp/eval/kansu_call.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/kansu_call.h"
 
 namespace trova {
 namespace {

@@ -1,4 +1,4 @@
-#include "trova/interp/qualified_names.h"
+#include "trova/interp/eval/qualified_names.h"
 
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"

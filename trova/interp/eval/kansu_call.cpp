@@ -1,4 +1,4 @@
-#include "trova/interp/kansu_call.h"
+#include "trova/interp/eval/kansu_call.h"
 
 #include <windows.h>
 
@@ -8,8 +8,8 @@
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
-#include "trova/interp/evaluator.h"
-#include "trova/interp/global_lookup.h"
+#include "trova/interp/eval/evaluator.h"
+#include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {

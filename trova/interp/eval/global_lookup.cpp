@@ -1,4 +1,4 @@
-#include "trova/interp/global_lookup.h"
+#include "trova/interp/eval/global_lookup.h"
 
 #include "trova/common/namemaps.h"
 #include "trova/interp/base/text_scan.h"

@@ -1,10 +1,10 @@
-#include "trova/interp/element_access.h"
+#include "trova/interp/eval/element_access.h"
 
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/global_lookup.h"
+#include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {

@@ -1,7 +1,7 @@
 // The math builtins computed by the interpreter itself. Floating-point faults are
 // detected explicitly (the hardware exceptions are masked) and raised as the script's
 // control word asks: an unmasked fault is an error, a masked one gives NaN or infinity.
-#include "trova/interp/math_builtins.h"
+#include "trova/interp/eval/math_builtins.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/evaluator.h"
+#include "trova/interp/eval/evaluator.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {

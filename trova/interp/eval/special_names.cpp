@@ -1,12 +1,12 @@
-#include "trova/interp/special_names.h"
+#include "trova/interp/eval/special_names.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
-#include "trova/interp/global_lookup.h"
-#include "trova/interp/predefined_names.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/predefined_names.h"
 
 namespace trova {
 namespace {

@@ -1,7 +1,7 @@
 // Order of evaluation: short circuit, scope movement and the shared parse cache.
 #include "trova/interp/base/expr_cache.h"
-#include "trova/interp/interp_test_support.h"
-#include "trova/interp/variables.h"
+#include "trova/interp/eval/interp_test_support.h"
+#include "trova/interp/eval/variables.h"
 
 namespace trova::testing {
 namespace {

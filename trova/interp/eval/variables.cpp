@@ -1,4 +1,4 @@
-#include "trova/interp/variables.h"
+#include "trova/interp/eval/variables.h"
 
 #include <windows.h>
 
@@ -7,12 +7,12 @@
 #include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
-#include "trova/interp/declarations.h"
-#include "trova/interp/element_access.h"
-#include "trova/interp/global_lookup.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/element_access.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/predefined_names.h"
+#include "trova/interp/eval/special_names.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/predefined_names.h"
-#include "trova/interp/special_names.h"
 
 namespace trova {
 namespace {

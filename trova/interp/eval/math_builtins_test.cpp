@@ -1,4 +1,4 @@
-#include "trova/interp/math_builtins.h"
+#include "trova/interp/eval/math_builtins.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "trova/interp/expr_ops.h"
+#include "trova/interp/eval/expr_ops.h"
 
 #include <windows.h>
 
@@ -11,7 +11,7 @@
 #include "trova/interp/base/number_text.h"
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/evaluator.h"
+#include "trova/interp/eval/evaluator.h"
 
 namespace trova {
 namespace {

@@ -1,4 +1,4 @@
-#include "trova/interp/predefined_constants.h"
+#include "trova/interp/eval/predefined_constants.h"
 
 #include "trova/common/namemaps.h"
 #include "trova/interp/core/script.h"

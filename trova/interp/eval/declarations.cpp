@@ -1,4 +1,4 @@
-#include "trova/interp/declarations.h"
+#include "trova/interp/eval/declarations.h"
 
 #include <cmath>
 
@@ -8,11 +8,11 @@
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/evaluator.h"
-#include "trova/interp/global_lookup.h"
+#include "trova/interp/eval/evaluator.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/predefined_names.h"
+#include "trova/interp/eval/variables.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/predefined_names.h"
-#include "trova/interp/variables.h"
 
 namespace trova {
 

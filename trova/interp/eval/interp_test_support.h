@@ -10,7 +10,7 @@
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/evaluator.h"
+#include "trova/interp/eval/evaluator.h"
 
 namespace trova::testing {
 

@@ -2,12 +2,12 @@
 
 #include "trova/common/paths.h"
 #include "trova/interp/core/builtin_catalogue.h"
-#include "trova/interp/declarations.h"
-#include "trova/interp/interp_test_support.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/interp_test_support.h"
+#include "trova/interp/eval/predefined_constants.h"
+#include "trova/interp/eval/predefined_names.h"
+#include "trova/interp/eval/special_names.h"
 #include "trova/interp/load/reader.h"
-#include "trova/interp/predefined_constants.h"
-#include "trova/interp/predefined_names.h"
-#include "trova/interp/special_names.h"
 
 namespace trova::testing {
 namespace {

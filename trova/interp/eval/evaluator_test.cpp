@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "trova/interp/interp_test_support.h"
-#include "trova/interp/variables.h"
+#include "trova/interp/eval/interp_test_support.h"
+#include "trova/interp/eval/variables.h"
 
 namespace trova::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The predefined constants scripts use for builtin options, modes, item kinds and
 // keys. Registration order: the families in table order, then SLCT_1..SLCT_31,
 // VK_0..VK_9, VK_A..VK_Z and the other VK_ names.
-#include "trova/interp/predefined_constants.h"
+#include "trova/interp/eval/predefined_constants.h"
 
 namespace trova {
 namespace {

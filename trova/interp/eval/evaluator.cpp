@@ -1,4 +1,4 @@
-#include "trova/interp/evaluator.h"
+#include "trova/interp/eval/evaluator.h"
 
 #include <cmath>
 
@@ -8,11 +8,11 @@
 #include "trova/interp/base/number_text.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
-#include "trova/interp/expr_ops.h"
-#include "trova/interp/global_lookup.h"
+#include "trova/interp/eval/expr_ops.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/kansu_call.h"
+#include "trova/interp/eval/variables.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/kansu_call.h"
-#include "trova/interp/variables.h"
 
 namespace trova {
 namespace {

@@ -1,6 +1,6 @@
-#include "trova/interp/declarations.h"
-#include "trova/interp/interp_test_support.h"
-#include "trova/interp/variables.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/interp_test_support.h"
+#include "trova/interp/eval/variables.h"
 
 namespace trova::testing {
 namespace {

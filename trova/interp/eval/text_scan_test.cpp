@@ -1,8 +1,8 @@
 #include "trova/interp/base/text_scan.h"
-#include "trova/interp/declarations.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/interp_test_support.h"
+#include "trova/interp/eval/variables.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/interp_test_support.h"
-#include "trova/interp/variables.h"
 
 namespace trova::testing {
 namespace {

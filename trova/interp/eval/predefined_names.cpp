@@ -1,4 +1,4 @@
-#include "trova/interp/predefined_names.h"
+#include "trova/interp/eval/predefined_names.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 #include "trova/interp/core/builtin_catalogue.h"
-#include "trova/interp/declarations.h"
-#include "trova/interp/interp_test_support.h"
-#include "trova/interp/kansu_call.h"
-#include "trova/interp/variables.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/interp_test_support.h"
+#include "trova/interp/eval/kansu_call.h"
+#include "trova/interp/eval/variables.h"
 
 namespace trova::testing {
 namespace {

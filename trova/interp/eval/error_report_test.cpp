@@ -1,6 +1,6 @@
 #include "trova/interp/base/messages.h"
+#include "trova/interp/eval/interp_test_support.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/interp_test_support.h"
 
 namespace trova::testing {
 namespace {
