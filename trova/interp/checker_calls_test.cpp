@@ -6,8 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "trova/interp/check/check_builtin_args.h"
 #include "trova/interp/core/builtin_catalogue.h"
-#include "trova/interp/check_builtin_args.h"
 
 namespace trova::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "trova/interp/prepare_test_support.h"
+#include "trova/interp/prepare/prepare_test_support.h"
 
 namespace trova::testing {
 namespace {

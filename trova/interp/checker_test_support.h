@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "trova/interp/base/test_support.h"
-#include "trova/interp/checker.h"
+#include "trova/interp/check/checker.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/load/reader.h"
-#include "trova/interp/prepare.h"
+#include "trova/interp/prepare/prepare.h"
 
 namespace trova::testing {
 

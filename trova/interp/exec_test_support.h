@@ -17,7 +17,7 @@
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/shell_services.h"
 #include "trova/interp/load/reader.h"
-#include "trova/interp/prepare.h"
+#include "trova/interp/prepare/prepare.h"
 #include "trova/interp/run.h"
 
 namespace trova::testing {

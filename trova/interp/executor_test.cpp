@@ -1,4 +1,4 @@
-#include "trova/interp/executor.h"
+#include "trova/interp/exec/executor.h"
 
 #include "trova/common/namemaps.h"
 #include "trova/interp/eval/interp_test_support.h"

@@ -13,11 +13,11 @@
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/shell_services.h"
 #include "trova/interp/core/thread_state.h"
+#include "trova/interp/exec/user_calls.h"
 #include "trova/interp/host/error_report.h"
 #include "trova/interp/host/gui_handover.h"
 #include "trova/interp/host/log_file.h"
 #include "trova/interp/host/message_service.h"
-#include "trova/interp/user_calls.h"
 
 namespace trova {
 namespace {

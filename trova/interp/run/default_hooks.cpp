@@ -1,10 +1,10 @@
 #include "trova/interp/run/default_hooks.h"
 
+#include "trova/interp/exec/try_runtime.h"
+#include "trova/interp/exec/user_calls.h"
 #include "trova/interp/host/message_service.h"
 #include "trova/interp/script_threads.h"
 #include "trova/interp/thread_sync.h"
-#include "trova/interp/try_runtime.h"
-#include "trova/interp/user_calls.h"
 
 namespace trova {
 

@@ -1,7 +1,7 @@
 // The checker's driver: one check scope reused for every procedure; the procedure's
 // lines are collected (load-time errors and a missing FEND reported), its header's
 // parameters declared, and its body checked line by line.
-#include "trova/interp/checker.h"
+#include "trova/interp/check/checker.h"
 
 #include <exception>
 
@@ -11,7 +11,7 @@
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/base/text_scan.h"
-#include "trova/interp/checker_parts.h"
+#include "trova/interp/check/checker_parts.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/host/error_report.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "trova/interp/blocks.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/eval/evaluator.h"
+#include "trova/interp/exec/blocks.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {

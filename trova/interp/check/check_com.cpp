@@ -6,7 +6,7 @@
 #include "trova/common/tokens.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/text_scan.h"
-#include "trova/interp/checker_parts.h"
+#include "trova/interp/check/checker_parts.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/services.h"
 #include "trova/interp/eval/qualified_names.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "trova/interp/checker.h"
+#include "trova/interp/check/checker.h"
 
 namespace trova {
 

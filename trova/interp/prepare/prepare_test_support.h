@@ -9,8 +9,8 @@
 #include "trova/interp/core/script.h"
 #include "trova/interp/load/loading_test_support.h"
 #include "trova/interp/load/reader.h"
-#include "trova/interp/prepare.h"
-#include "trova/interp/prepared_dump.h"
+#include "trova/interp/prepare/prepare.h"
+#include "trova/interp/prepare/prepared_dump.h"
 
 namespace trova::testing {
 

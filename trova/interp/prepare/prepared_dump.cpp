@@ -1,4 +1,4 @@
-#include "trova/interp/prepared_dump.h"
+#include "trova/interp/prepare/prepared_dump.h"
 
 #include <cwchar>
 

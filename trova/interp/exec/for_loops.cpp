@@ -4,10 +4,10 @@
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/messages.h"
-#include "trova/interp/block_support.h"
 #include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/eval/variables.h"
-#include "trova/interp/executor.h"
+#include "trova/interp/exec/block_support.h"
+#include "trova/interp/exec/executor.h"
 
 namespace trova {
 namespace {

@@ -1,4 +1,4 @@
-#include "trova/interp/prepare.h"
+#include "trova/interp/prepare/prepare.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "trova/interp/eval/declarations.h"
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/prepare_test_support.h"
+#include "trova/interp/prepare/prepare_test_support.h"
 
 namespace trova {
 namespace {

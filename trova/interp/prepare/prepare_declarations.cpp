@@ -14,8 +14,8 @@
 #include "trova/interp/eval/declarations.h"
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/prepare.h"
-#include "trova/interp/prepare_state.h"
+#include "trova/interp/prepare/prepare.h"
+#include "trova/interp/prepare/prepare_state.h"
 
 namespace trova {
 

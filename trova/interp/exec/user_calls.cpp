@@ -1,4 +1,4 @@
-#include "trova/interp/user_calls.h"
+#include "trova/interp/exec/user_calls.h"
 
 #include <windows.h>
 
@@ -15,7 +15,7 @@
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/eval/variables.h"
-#include "trova/interp/executor.h"
+#include "trova/interp/exec/executor.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {

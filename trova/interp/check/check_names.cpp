@@ -9,7 +9,7 @@
 #include "trova/common/tokens.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/text_scan.h"
-#include "trova/interp/checker_parts.h"
+#include "trova/interp/check/checker_parts.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/eval/declarations.h"
 #include "trova/interp/eval/global_lookup.h"

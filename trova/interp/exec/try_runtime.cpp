@@ -1,9 +1,9 @@
-#include "trova/interp/try_runtime.h"
+#include "trova/interp/exec/try_runtime.h"
 
-#include "trova/interp/block_support.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
-#include "trova/interp/executor.h"
+#include "trova/interp/exec/block_support.h"
+#include "trova/interp/exec/executor.h"
 
 namespace trova {
 namespace {

@@ -5,8 +5,8 @@
 #include "trova/interp/eval/interp_test_support.h"
 #include "trova/interp/eval/variables.h"
 #include "trova/interp/load/reader.h"
-#include "trova/interp/prepare.h"
-#include "trova/interp/prepare_test_support.h"
+#include "trova/interp/prepare/prepare.h"
+#include "trova/interp/prepare/prepare_test_support.h"
 
 namespace trova::testing {
 namespace {

@@ -2,13 +2,13 @@
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/text_scan.h"
-#include "trova/interp/blocks.h"
 #include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/eval/declarations.h"
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/eval/variables.h"
+#include "trova/interp/exec/blocks.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {

@@ -1,16 +1,16 @@
 // IFB, SELECT, WHILE, REPEAT and the skip of a block's rest.
-#include "trova/interp/blocks.h"
+#include "trova/interp/exec/blocks.h"
 
 #include <windows.h>
 
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/index_values.h"
-#include "trova/interp/block_support.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/eval/evaluator.h"
-#include "trova/interp/executor.h"
+#include "trova/interp/exec/block_support.h"
+#include "trova/interp/exec/executor.h"
+#include "trova/interp/exec/try_runtime.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/try_runtime.h"
 
 namespace trova {
 namespace {

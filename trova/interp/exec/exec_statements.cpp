@@ -1,4 +1,4 @@
-#include "trova/interp/exec_statements.h"
+#include "trova/interp/exec/exec_statements.h"
 
 #include <cmath>
 
@@ -14,10 +14,10 @@
 #include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/eval/kansu_call.h"
 #include "trova/interp/eval/variables.h"
-#include "trova/interp/executor.h"
+#include "trova/interp/exec/executor.h"
+#include "trova/interp/exec/try_runtime.h"
 #include "trova/interp/host/error_report.h"
 #include "trova/interp/host/print_window.h"
-#include "trova/interp/try_runtime.h"
 
 namespace trova {
 namespace {

@@ -1,4 +1,4 @@
-#include "trova/interp/check_builtin_args.h"
+#include "trova/interp/check/check_builtin_args.h"
 
 #include "trova/interp/core/builtin_catalogue.h"
 

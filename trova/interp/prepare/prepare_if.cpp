@@ -4,8 +4,8 @@
 #include "trova/interp/base/prepare_text_util.h"
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/prepare.h"
-#include "trova/interp/prepare_state.h"
+#include "trova/interp/prepare/prepare.h"
+#include "trova/interp/prepare/prepare_state.h"
 
 namespace trova {
 

@@ -1,4 +1,4 @@
-#include "trova/interp/prepare.h"
+#include "trova/interp/prepare/prepare.h"
 
 #include <windows.h>
 
@@ -17,8 +17,8 @@
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/pairing.h"
-#include "trova/interp/prepare_state.h"
+#include "trova/interp/prepare/pairing.h"
+#include "trova/interp/prepare/prepare_state.h"
 
 namespace trova {
 

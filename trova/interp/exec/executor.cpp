@@ -1,15 +1,15 @@
-#include "trova/interp/executor.h"
+#include "trova/interp/exec/executor.h"
 
 #include <windows.h>
 
-#include "trova/interp/blocks.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/shell_services.h"
 #include "trova/interp/core/thread_state.h"
-#include "trova/interp/exec_statements.h"
+#include "trova/interp/exec/blocks.h"
+#include "trova/interp/exec/exec_statements.h"
+#include "trova/interp/exec/try_runtime.h"
 #include "trova/interp/host/error_report.h"
 #include "trova/interp/host/message_service.h"
-#include "trova/interp/try_runtime.h"
 
 namespace trova {
 namespace {

@@ -1,4 +1,4 @@
-#include "trova/interp/pairing.h"
+#include "trova/interp/prepare/pairing.h"
 
 #include <gtest/gtest.h>
 
