@@ -10,7 +10,7 @@
 #include "trova/interp/core/script.h"
 #include "trova/interp/load/reader.h"
 #include "trova/interp/prepare/prepare.h"
-#include "trova/interp/run.h"
+#include "trova/interp/run/run.h"
 #include "trova/shell/command_line.h"
 #include "trova/shell/hotkey_tables.h"
 #include "trova/shell/main_window.h"

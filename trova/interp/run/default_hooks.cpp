@@ -3,8 +3,8 @@
 #include "trova/interp/exec/try_runtime.h"
 #include "trova/interp/exec/user_calls.h"
 #include "trova/interp/host/message_service.h"
-#include "trova/interp/script_threads.h"
-#include "trova/interp/thread_sync.h"
+#include "trova/interp/threads/script_threads.h"
+#include "trova/interp/threads/thread_sync.h"
 
 namespace trova {
 

@@ -13,7 +13,7 @@
 #include "trova/interp/host/gui_handover.h"
 #include "trova/interp/run/default_hooks.h"
 #include "trova/interp/run/default_services.h"
-#include "trova/interp/script_threads.h"
+#include "trova/interp/threads/script_threads.h"
 
 namespace trova {
 namespace {

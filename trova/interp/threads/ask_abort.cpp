@@ -12,7 +12,7 @@
 #include "trova/interp/core/thread_state.h"
 #include "trova/interp/host/error_report.h"
 #include "trova/interp/host/gui_handover.h"
-#include "trova/interp/script_threads.h"
+#include "trova/interp/threads/script_threads.h"
 
 namespace trova {
 

@@ -3,9 +3,9 @@
 #include "trova/common/namemaps.h"
 #include "trova/interp/eval/interp_test_support.h"
 #include "trova/interp/eval/variables.h"
-#include "trova/interp/exec_test_support.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/run.h"
+#include "trova/interp/run/exec_test_support.h"
+#include "trova/interp/run/run.h"
 
 namespace trova::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "trova/interp/run.h"
+#include "trova/interp/run/run.h"
 
 #include <windows.h>
 
@@ -17,7 +17,7 @@
 #include "trova/interp/host/log_file.h"
 #include "trova/interp/host/message_service.h"
 #include "trova/interp/prepare/prepare.h"
-#include "trova/interp/script_threads.h"
+#include "trova/interp/threads/script_threads.h"
 
 namespace trova {
 namespace {

@@ -1,6 +1,6 @@
 // The checker on prepared programs: statements, blocks and loops, procedure headers,
 // load-time error lines, and the check driver itself.
-#include "trova/interp/checker_test_support.h"
+#include "trova/interp/run/checker_test_support.h"
 
 namespace trova::testing {
 namespace {

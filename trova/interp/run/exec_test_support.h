@@ -18,7 +18,7 @@
 #include "trova/interp/core/shell_services.h"
 #include "trova/interp/load/reader.h"
 #include "trova/interp/prepare/prepare.h"
-#include "trova/interp/run.h"
+#include "trova/interp/run/run.h"
 
 namespace trova::testing {
 

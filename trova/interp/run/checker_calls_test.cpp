@@ -1,7 +1,7 @@
 // The checker's call checks: builtins and their minimum argument counts, user
 // procedures against their headers, array parameters, DEF_DLL functions, undefined
 // names and COM member expressions, calls and assignments.
-#include "trova/interp/checker_test_support.h"
+#include "trova/interp/run/checker_test_support.h"
 
 #include <map>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "trova/interp/thread_sync.h"
+#include "trova/interp/threads/thread_sync.h"
 
 #include "trova/common/app_messages.h"
 #include "trova/interp/base/messages.h"

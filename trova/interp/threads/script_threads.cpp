@@ -1,4 +1,4 @@
-#include "trova/interp/script_threads.h"
+#include "trova/interp/threads/script_threads.h"
 
 #include <objbase.h>
 #include <process.h>

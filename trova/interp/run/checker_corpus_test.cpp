@@ -1,7 +1,7 @@
 // Every correct script of the repository passes the checker: the test scripts that
 // expect no error and the bundled sample. A false alarm here would stop a good script
 // before it runs.
-#include "trova/interp/checker_test_support.h"
+#include "trova/interp/run/checker_test_support.h"
 
 #include <windows.h>
 

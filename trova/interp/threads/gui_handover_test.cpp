@@ -14,7 +14,7 @@
 #include "trova/interp/host/error_report.h"
 #include "trova/interp/host/message_service.h"
 #include "trova/interp/host/print_window.h"
-#include "trova/interp/thread_sync.h"
+#include "trova/interp/threads/thread_sync.h"
 
 namespace trova {
 namespace {

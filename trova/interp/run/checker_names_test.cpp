@@ -1,6 +1,6 @@
 // The checker's name checks: DIM and HASHTBL lines, assignment targets, references,
 // OPTION EXPLICIT and module-private globals.
-#include "trova/interp/checker_test_support.h"
+#include "trova/interp/run/checker_test_support.h"
 
 #include "trova/common/namemaps.h"
 #include "trova/common/paths.h"

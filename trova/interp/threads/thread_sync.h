@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "trova/interp/host/gui_handover.h"
-#include "trova/interp/script_threads.h"
+#include "trova/interp/threads/script_threads.h"
 
 namespace trova {
 

@@ -1,7 +1,7 @@
 // Script threads run whole scripts in-process: THREAD's value, shared globals, copies of
 // hash tables, PRINT and error reports through the GUI thread, the 64-slot limit, CTRLTRD,
 // stop requests and the end of a run.
-#include "trova/interp/script_threads.h"
+#include "trova/interp/threads/script_threads.h"
 
 #include <atomic>
 #include <string>
@@ -10,10 +10,10 @@
 #include "trova/common/app_messages.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/eval/evaluator.h"
-#include "trova/interp/exec_test_support.h"
 #include "trova/interp/host/gui_handover.h"
 #include "trova/interp/host/message_service.h"
-#include "trova/interp/thread_sync.h"
+#include "trova/interp/run/exec_test_support.h"
+#include "trova/interp/threads/thread_sync.h"
 
 namespace trova::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "trova/interp/eval/interp_test_support.h"
 #include "trova/interp/eval/variables.h"
-#include "trova/interp/exec_test_support.h"
+#include "trova/interp/run/exec_test_support.h"
 
 namespace {
 thread_local long t_allocations = 0;
