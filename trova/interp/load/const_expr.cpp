@@ -5,9 +5,9 @@
 #include "trova/common/strconv.h"
 #include "trova/common/tokens.h"
 #include "trova/common/value_convert.h"
-#include "trova/interp/core/folder_names.h"
+#include "trova/interp/base/folder_paths.h"
+#include "trova/interp/load/const_expr.h"
 #include "trova/interp/load/reader.h"
-#include "trova/interp/prepare/const_expr.h"
 
 namespace trova {
 
