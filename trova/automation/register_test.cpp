@@ -1,32 +1,14 @@
 #include "trova/automation/register.h"
 
-#include <gtest/gtest.h>
+#include "trova/interp/core/builtin_registration_test_support.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "trova/interp/core/builtin_catalogue.h"
-
-namespace trova {
+namespace trova::testing {
 namespace {
 
-// The registration fills exactly the rows of this library that are built, and no other.
-TEST(AutomationBuiltins, FillsExactlyItsIds) {
-  // Names of the builtins this library has built so far.
-  const std::vector<const wchar_t*> built = {};
-  TBuiltinCatalogue catalogue;
-  RegisterAutomationBuiltins(catalogue);
-  EXPECT_TRUE(catalogue.Registered(TBuiltinOwner::Automation));
-  EXPECT_TRUE(catalogue.Refusals().empty());
-  std::vector<int32_t> expected;
-  for (const wchar_t* name : built) expected.push_back(BuiltinIdOf(name));
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(catalogue.FilledIds(TBuiltinOwner::Automation), expected);
-  for (int32_t owner = 0; owner < kBuiltinOwnerCount; ++owner) {
-    if (TBuiltinOwner(owner) == TBuiltinOwner::Automation) continue;
-    EXPECT_TRUE(catalogue.FilledIds(TBuiltinOwner(owner)).empty()) << owner;
-  }
+TEST(AutomationBuiltins, RegistrationFillsExactlyItsBuiltRows) {
+  // The builtins of this library built so far (the others keep their empty rows).
+  ExpectRegistrationFills(&RegisterAutomationBuiltins, TBuiltinOwner::Automation, {});
 }
 
 }  // namespace
-}  // namespace trova
+}  // namespace trova::testing

@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "trova/interp/core/thread_route.h"
 #include "trova/interp/host/gui_handover.h"
 #include "trova/interp/threads/script_threads.h"
 
