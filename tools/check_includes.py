@@ -77,7 +77,9 @@ def broken_rule(source, target):
 
 
 def check(root):
+    """The broken rules, and the number of files read."""
     problems = []
+    count = 0
     for folder, dirs, files in os.walk(os.path.join(root, "trova")):
         dirs[:] = sorted(d for d in dirs if d != "testdata")
         for name in sorted(files):
@@ -92,6 +94,7 @@ def check(root):
                 problems.append(f"{path}:1: interp sources live in its stage folders "
                                 + ", ".join(STAGES))
                 continue
+            count += 1
             with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
@@ -104,17 +107,18 @@ def check(root):
                     why = broken_rule(path, target)
                     if why:
                         problems.append(f"{path}:{number}: includes {target}: {why}")
-    return problems
+    return problems, count
 
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    problems = check(os.path.abspath(root))
+    problems, count = check(os.path.abspath(root))
     for p in problems:
         print(p)
     if problems:
         print(f"include check: {len(problems)} include(s) against the layer order", file=sys.stderr)
         return 1
+    print(f"include check: {count} files of trova/ follow the layer order")
     return 0
 
 
