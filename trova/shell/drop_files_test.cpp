@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "trova/interp/log_file.h"
+#include "trova/interp/host/log_file.h"
 #include "trova/shell/shell_link.h"
 #include "trova/shell/shell_test_support.h"
 

@@ -8,7 +8,7 @@
 #include "trova/common/app_messages.h"
 #include "trova/common/paths.h"
 #include "trova/common/textfile.h"
-#include "trova/interp/reader.h"
+#include "trova/interp/load/reader.h"
 #include "trova/shell/command_line.h"
 #include "trova/shell/main_window.h"
 #include "trova/shell/open_dialog.h"

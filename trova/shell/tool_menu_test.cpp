@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "trova/interp/test_support.h"
+#include "trova/interp/base/test_support.h"
 
 namespace trova {
 namespace {
