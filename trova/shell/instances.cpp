@@ -68,12 +68,12 @@ BOOL CALLBACK CollectTopWindowsProc(HWND window, LPARAM param) {
   return TRUE;
 }
 
-HWND FindOtherMainWindow(HWND self) {
+HWND FindOtherMainWindow(HWND self, const wchar_t* classUpper) {
   TWindowSearch search;
   search.IncludeInvisible = true;
   EnumWindows(&CollectTopWindowsProc, reinterpret_cast<LPARAM>(&search));
   for (size_t i = 0; i < search.Handles.size(); ++i) {
-    if (search.Handles[i] != self && search.Classes[i] == kMainWindowClassUpper) {
+    if (search.Handles[i] != self && search.Classes[i] == classUpper) {
       return search.Handles[i];
     }
   }

@@ -48,7 +48,8 @@ struct TWindowSearch {
 // ones; `param` is a TWindowSearch*.
 BOOL CALLBACK CollectTopWindowsProc(HWND window, LPARAM param);
 
-// The first main window of another instance (hidden ones included); null when none.
-HWND FindOtherMainWindow(HWND self);
+// The first main window of another instance (hidden ones included), a titled top-level
+// window of that class (upper case) other than `self`; null when none.
+HWND FindOtherMainWindow(HWND self, const wchar_t* classUpper = kMainWindowClassUpper);
 
 }  // namespace trova
