@@ -137,6 +137,12 @@ bool BuildExecutable(const TBuildOptions& options, const std::wstring& trovaExe,
     error = cannotWrite + output + L": " + Text(L"it is the program itself", L"\x30D7\x30ED\x30B0\x30E9\x30E0\x81EA\x8EAB\x3067\x3059");
     return false;
   }
+  // Windows refuses to replace a read-only file; so do we, where the system would not.
+  const DWORD attributes = GetFileAttributesW(output.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    error = cannotWrite + output + L": " + SystemErrorText(ERROR_ACCESS_DENIED);
+    return false;
+  }
   if (!CopyFileW(trovaExe.c_str(), output.c_str(), FALSE)) {
     error = cannotWrite + output + L": " + SystemErrorText(GetLastError());
     return false;
