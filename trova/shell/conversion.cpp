@@ -6,18 +6,12 @@
 
 #include "trova/common/textfile.h"
 #include "trova/interp/reader.h"
+#include "trova/shell/command_line.h"
 #include "trova/shell/main_window.h"
 
 namespace trova {
 
 namespace {
-
-// The text with its extension replaced (or, without one, appended).
-std::wstring WithExtension(const std::wstring& path, const wchar_t* extension) {
-  const size_t p = path.find_last_of(L".\\/:");
-  if (p != std::wstring::npos && path[p] == L'.') return path.substr(0, p) + extension;
-  return path + extension;
-}
 
 std::wstring UpperExtension(const std::wstring& path) {
   const size_t p = path.find_last_of(L".\\/:");
@@ -33,11 +27,11 @@ bool ConvertScriptFile(TReadTqvFile& reader, const std::wstring& input, const st
   std::wstring script = input;
   // An ".ORG" file is the unconverted copy an earlier conversion left: it comes back.
   if (UpperExtension(script) == L".ORG") {
-    CopyFileW(script.c_str(), WithExtension(script, L".TQV").c_str(), FALSE);
+    CopyFileW(script.c_str(), ChangeFileExt(script, L".TQV").c_str(), FALSE);
   }
-  script = WithExtension(script, L".TQV");
+  script = ChangeFileExt(script, L".TQV");
   if (!FileExists(script)) return false;
-  const std::wstring target = output.empty() ? script : WithExtension(output, L".TQV");
+  const std::wstring target = output.empty() ? script : ChangeFileExt(output, L".TQV");
   TextLines lines;
   int32_t encoding = 0;
   if (LoadTextFile(script, lines, encoding)) return false;

@@ -24,11 +24,6 @@ std::wstring WindowText(HWND window, bool className) {
   return UnicodeUpperCase(TrimText(text));
 }
 
-std::wstring WithoutExtension(const std::wstring& name) {
-  const size_t dot = name.rfind(L'.');
-  return dot == std::wstring::npos ? name : name.substr(0, dot);
-}
-
 }  // namespace
 
 bool CreateInstanceMutex(const std::wstring& name, UniqueHandle& held) {
@@ -86,7 +81,7 @@ bool TUMain_trova::ApplyInstancePolicy() {
   InstanceMutex.reset();
   if (ExeMode) {
     if (FlagExeMutex &&
-        !CreateInstanceMutex(kExeMutexPrefix + WithoutExtension(ExeFileName), InstanceMutex)) {
+        !CreateInstanceMutex(kExeMutexPrefix + ChangeFileExt(ExeFileName, L""), InstanceMutex)) {
       CloseRefused();
       return false;
     }

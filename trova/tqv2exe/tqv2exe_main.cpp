@@ -1,24 +1,13 @@
 // Tqv2Exe.exe: builds a script into a copy of the Trova.exe beside it.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <string>
-#include <vector>
 
 #include "trova/common/app_messages.h"
+#include "trova/shell/command_line.h"
 #include "trova/tqv2exe/builder.h"
 
 namespace {
-
-std::vector<std::wstring> Arguments() {
-  std::vector<std::wstring> args;
-  int argc = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argv == nullptr) return args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  LocalFree(argv);
-  return args;
-}
 
 std::wstring TrovaBesideThisProgram() {
   wchar_t path[MAX_PATH] = {};
@@ -38,7 +27,7 @@ int Fail(const std::wstring& message) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   trova::tqv2exe::TBuildOptions options;
   std::wstring error;
-  if (!trova::tqv2exe::ParseBuilderArguments(Arguments(), options, error)) return Fail(error);
+  if (!trova::tqv2exe::ParseBuilderArguments(trova::ProcessArguments(), options, error)) return Fail(error);
   std::wstring output;
   if (!trova::tqv2exe::BuildExecutable(options, TrovaBesideThisProgram(), output, error)) {
     return Fail(error);
