@@ -114,12 +114,12 @@ expect_eq "missing script: box" "MsgBox [Tqv2Exe] Script not found: $BIN_WIN\\no
 build noargs
 expect_eq "no script: exit code" 1 "$EXIT_CODE"
 [[ "$(boxes "$WORK/noargs")" == "MsgBox [Tqv2Exe] No script given."* ]] || fail "no script: box [$(boxes "$WORK/noargs")]"
-: >"$WORK/bin/locked.exe"
-$WINE_RUN cmd /c attrib +r "$BIN_WIN\\locked.exe" >/dev/null
-build locked args.tqv /X locked.exe
+: >"$WORK/bin/readonly.exe"
+$WINE_RUN cmd /c attrib +r "$BIN_WIN\\readonly.exe" >/dev/null
+build readonly args.tqv /X readonly.exe
 expect_eq "read-only output: exit code" 1 "$EXIT_CODE"
-[[ "$(boxes "$WORK/locked")" == "MsgBox [Tqv2Exe] Cannot write $BIN_WIN\\locked.exe: "* ]] ||
-  fail "read-only output: box [$(boxes "$WORK/locked")]"
+[[ "$(boxes "$WORK/readonly")" == "MsgBox [Tqv2Exe] Cannot write $BIN_WIN\\readonly.exe: "* ]] ||
+  fail "read-only output: box [$(boxes "$WORK/readonly")]"
 # A program that runs cannot be replaced.
 hold
 start "$WORK/busy" "$BIN_WIN\\flag_none.exe"
