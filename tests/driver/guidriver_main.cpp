@@ -5,8 +5,11 @@
 #include <cwchar>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "tests/driver/file_dropper.h"
 #include "tests/driver/gui_driver.h"
+#include "tests/driver/menu_reader.h"
 
 using namespace guidriver;
 
@@ -39,6 +42,10 @@ constexpr wchar_t kUsage[] =
     L"  msgbox    wait for a dialog box of the WINDOW's process (--timeout MS), print its\n"
     L"            title and texts, press --button T (default OK)\n"
     L"  sweep     close every dialog box of the WINDOW's process; exit 3 when there was one\n"
+    L"  menu      list the window's menu bar: depth, id, flags, caption (through\n"
+    L"            guidriver_hook.dll beside guidriver.exe)\n"
+    L"  drop      drag the files --file P (several separated by |) onto the window or child\n"
+    L"            through OLE drag and drop; exit 1 when the drop was refused\n"
     L"exit: 0 done, 1 not found or timed out, 2 usage, 3 sweep closed a box\n"
     L"Texts are printed as UTF-8; in lists CR, LF, TAB and \\ are escaped.\n"
     L"In values, \\uXXXX stands for one UTF-16 unit (non-ASCII text under a missing locale).\n";
@@ -193,6 +200,17 @@ int Run(const std::wstring& command, const Options& o) {
     }
     return 0;
   }
+  if (command == L"menu") {
+    std::wstring exe(MAX_PATH, L'\0');
+    exe.resize(GetModuleFileNameW(nullptr, exe.data(), MAX_PATH));
+    std::wstring lines;
+    if (!ReadMenuBar(top, exe.substr(0, exe.find_last_of(L'\\') + 1) + L"guidriver_hook.dll", &lines)) {
+      Error(L"the menu could not be read");
+      return 1;
+    }
+    Print(lines);
+    return 0;
+  }
   if (command == L"close") {
     PostMessageW(top, WM_CLOSE, 0, 0);
     return 0;
@@ -227,6 +245,16 @@ int Run(const std::wstring& command, const Options& o) {
     return SetText(target, o.Get(L"text")) ? 0 : 1;
   } else if (command == L"items") {
     for (const std::wstring& item : ItemsOf(target)) Print(Escape(item) + L"\n");
+  } else if (command == L"drop") {
+    std::vector<std::wstring> paths;
+    std::wstring list = o.Get(L"file");
+    for (size_t start = 0; start <= list.size();) {
+      size_t end = list.find(L'|', start);
+      if (end == std::wstring::npos) end = list.size();
+      if (end > start) paths.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+    return DropFiles(target, paths) ? 0 : 1;
   } else if (command == L"click") {
     Click(target);
   } else if (command == L"type") {

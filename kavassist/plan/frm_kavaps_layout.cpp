@@ -1,0 +1,135 @@
+// The main window's frames and the controls the start order sets. The window shows only the
+// upper left of its design; everything beyond it exists as real child windows all the same.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "kavassist/plan/control_ids.h"
+#include "kavassist/plan/frm_kavaps.h"
+
+namespace kav::plan {
+namespace {
+
+struct FrameRow {
+  int index;  // Frame1(index); -1 Frame2, -2 Frame3, -3 Frame11
+  const wchar_t* caption;
+  forms::Place place;
+};
+
+constexpr FrameRow kFrames[] = {
+    {-1, L"予約天体リスト", {135, 120, 4200, 3720}},
+    {-2, L"詳細", {135, 3900, 4200, 1335}},
+    {0, L"撮影対象天体名", {4410, 120, 6315, 660}},
+    {15, L"カメラコントロールソフト", {4410, 825, 6315, 660}},
+    {2, L"天体ごとの撮影条件", {4410, 1545, 6315, 2295}},
+    {3, L"撮影条件リスト", {4410, 3900, 6315, 1335}},
+    {10, L"AC電源制御", {135, 5295, 1275, 2055}},
+    {13, L"マクロ個別実行", {1470, 5295, 2865, 2055}},
+    {14, L"外部アプリケーション起動", {4410, 5295, 2265, 2055}},
+    {16, L"", {6735, 5295, 2460, 645}},
+    {17, L"", {6735, 6000, 2460, 645}},
+    {18, L"", {6735, 6705, 2460, 645}},
+    {6, L"自動撮影", {9270, 5280, 1455, 2070}},
+    {-3, L"", {135, 7365, 10590, 705}},
+    // Frames beyond the visible part of the design.
+    {4, L"RERarudu外部操作", {11000, 120, 4200, 2000}},
+    {5, L"KAV type n Status", {11000, 2200, 4200, 2000}},
+    {7, L"KAV Remote Release", {11000, 4300, 4200, 2000}},
+    {8, L"自動実行監視", {15400, 120, 4200, 2000}},
+    {9, L"クリップボード監視", {15400, 2200, 4200, 2000}},
+};
+
+}  // namespace
+
+bool frmKAVaps::CreateFrames() {
+  bool ok = true;
+  for (const FrameRow& row : kFrames) {
+    forms::Container* frame = row.index == -1   ? &Frame2
+                              : row.index == -2 ? &Frame3
+                              : row.index == -3 ? &Frame11
+                                                : &Frame1[row.index];
+    const int id = row.index == -1   ? ids::kFrame2
+                   : row.index == -2 ? ids::kFrame3
+                   : row.index == -3 ? ids::kFrame11
+                                     : ids::kFrame1 + row.index;
+    ok = frame->Create(Form::Handle(), row.caption, row.place, id, row.index != -3) && ok;
+  }
+  return ok;
+}
+
+bool frmKAVaps::CreateFrameControls() {
+  bool ok = true;
+  auto label = [&](HWND parent, const wchar_t* text, forms::Place place) {
+    auto l = std::make_unique<forms::Label>();
+    ok = l->Create(parent, text, place, 0) && ok;
+    captions_.push_back(std::move(l));
+  };
+  HWND f2 = Frame2.Handle();
+  ok = JobList.Create(f2, {120, 270, 3960, 2700}, ids::kJobList, true) && ok;
+  ok = btnFunction.Add(f2, L"行削除", {120, 3060, 900, 540}, ids::kBtnFunction) && ok;
+  ok = btnFunction.Add(f2, L"全削除", {1080, 3060, 900, 540}, ids::kBtnFunction + 1) && ok;
+  ok = txtDetail.Create(Frame3.Handle(), {120, 270, 3960, 960}, ids::kTxtDetail, {true, true, false, false}) && ok;
+  ok = lblTargetName.Create(Frame1[0].Handle(), L"", {120, 270, 4500, 300}, ids::kLblTargetName) && ok;
+  ok = lblCounter.Create(Frame1[0].Handle(), L"", {4700, 270, 1500, 300}, ids::kLblCounter) && ok;
+  ok = cmbCamera.Create(Frame1[15].Handle(), {120, 270, 6000, 300}, ids::kCmbCamera) && ok;
+  HWND f3 = Frame1[3].Handle();
+  ok = AutoCCDlist.Create(f3, {120, 270, 4800, 960}, ids::kAutoCCDlist) && ok;
+  ok = btnFunction.Add(f3, L"行削除", {5040, 270, 1140, 300}, ids::kBtnFunction + 2) && ok;
+  ok = btnFunction.Add(f3, L"行追加", {5040, 600, 1140, 300}, ids::kBtnFunction + 3) && ok;
+  ok = btnUpDown2[0].Create(f3, L"▲", {5040, 930, 540, 300}, ids::kBtnUpDown2) && ok;
+  ok = btnUpDown2[1].Create(f3, L"▼", {5640, 930, 540, 300}, ids::kBtnUpDown2 + 1) && ok;
+  ok = btnFunction.Add(Frame1[2].Handle(), L"変更", {9000, 0, 600, 300}, ids::kBtnFunction + 4) && ok;
+  ok = btnFunction.Add(f2, L"", {9000, 0, 600, 300}, ids::kBtnFunction + 5) && ok;
+  ok = btnFunction.Add(f2, L"SORT", {2040, 3060, 900, 540}, ids::kBtnFunction + 6) && ok;
+  ok = btnFunction.Add(f2, L"先頭行", {3000, 3060, 600, 540}, ids::kBtnFunction + 7) && ok;
+  ok = btnUpDown[0].Create(f2, L"▲", {3660, 3060, 420, 270}, ids::kBtnUpDown) && ok;
+  ok = btnUpDown[1].Create(f2, L"▼", {3660, 3330, 420, 270}, ids::kBtnUpDown + 1) && ok;
+  for (int i = 0; i < 4; ++i) {
+    ok = btnACpower[i].Create(Frame1[10].Handle(), L"", {120, 270 + 435 * i, 1035, 390}, ids::kBtnACpower + i) && ok;
+  }
+  // Start times: hour and minute digits, a skip box (16, 17) or an immediate box (18).
+  forms::CheckBox* boxes[] = {&chkPreProc1, &chkPreProc2, &chkExp};
+  forms::Container* pictures[] = {&picPreProc1, &picPreProc2, &picExp};
+  const int boxIds[] = {ids::kChkPreProc1, ids::kChkPreProc2, ids::kChkExp};
+  for (int k = 0; k < 3; ++k) {
+    HWND f = Frame1[16 + k].Handle();
+    ok = pictures[k]->Create(f, L"", {60, 240, 1320, 360}, 0, false) && ok;
+    ok = lblTime[5 + 2 * k].Create(pictures[k]->Handle(), L"00", {60, 30, 420, 300}, ids::kLblTime + 5 + 2 * k) && ok;
+    ok = lblTime[6 + 2 * k].Create(pictures[k]->Handle(), L"00", {600, 30, 420, 300}, ids::kLblTime + 6 + 2 * k) && ok;
+    ok = boxes[k]->Create(f, k == 2 ? L"即実行" : L"省略", {1440, 270, 960, 270}, boxIds[k]) && ok;
+  }
+  for (int i = 0; i < 5; ++i) {
+    ok = lblTime[i].Create(Frame1[2].Handle(), L"", {9000, 300 * i, 400, 270}, ids::kLblTime + i) && ok;
+  }
+  HWND f6 = Frame1[6].Handle();
+  ok = btnExp0.Create(f6, L"", {120, 270, 1215, 660}, ids::kBtnExp0) && ok;
+  label(f6, L"", {120, 990, 1215, 300});
+  ok = optTimerSelect.Add(f6, L"時刻", {120, 1470, 1215, 240}, ids::kOptTimerSelect) && ok;
+  ok = optTimerSelect.Add(f6, L"ｶｳﾝﾄﾀﾞｳﾝ", {120, 1740, 1215, 240}, ids::kOptTimerSelect + 1) && ok;
+  HWND f11 = Frame11.Handle();
+  ok = lblMessage.Create(f11, L"", {60, 30, 6600, 300}, ids::kLblMessage, SS_ENDELLIPSIS) && ok;
+  ok = lblMessage2.Create(f11, L"", {60, 360, 10440, 300}, ids::kLblMessage2, SS_ENDELLIPSIS) && ok;
+  ok = lblmessage3.Create(f11, L"", {6720, 30, 3800, 300}, ids::kLblMessage3) && ok;
+  ProgressBar1 = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, 0, 0, 10, 10, f11,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids::kProgressBar1)),
+                                 GetModuleHandleW(nullptr), nullptr);
+  return ok && ProgressBar1 != nullptr;
+}
+
+bool frmKAVaps::CreateHiddenControls() {
+  bool ok = true;
+  HWND watch = Frame1[9].Handle();
+  ok = lblClipBoard.Create(watch, L"", {120, 270, 3000, 300}, ids::kLblClipBoard) && ok;
+  ok = Check1.Create(watch, L"Check1", {120, 600, 3000, 270}, ids::kCheck1) && ok;
+  ok = lblRaDec.Create(watch, L"", {120, 900, 3000, 300}, 0) && ok;
+  HWND seq = Frame1[8].Handle();
+  ok = txtCompleted.Create(seq, {120, 270, 3000, 300}, ids::kTxtCompleted) && ok;
+  ok = btnCompleted.Create(seq, L"btnCompleted", {120, 600, 1500, 300}, ids::kBtnCompleted) && ok;
+  const int lists = 15400;
+  ok = RaDecList.Create(Form::Handle(), {lists, 4300, 2000, 1500}, 0) && ok;
+  ok = AllList.Create(Form::Handle(), {lists, 5900, 2000, 1500}, 0) && ok;
+  ok = CopyList.Create(Form::Handle(), {lists, 7500, 2000, 1500}, 0) && ok;
+  ok = StatusList.Create(Form::Handle(), {lists, 9100, 2000, 1500}, 0) && ok;
+  return ok;
+}
+
+}  // namespace kav::plan

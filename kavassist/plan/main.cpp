@@ -1,0 +1,66 @@
+// KAVassist2.exe: one copy per executable; the notice ends a second start.
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <functional>
+#include <string>
+
+#include "kavassist/forms/clock.h"
+#include "kavassist/plan/frm_kavaps.h"
+#include "kavassist/plan/resource.h"
+#include "kavassist/plan/small_windows.h"
+
+namespace {
+
+// The single-instance mutex is named after the executable's full path (case folded), so
+// copies in different folders run side by side.
+std::wstring InstanceMutexName() {
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+  for (wchar_t& c : path) {
+    if (c == L'\\') c = L'/';
+  }
+  if (path.size() > 200) {  // a name has at most MAX_PATH characters
+    path = std::to_wstring(std::hash<std::wstring>{}(path)) + path.substr(path.size() - 180);
+  }
+  return L"KAVassist2:" + path;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  std::wstring clockError;
+  if (!kav::forms::ClockSettingValid(&clockError)) {
+    MessageBoxW(nullptr, clockError.c_str(), L"KAV assist", MB_OK | MB_ICONERROR);
+    return 2;
+  }
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, InstanceMutexName().c_str());
+  if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+    kav::plan::ShowOverLapping();
+    return 0;
+  }
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
+                                                         ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  OleInitialize(nullptr);
+
+  kav::plan::frmKAVaps main{kav::plan::ShellPorts{}};
+  if (!main.Load()) {
+    MessageBoxW(nullptr, L"メインウィンドウを作成できません。", L"KAV assist", MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  main.Show();
+  HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (main.Loaded() && TranslateAcceleratorW(main.Handle(), accelerators, &message)) continue;
+    HWND top = GetAncestor(message.hwnd, GA_ROOT);
+    if (top && IsDialogMessageW(top, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  OleUninitialize();
+  return 0;
+}

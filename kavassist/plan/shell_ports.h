@@ -1,0 +1,54 @@
+// What the start and exit orders call in capabilities that other parts of the program build.
+// A port left null does nothing: as the program does when that device or program is absent.
+#pragma once
+
+#include <string>
+
+#include "kavassist/settings_log/ports.h"
+
+namespace kav::plan {
+
+// The telescope and dome controller link.
+class ControllerLinkPort {
+ public:
+  virtual ~ControllerLinkPort() = default;
+  virtual void Send(int channel, const std::wstring& text) = 0;  // failures are ignored
+};
+
+// The power-outlet box: asks it for the state of its outlets (the reply sets the buttons).
+class OutletBoxPort {
+ public:
+  virtual ~OutletBoxPort() = default;
+  virtual void RequestStatus() = 0;
+};
+
+// The imaging log viewer: empties its pending line and reads a day's log.
+class ImagingLogPort {
+ public:
+  virtual ~ImagingLogPort() = default;
+  virtual void ClearPendingLine() = 0;
+  virtual void LogFileRead(const std::wstring& path) = 0;
+};
+
+// The plan's state at exit and its two save commands; a save returns false when the user
+// cancelled it or it could not be written.
+class PlanPort {
+ public:
+  virtual ~PlanPort() = default;
+  virtual bool ListChanged() = 0;
+  virtual std::wstring CurrentFilePath() = 0;
+  virtual bool SaveOverwrite() = 0;  // the command of "シナリオファイルを上書保存"
+  virtual bool SaveAsNew() = 0;      // the command of "シナリオファイルを名前を付けて保存"
+  virtual void UnhookMouseWheel() = 0;
+};
+
+struct ShellPorts {
+  settings::CameraProfilePort* camera = nullptr;  // SetCameraType
+  settings::RelayDriverPort* relay = nullptr;     // FncRelease
+  ControllerLinkPort* controller = nullptr;
+  OutletBoxPort* outlets = nullptr;
+  ImagingLogPort* log = nullptr;
+  PlanPort* plan = nullptr;
+};
+
+}  // namespace kav::plan
