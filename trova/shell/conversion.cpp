@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "trova/common/textfile.h"
-#include "trova/interp/reader.h"
+#include "trova/interp/load/reader.h"
 #include "trova/shell/command_line.h"
 #include "trova/shell/main_window.h"
 

@@ -3,8 +3,8 @@
 // without a syntax check.
 #include "trova/shell/exe_mode.h"
 
-#include "trova/interp/encoded_script.h"
-#include "trova/interp/reader.h"
+#include "trova/interp/load/encoded_script.h"
+#include "trova/interp/load/reader.h"
 #include "trova/shell/main_window.h"
 #include "trova/shell/resources.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "trova/common/win_handle.h"
-#include "trova/interp/shell_services.h"
+#include "trova/interp/core/shell_services.h"
 
 namespace trova {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "trova/interp/test_support.h"
+#include "trova/interp/base/test_support.h"
 
 namespace trova {
 namespace {

@@ -5,8 +5,8 @@
 #include "trova/common/paths.h"
 #include "trova/common/strconv.h"
 #include "trova/common/textfile.h"
-#include "trova/interp/encoded_script.h"
-#include "trova/interp/reader.h"
+#include "trova/interp/load/encoded_script.h"
+#include "trova/interp/load/reader.h"
 
 namespace trova::tqv2exe {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "trova/common/textfile.h"
-#include "trova/interp/reader.h"
-#include "trova/interp/test_support.h"
+#include "trova/interp/load/reader.h"
+#include "trova/interp/base/test_support.h"
 #include "trova/shell/exe_mode.h"
 #include "trova/shell/resources.h"
 
