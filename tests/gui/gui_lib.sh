@@ -54,11 +54,12 @@ ini_file() { echo "$SETTINGS_DIR/$1.INI"; }
 script() { printf '%s' "$2" | sed 's/$/\r/' >"$1"; }
 
 # start OUT PROGRAM ARGS...: starts a Windows program in the background from the current
-# folder; its output goes to OUT.out and OUT.err, its shell pid to LAST_PID.
+# folder; its output goes to OUT.out and OUT.err, its shell pid to LAST_PID. A waiting
+# script keeps a processor busy: it yields to the other tests.
 start() {
   local out=$1
   shift
-  $WINE_RUN "$@" >"$out.out" 2>"$out.err" &
+  nice -n 10 $WINE_RUN "$@" >"$out.out" 2>"$out.err" &
   LAST_PID=$!
   PIDS+=("$LAST_PID")
 }
@@ -66,7 +67,7 @@ start() {
 start_ja() {
   local out=$1
   shift
-  env LC_ALL=ja_JP.UTF-8 $WINE_RUN "$@" >"$out.out" 2>"$out.err" &
+  env LC_ALL=ja_JP.UTF-8 nice -n 10 $WINE_RUN "$@" >"$out.out" 2>"$out.err" &
   LAST_PID=$!
   PIDS+=("$LAST_PID")
 }
