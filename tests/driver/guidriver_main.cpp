@@ -32,6 +32,9 @@ constexpr wchar_t kUsage[] =
     L"  type      send characters (--text T)\n"
     L"  command   post WM_COMMAND (--id N), e.g. a menu item\n"
     L"  close     post WM_CLOSE\n"
+    L"  post      post a message to the window: --msg N [--wparam N] [--lparam N]\n"
+    L"  rect      print the window's or child's screen rectangle: x,y,w,h\n"
+    L"  cursor    move the mouse cursor to --x N --y N (no window needed)\n"
     L"  tabs      list tab captions: index, selected (1/0), caption\n"
     L"  tab       click tab --select N (0-based)\n"
     L"  status    list status-bar parts: index, text\n"
@@ -43,13 +46,11 @@ constexpr wchar_t kUsage[] =
     L"            guidriver_hook.dll beside guidriver.exe)\n"
     L"  drop      drag the files --file P (several separated by |) onto the window or child\n"
     L"            through OLE drag and drop; exit 1 when the drop was refused\n"
-    L"  rect      print the window's or child's screen rectangle: x,y,w,h\n"
     L"  state     print enabled (1/0) and the check state of a button, the selected index\n"
     L"            of a combo box, or iconic/normal for the window itself\n"
     L"  select    select item --index N of a combo box (its owner is told)\n"
     L"  move      move the window to --x X --y Y\n"
     L"  rclick    right press and release at client point --x X --y Y of the window or child\n"
-    L"  post      post --msg N with --wparam N --lparam N to the window\n"
     L"  popup     wait for a popup menu of the WINDOW's process (--timeout MS), print its\n"
     L"            rectangle; --keys K,K,... posts keys to it (down, up, enter, escape, ...)\n"
     L"  keys      press a chord through the input queue (--chord CTRL+ALT+W); no WINDOW\n"
@@ -186,6 +187,9 @@ int Run(const std::wstring& command, const Options& o) {
     return ListDialogs(window, static_cast<DWORD>(o.Number(L"timeout", 10000)), o.Get(L"button"),
                        false);
   }
+  if (command == L"cursor") {
+    return SetCursorPos(static_cast<int>(o.Number(L"x", 0)), static_cast<int>(o.Number(L"y", 0))) ? 0 : 1;
+  }
   if (command == L"sweep") {
     const int found = ListDialogs(window, 0, L"", true);
     return found == 0 ? 3 : 0;
@@ -241,15 +245,17 @@ int Run(const std::wstring& command, const Options& o) {
     PostMessageW(top, WM_CLOSE, 0, 0);
     return 0;
   }
+  if (command == L"post") {
+    if (!o.Has(L"msg")) return 2;
+    return PostMessageW(top, static_cast<UINT>(o.Number(L"msg", 0)),
+                        static_cast<WPARAM>(o.Number(L"wparam", 0)),
+                        static_cast<LPARAM>(o.Number(L"lparam", 0)))
+               ? 0
+               : 1;
+  }
   if (command == L"command") {
     if (!o.Has(L"id")) return 2;
     PostCommand(top, static_cast<int>(o.Number(L"id", 0)));
-    return 0;
-  }
-  if (command == L"post") {
-    if (!o.Has(L"msg")) return 2;
-    PostMessageW(top, static_cast<UINT>(o.Number(L"msg", 0)), static_cast<WPARAM>(o.Number(L"wparam", 0)),
-                 static_cast<LPARAM>(o.Number(L"lparam", 0)));
     return 0;
   }
   if (command == L"move") {

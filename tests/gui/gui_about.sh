@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The About box: version and build date, and the update check against a loopback HTTP
 # server standing in for the maker's (each answer fetched afresh, the local copy gone).
-. "$(dirname "$0")/gui_lib.sh" "$@"
-HTTP=${EXTRA[1]}
+. "$(dirname "$0")/toolbar_lib.sh" "$@"
 
 mkdir -p "$WORK/www"
 # Off the test's output: the test ends without waiting for the server.

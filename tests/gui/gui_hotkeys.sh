@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # Global hotkeys, pressed as chords through the input queue: play, pause and resume,
 # into the tray and back; a stored play hotkey out of the tables; two instances taking
-# turns with one stop key. (The stop key here is ALT+F11: command-line runs of other
-# tests hold the default ALT+F2 while they play.)
-. "$(dirname "$0")/gui_lib.sh" "$@"
+# turns with one stop key.
+. "$(dirname "$0")/toolbar_lib.sh" "$@"
 
 printf 'PRINT "played"\r\n' >"$WORK/s.tqv"
 printf 'PRINT "long started"\r\nWHILE TRUE\r\nWEND\r\n' >"$WORK/long.tqv"
 printf 'PRINT "second started"\r\nWHILE TRUE\r\nWEND\r\n' >"$WORK/second.tqv"
-W=(--class TUMain_trova --exe "$NAME.exe" --all)
 chord() { drive keys --chord "$1" || fail "cannot press $1"; }
 print_windows() { drive find --class TUScript --exe "$NAME.exe" | wc -l; }
 two_print_windows() { [ "$(print_windows)" -ge 2 ]; }
@@ -20,11 +18,11 @@ start_interactive() {
 }
 
 # --- Default hotkeys (none stored).
-write_ini "StopHotKey=7,2"
+write_ini
 start_interactive
 load_script "$WORK/s.tqv"
 chord ALT+F1
-wait_until 20 log_has 1 || fail "ALT+F1 did not play"
+wait_until 20 printed_at_least 1 || fail "ALT+F1 did not play"
 wait_until 10 idle
 
 load_script "$WORK/long.tqv"
@@ -35,7 +33,7 @@ wait_until 5 caption_is Pause...long.tqv || fail "no pause: caption [$(caption)]
 expect_eq "stop window in pause" "Pause...long.tqv" "$(drive text --class TFTeisi --exe "$NAME.exe" | tr -d '\r')"
 chord ALT+F1
 wait_until 5 caption_is long.tqv || fail "no resume: caption [$(caption)]"
-chord ALT+F11
+chord ALT+F2
 wait_until 20 idle || fail "the stop hotkey did not end the run"
 
 chord CTRL+ALT+W
@@ -46,13 +44,13 @@ end_trovas
 
 # --- A stored play hotkey outside the key table: play falls back to ALT+F1, record and
 # tray are registered all the same.
-write_ini "PlayHotKey=99,2" "StopHotKey=7,2"
+write_ini "PlayHotKey=99,2"
 start_interactive
 drive sweep --exe "$NAME.exe" >/dev/null || fail "a box at start with PlayHotKey 99,2"
 drive hotkey --chord ALT+F3 && fail "the record hotkey ALT+F3 is not registered"
 load_script "$WORK/s.tqv"
 chord ALT+F1
-wait_until 20 log_has 2 || fail "ALT+F1 did not play with PlayHotKey 99,2"
+wait_until 20 printed_at_least 2 || fail "ALT+F1 did not play with PlayHotKey 99,2"
 wait_until 10 idle
 chord CTRL+ALT+W
 wait_until 5 hidden || fail "the tray hotkey does not work with PlayHotKey 99,2"
@@ -67,9 +65,9 @@ wait_until 20 playing || fail "the first instance does not play"
 start_trova "$(winpath "$WORK/second.tqv")"
 second=${TROVA_PIDS[-1]}
 wait_until 20 two_print_windows || fail "the second instance does not play"
-chord ALT+F11
+chord ALT+F2
 wait_until 20 idle || fail "the stop key did not stop the first instance"
 sleep 1
 kill -0 "$second" 2>/dev/null || fail "the stop key stopped the second instance as well"
-chord ALT+F11
+chord ALT+F2
 wait_until 20 ended "$second" || fail "the freed stop key did not stop the second instance"

@@ -2,7 +2,7 @@
 # The tool bar at work: Save without a recording, Load through the open dialog with a
 # run count, Play by button and by key, the tool menu by key and by a right press, the
 # tool button during a run, the own Minimize command, and Exit storing the position.
-. "$(dirname "$0")/gui_lib.sh" "$@"
+. "$(dirname "$0")/toolbar_lib.sh" "$@"
 
 printf 'PRINT "played"\r\n' >"$WORK/s.tqv"
 printf 'PRINT "long started"\r\nWHILE TRUE\r\nWEND\r\n' >"$WORK/long.tqv"
@@ -10,10 +10,9 @@ write_ini "Position=100,100"
 start_trova
 main_window || { fail "the main window did not open"; exit; }
 wait_until 10 main_visible || fail "the main window is not shown"
-W=(--class TUMain_trova --exe "$NAME.exe" --all)
 
 # Save with nothing recorded.
-drive command "${W[@]}" --id 102
+drive command "${MAIN[@]}" --id 102
 expect_eq "save without a recording" "$(printf 'Trova\nThere are no valid data')" \
   "$(drive msgbox --exe "$NAME.exe" --timeout 5000 | tr -d '\r')"
 
@@ -21,15 +20,15 @@ expect_eq "save without a recording" "$(printf 'Trova\nThere are no valid data')
 load_script "$WORK/s.tqv" 3
 expect_eq caption "s.tqv" "$(caption)"
 expect_eq "Play enabled, Save disabled" "1 0" \
-  "$(drive state "${W[@]}" --id 103 | cut -f1) $(drive state "${W[@]}" --id 102 | cut -f1)"
-drive click "${W[@]}" --id 103
-wait_until 20 log_has 3 || fail "Play did not play three times"
+  "$(drive state "${MAIN[@]}" --id 103 | cut -f1) $(drive state "${MAIN[@]}" --id 102 | cut -f1)"
+drive click "${MAIN[@]}" --id 103
+wait_until 20 printed_at_least 3 || fail "Play did not play three times"
 wait_until 10 idle || fail "the run did not end"
-expect_eq "three repetitions" "$(printf 'played\nplayed\nplayed')" "$(log_lines)"
+expect_eq "three repetitions" "$(printf 'played\nplayed\nplayed')" "$(printed)"
 
 # "P" plays, "O" opens the tool menu.
-drive type "${W[@]}" --text p
-wait_until 20 log_has 6 || fail "P did not play"
+drive type "${MAIN[@]}" --text p
+wait_until 20 printed_at_least 6 || fail "P did not play"
 wait_until 10 idle
 # A shortcut to a script loads its target with the shortcut's arguments; a shortcut to
 # a folder opens the dialog again in that folder.
@@ -42,12 +41,12 @@ drive shortcut --link "$(winpath "$WORK/folder.lnk")" --target "$(winpath "$WORK
   fail "cannot make a folder shortcut"
 load_script "$WORK/params.lnk"
 expect_eq "caption after a shortcut" "params.tqv" "$(caption)"
-drive click "${W[@]}" --id 103
-wait_until 20 log_has 8 || fail "the shortcut's script did not play"
+drive click "${MAIN[@]}" --id 103
+wait_until 20 printed_at_least 8 || fail "the shortcut's script did not play"
 wait_until 10 idle
-expect_eq "the shortcut's arguments" "$(printf 'param a\nparam b c')" "$(log_lines | tail -2)"
+expect_eq "the shortcut's arguments" "$(printf 'param a\nparam b c')" "$(printed | tail -2)"
 
-drive click "${W[@]}" --id 101
+drive click "${MAIN[@]}" --id 101
 drive wait --class '#32770' --exe "$NAME.exe" --timeout 10000 >/dev/null || fail "no open dialog"
 drive settext --class '#32770' --exe "$NAME.exe" --id 1148 --child-class Edit --text "$(winpath "$WORK/folder.lnk")"
 drive command --class '#32770' --exe "$NAME.exe" --id 1
@@ -58,34 +57,34 @@ drive command --class '#32770' --exe "$NAME.exe" --id 1
 drive gone --class '#32770' --exe "$NAME.exe" --timeout 10000 || fail "the open dialog stays"
 expect_eq "caption after the folder" "inner.tqv" "$(caption)"
 
-opens_menu drive type "${W[@]}" --text O || fail "O opened no tool menu"
+opens_menu drive type "${MAIN[@]}" --text O || fail "O opened no tool menu"
 
 # Keys reach the window through a button that has the focus too.
-opens_menu drive type "${W[@]}" --id 103 --text O || fail "O on the Play button opened no tool menu"
+opens_menu drive type "${MAIN[@]}" --id 103 --text O || fail "O on the Play button opened no tool menu"
 
 # A right press on Play opens the tool menu near the press.
-IFS=, read -r x y _ _ <<<"$(drive rect "${W[@]}")"
-opens_menu drive rclick "${W[@]}" --id 103 --x 10 --y 6 || fail "a right press opened no tool menu"
+IFS=, read -r x y _ _ <<<"$(drive rect "${MAIN[@]}")"
+opens_menu drive rclick "${MAIN[@]}" --id 103 --x 10 --y 6 || fail "a right press opened no tool menu"
 expect_eq "tool menu at the right press" "$((x + 15)),$((y + 26))" "$(cut -d, -f1,2 <<<"$MENU_RECT")"
 
 # During a run the tool button and "O" open nothing.
 load_script "$WORK/long.tqv"
-drive click "${W[@]}" --id 103
+drive click "${MAIN[@]}" --id 103
 wait_until 20 playing || fail "the long script did not start"
-drive command "${W[@]}" --id 105
-drive type "${W[@]}" --text O
+drive command "${MAIN[@]}" --id 105
+drive type "${MAIN[@]}" --text O
 no_popup_menu || fail "the tool menu opened during a run"
 drive click --class TFTeisi --exe "$NAME.exe" --id 100
 wait_until 20 idle || fail "STOP did not end the run"
 
 # The system menu's own Minimize command (id 10), and back.
-drive post "${W[@]}" --msg 0x112 --wparam 10
-window_is() { [ "$(drive state "${W[@]}" | cut -f2 | tr -d '\r')" == "$1" ]; }
+drive post "${MAIN[@]}" --msg 0x112 --wparam 10
+window_is() { [ "$(drive state "${MAIN[@]}" | cut -f2 | tr -d '\r')" == "$1" ]; }
 wait_until 5 window_is iconic || fail "command 10 did not minimize"
-drive post "${W[@]}" --msg 0x112 --wparam 0xF120
+drive post "${MAIN[@]}" --msg 0x112 --wparam 0xF120
 wait_until 5 window_is normal || fail "restore did not bring the window back"
 
 # Exit from the tool menu closes the program and stores where the window was.
-drive move "${W[@]}" --x 150 --y 120
+drive move "${MAIN[@]}" --x 150 --y 120
 choose_from_tool_menu up,enter ended "${TROVA_PIDS[0]}" || fail "Exit did not end the program"
 expect_eq "stored position" "150,120" "$(ini_value SET Position)"

@@ -2,11 +2,9 @@
 # The options dialog shows and stores the recorder options and hotkeys (a new play
 # hotkey works at once); the tool menu starts the sibling programs from the program
 # folder (whose path has a blank), and a missing one starts nothing and shows nothing.
-. "$(dirname "$0")/gui_lib.sh" "$@"
-STAND_IN=${EXTRA[0]}
+. "$(dirname "$0")/toolbar_lib.sh" "$@"
 
 printf 'PRINT "played"\r\n' >"$WORK/s.tqv"
-W=(--class TUMain_trova --exe "$NAME.exe" --all)
 D=(--class '#32770' --exe "$NAME.exe")
 state() { drive state "${D[@]}" --id "$1" | tr -d '\r'; }
 # tool_item N CHECK...: the N-th item of the tool menu (separators not counted, 0 = first)
@@ -54,7 +52,7 @@ expect_eq "stored options" "0 0 1 1 23,2 7,2 8,3 14,5" \
 drive hotkey --chord ALT+F9 || fail "the old play hotkey ALT+F9 is still held"
 load_script "$WORK/s.tqv"
 drive keys --chord ALT+F5
-wait_until 20 log_has 1 || fail "the new play hotkey ALT+F5 did not play"
+wait_until 20 printed_at_least 1 || fail "the new play hotkey ALT+F5 did not play"
 wait_until 10 idle
 end_trovas
 

@@ -2,14 +2,13 @@
 # The task tray: into it from the tool menu, the icon's presses (as the shell posts them:
 # WM_APP_TRAYICON), nothing from the icon during a run, out of it by a double click and
 # by the menu, and a program closed in the tray starting there again.
-. "$(dirname "$0")/gui_lib.sh" "$@"
+. "$(dirname "$0")/toolbar_lib.sh" "$@"
 
 printf 'PRINT "long started"\r\nWHILE TRUE\r\nWEND\r\n' >"$WORK/long.tqv"
-W=(--class TUMain_trova --exe "$NAME.exe" --all)
-icon() { drive post "${W[@]}" --msg 0x8006 --wparam 1 --lparam "$1"; }  # WM_APP_TRAYICON
+icon() { drive post "${MAIN[@]}" --msg 0x8006 --wparam 1 --lparam "$1"; }  # WM_APP_TRAYICON
 menu_height() { cut -d, -f4 <<<"$1"; }
 
-write_ini "StopHotKey=7,2"
+write_ini
 start_trova
 main_window || { fail "the main window did not open"; exit; }
 wait_until 10 main_visible || fail "the main window is not shown"

@@ -44,7 +44,7 @@ bool RepeatOption(const std::wstring& piece, int32_t& count) {
 }  // namespace
 
 std::wstring ChangeFileExt(const std::wstring& text, const std::wstring& ext) {
-  const size_t p = text.find_last_of(L".\\:");
+  const size_t p = text.find_last_of(L".\\/:");
   if (p != std::wstring::npos && text[p] == L'.') return text.substr(0, p) + ext;
   return text + ext;
 }
