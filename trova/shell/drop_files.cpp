@@ -4,23 +4,13 @@
 #include <shellapi.h>
 
 #include "trova/common/paths.h"
-#include "trova/common/strconv.h"
 #include "trova/common/winhelpers.h"
+#include "trova/shell/command_line.h"
 #include "trova/shell/main_window.h"
 #include "trova/shell/shell_link.h"
 #include "trova/shell/stop_window.h"
 
 namespace trova {
-
-namespace {
-
-std::wstring UpperExtension(const std::wstring& path) {
-  const size_t dot = path.find_last_of(L".\\/:");
-  if (dot == std::wstring::npos || path[dot] != L'.') return {};
-  return UnicodeUpperCase(path.substr(dot));
-}
-
-}  // namespace
 
 void TUMain_trova::OnDropFiles(HDROP drop) {
   // Loading during a run would change the script, parameters and folder of the run in
@@ -31,7 +21,7 @@ void TUMain_trova::OnDropFiles(HDROP drop) {
   if (!idle) return;
   std::wstring arguments;
   ResolveShellLink(path, arguments);
-  if (UpperExtension(path) != L".TQV") {
+  if (UpperFileExt(path) != L".TQV") {
     ShowErrorToFront(JapaneseUi ? L"指定外ファイル" : L"It is not Trova file");
     return;
   }
