@@ -31,7 +31,7 @@ NEWER=$(printf 'Trova\nThere is the latest version.|Ver 5.12|Do you download it 
 # check CONTENT|- EXPECTED: the update file (- for none), the answer box (No is pressed).
 check() {
   if [ "$1" == - ]; then rm -f "$WORK/www/trova_update.txt"; else printf '%b' "$1" >"$WORK/www/trova_update.txt"; fi
-  drive click "${B[@]}" --id 1104
+  drive command "${B[@]}" --id 1104
   local box
   box=$(drive msgbox --exe "$NAME.exe" --title Trova --button No --timeout 20000 2>/dev/null |
         tr '\r' '|' | sed 's/|$//')

@@ -21,7 +21,7 @@ load_script "$WORK/s.tqv" 3
 expect_eq caption "s.tqv" "$(caption)"
 expect_eq "Play enabled, Save disabled" "1 0" \
   "$(drive state "${MAIN[@]}" --id 103 | cut -f1) $(drive state "${MAIN[@]}" --id 102 | cut -f1)"
-drive click "${MAIN[@]}" --id 103
+press_button 103
 wait_until 20 printed_at_least 3 || fail "Play did not play three times"
 wait_until 10 idle || fail "the run did not end"
 expect_eq "three repetitions" "$(printf 'played\nplayed\nplayed')" "$(printed)"
@@ -41,12 +41,12 @@ drive shortcut --link "$(winpath "$WORK/folder.lnk")" --target "$(winpath "$WORK
   fail "cannot make a folder shortcut"
 load_script "$WORK/params.lnk"
 expect_eq "caption after a shortcut" "params.tqv" "$(caption)"
-drive click "${MAIN[@]}" --id 103
+press_button 103
 wait_until 20 printed_at_least 8 || fail "the shortcut's script did not play"
 wait_until 10 idle
 expect_eq "the shortcut's arguments" "$(printf 'param a\nparam b c')" "$(printed | tail -2)"
 
-drive click "${MAIN[@]}" --id 101
+press_button 101
 drive wait --class '#32770' --exe "$NAME.exe" --timeout 10000 >/dev/null || fail "no open dialog"
 drive settext --class '#32770' --exe "$NAME.exe" --id 1148 --child-class Edit --text "$(winpath "$WORK/folder.lnk")"
 drive command --class '#32770' --exe "$NAME.exe" --id 1
@@ -69,13 +69,13 @@ expect_eq "tool menu at the right press" "$((x + 15)),$((y + 26))" "$(cut -d, -f
 
 # During a run the tool button and "O" open nothing.
 load_script "$WORK/long.tqv"
-drive click "${MAIN[@]}" --id 103
+press_button 103
 wait_until 20 playing || fail "the long script did not start"
 drive command "${MAIN[@]}" --id 105
 drive type "${MAIN[@]}" --text O
 no_popup_menu || fail "the tool menu opened during a run"
-drive click --class TFTeisi --exe "$NAME.exe" --id 100
-wait_until 20 idle || fail "STOP did not end the run"
+press_stop || fail "STOP did not end the run"
+wait_until 10 idle || fail "the tool bar did not come back after STOP"
 
 # The system menu's own Minimize command (id 10), and back.
 drive post "${MAIN[@]}" --msg 0x112 --wparam 10

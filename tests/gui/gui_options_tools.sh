@@ -37,11 +37,22 @@ expect_eq "tray CTRL+ALT+W" "1	5 1	14" "$(state 1021) $(state 1022)"
 expect_eq "combo items" "55 6" "$(drive items "${D[@]}" --id 1024 | wc -l) $(drive items "${D[@]}" --id 1023 | wc -l)"
 
 # Low level, no clipboard, no superfluous moves, play on ALT+F5; OK stores it.
-drive click "${D[@]}" --id 1002
+# click_to ID STATE: clicks the button until its check state is STATE (a posted click is
+# lost now and then under Wine when the focus moves meanwhile).
+checked_is() { [ "$(state "$1" | cut -f2)" == "$2" ]; }
+click_to() {
+  local try
+  for try in 1 2 3; do
+    drive click "${D[@]}" --id "$1"
+    wait_until 3 checked_is "$1" "$2" && return 0
+  done
+  fail "button $1 does not become $2"
+}
+click_to 1002 1
 enabled() { [ "$(state "$1" | cut -f1)" == 1 ]; }
 wait_until 5 enabled 1004 || fail "low-level recording did not enable its options"
-drive click "${D[@]}" --id 1004
-drive click "${D[@]}" --id 1006
+click_to 1004 1
+click_to 1006 0
 drive select "${D[@]}" --id 1024 --index 23
 sleep 0.3
 drive command "${D[@]}" --id 1

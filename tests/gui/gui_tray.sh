@@ -29,8 +29,7 @@ wait_until 20 playing || fail "ALT+F1 did not play from the tray"
 icon 0x201
 icon 0x204
 no_popup_menu || fail "the icon opened a menu during a run"
-drive click --class TFTeisi --exe "$NAME.exe" --id 100
-wait_until 20 not_playing || fail "STOP did not end the run"
+press_stop || fail "STOP did not end the run"
 wait_until 5 hidden || fail "after the run the program is not back in the tray"
 
 icon 0x203  # double click

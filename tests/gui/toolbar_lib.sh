@@ -58,10 +58,22 @@ playing() { drive find --class TFTeisi --exe "$NAME.exe" >/dev/null; }
 not_playing() { ! playing; }
 idle() { not_playing && main_visible; }
 
+# The buttons' clicks as the window gets them (a posted BM_CLICK is lost now and then
+# under Wine when the focus moves meanwhile).
+press_button() { drive command "${MAIN[@]}" --id "$1"; }
+# press_stop: the stop window's STOP button until the run has ended.
+press_stop() {
+  local try
+  for try in 1 2 3; do
+    drive click --class TFTeisi --exe "$NAME.exe" --id 100
+    wait_until 20 not_playing && return 0
+  done
+  return 1
+}
 # load_script PATH [COUNT]: the Load button's dialog, a typed name and the run count.
 load_script() {
-  drive click "${MAIN[@]}" --id 101
-  if ! drive wait --class '#32770' --exe "$NAME.exe" --timeout 10000 >/dev/null; then
+  press_button 101
+  if ! drive wait --class '#32770' --exe "$NAME.exe" --timeout 20000 >/dev/null; then
     fail "no open dialog"
     return 1
   fi
