@@ -144,6 +144,13 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONUP:
       if (self && self->onClick) self->onClick();
       return 0;
+    case WM_CTLCOLORSTATIC:
+      // A label without colours of its own shows the frame's background.
+      if (self && self->backBrush_) {
+        SetBkColor(reinterpret_cast<HDC>(wParam), self->backColor_);
+        return reinterpret_cast<LRESULT>(self->backBrush_);
+      }
+      break;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);

@@ -90,7 +90,7 @@ std::wstring RaDisp(double seconds) {
   const long hours = ((s / 3600) % 24 + 24) % 24;
   const long minutes = ((s / 60) % 60 + 60) % 60;
   const long secs = (s % 60 + 60) % 60;
-  const int tenth = static_cast<int>(std::floor((seconds - whole) * 10.0));
+  const int tenth = static_cast<int>(std::floor((seconds - whole) * 10.0 + 1e-6));
   wchar_t text[32];
   swprintf(text, 32, L"%02ldh%02ldm%02ld.%ds", hours, minutes, secs, tenth);
   return text;

@@ -28,13 +28,13 @@ bool frmKAVaps::CreatePanelControls() {
     captions_.push_back(std::move(l));
   };
 
-  ok = FilterList.Create(frame(panel, L"フィルター", {120, 240, 1335, 1935}), {90, 270, 1155, 1575},
+  ok = FilterList.Create(frame(panel, L"フィルター", {120, 240, 1215, 1935}), {90, 270, 1035, 1575},
                          ids::kFilterList) && ok;
   forms::ComboBox* combos[] = {&cmbBinning, &cmbDarkframe, &cmbFlatfield};
   const wchar_t* comboCaptions[] = {L"ビニング", L"ダークフレーム", L"フラットフィールド"};
   for (int k = 0; k < 3; ++k) {
-    HWND f = frame(panel, comboCaptions[k], {1560, 240 + 645 * k, 1560, 600});
-    ok = combos[k]->Create(f, {90, 240, 1380, 300}, ids::kCmbBinning + k) && ok;
+    HWND f = frame(panel, comboCaptions[k], {1425, 240 + 645 * k, 1740, 600});
+    ok = combos[k]->Create(f, {90, 240, 1560, 300}, ids::kCmbBinning + k) && ok;
   }
 
   // Exposure: minutes and seconds shown, hours kept beside them unseen.

@@ -32,8 +32,8 @@ void frmKAVaps::PickDigit(int index, int xTwips) {
 }
 
 void frmKAVaps::StepDigit(int index, int xTwips, int button) {
-  // The digit stepped is the one under the mouse.
-  if (IntegerOf(Label5[0].Caption()) != index || Label5[0].Caption().empty()) PickDigit(index, xTwips);
+  // A press comes where the mouse last moved: the digit and place under it are the picked ones.
+  PickDigit(index, xTwips);
   const long step = IntegerOf(Label5[1].Caption());
   long v = SmallValue(Text1.Text());
   if (button == 1) v += step;
