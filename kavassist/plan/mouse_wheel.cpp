@@ -1,5 +1,7 @@
 #include "kavassist/plan/mouse_wheel.h"
 
+#include <commctrl.h>
+
 namespace kav::plan {
 
 MouseWheel& Wheel() {
@@ -24,6 +26,19 @@ void UnhookMouseWheel() {
   }
   w.PrevWindowProc = nullptr;
 }
+
+namespace {
+
+LRESULT CALLBACK WheelPassingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR) {
+  if (message == WM_MOUSEWHEEL) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, WheelPassingProc, 1);
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void PassWheelToParent(HWND box) { SetWindowSubclass(box, WheelPassingProc, 1, 0); }
 
 LRESULT CALLBACK MouseWheelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   MouseWheel& w = Wheel();

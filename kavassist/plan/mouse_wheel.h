@@ -22,6 +22,9 @@ void HookMouseWheel();
 // Puts the saved procedure back; nothing when no hook is installed.
 void UnhookMouseWheel();
 LRESULT CALLBACK MouseWheelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Lets the wheel pass a box by to its parent, as a one-line box does on Windows (Wine's keeps
+// it), so that it reaches the main window.
+void PassWheelToParent(HWND box);
 // The signed upper half of a 32-bit value (the wheel's delta).
 int16_t HiWord(uint32_t value);
 

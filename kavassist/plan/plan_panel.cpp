@@ -129,6 +129,7 @@ void frmKAVaps::WirePlanHandlers() {
   }
   Text1.onChange = [this] { ClampText1(); };
   Text1.onGotFocus = [] { HookMouseWheel(); };
+  PassWheelToParent(Text1.Handle());
   Text1.onLostFocus = [] { UnhookMouseWheel(); };
   Wheel().onWheel = [this](int delta) { StepByWheel(delta); };
   optTimerSelect.onClick = [this](int) { ShowStartTimeCaptions(); };
