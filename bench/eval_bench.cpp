@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "trova/common/namemaps.h"
-#include "trova/interp/declarations.h"
-#include "trova/interp/evaluator.h"
-#include "trova/interp/script.h"
-#include "trova/interp/variables.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/evaluator.h"
+#include "trova/interp/eval/variables.h"
 
 namespace {
 

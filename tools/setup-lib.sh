@@ -5,7 +5,7 @@ TROVA_BUILD_X64=$TROVA_ROOT/build/x64
 TROVA_BUILD_X86=$TROVA_ROOT/build/x86
 
 TROVA_PACKAGES=(cmake make googletest g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-                wine64 wine64-tools xvfb x11-apps imagemagick xdotool socat)
+                wine64 wine64-tools xvfb x11-apps imagemagick xdotool socat python3)
 
 ensure_packages() {
   local missing=() p

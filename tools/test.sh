@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test under Wine. Complete on a fresh Debian 12 machine.
+# The include order of trova/ is checked first (tools/check_includes.py, docs/architecture.md).
 set -euo pipefail
 . "$(dirname "$0")/setup-lib.sh"
 cd "$TROVA_ROOT"
 
 ensure_packages
+python3 tools/check_includes.py
 configure_and_build "$TROVA_BUILD_X64" x86_64
 configure_and_build "$TROVA_BUILD_X86" i686   # compile check only
 

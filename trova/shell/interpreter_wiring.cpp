@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "trova/automation/register.h"
+#include "trova/builtins/register.h"
 #include "trova/common/app_messages.h"
-#include "trova/interp/log_file.h"
-#include "trova/interp/message_service.h"
-#include "trova/interp/prepare_services.h"
-#include "trova/interp/print_window.h"
-#include "trova/interp/script.h"
+#include "trova/interp/core/prepare_services.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/host/log_file.h"
+#include "trova/interp/host/message_service.h"
+#include "trova/interp/host/print_window.h"
 #include "trova/shell/main_window.h"
+#include "trova/winauto/register.h"
 
 namespace trova {
 
@@ -19,10 +22,17 @@ int32_t ShowPlainScriptMessageBox(TUScript& s, const std::wstring& text, int32_t
   return MsgBox(ShellOf(s).MainWindowHandle(), text, style | MB_TOPMOST, title);
 }
 
+void RegisterSubsystemBuiltins(TBuiltinCatalogue& catalogue) {
+  RegisterLibraryBuiltins(catalogue);
+  RegisterWinAutoBuiltins(catalogue);
+  RegisterAutomationBuiltins(catalogue);
+}
+
 void WireInterpreter(TUScript& s, TUMain_trova& mainWindow) {
+  RegisterSubsystemBuiltins(s.Builtins);
   s.Shell = &mainWindow;
-  s.Hooks.AddLogLine = &AddLogLine;
-  s.Hooks.PumpScriptMessages = &PumpScriptMessages;
+  s.Hooks.LogSink = &AddLogLine;
+  s.Hooks.MessagePump = &PumpScriptMessages;
   if (s.Services.ShowMsgBox == nullptr) s.Services.ShowMsgBox = &ShowPlainScriptMessageBox;
 
   TPrepareServices& prepare = PrepareServices();

@@ -1,5 +1,6 @@
-// Connects the interpreter object to the program around it: the shell services, the
-// log hook, the preparation pass's services and the script message box.
+// Connects the interpreter object to the program around it: the builtin subsystems' rows
+// of the catalogue, the shell services, the log hook, the preparation pass's services and
+// the script message box.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,15 @@
 
 namespace trova {
 
+class TBuiltinCatalogue;
 class TUMain_trova;
 class TUScript;
 
 void WireInterpreter(TUScript& s, TUMain_trova& mainWindow);
+
+// Every builtin subsystem fills its rows of the catalogue (the interpreter's own rows are
+// filled when it is made).
+void RegisterSubsystemBuiltins(TBuiltinCatalogue& catalogue);
 
 // The script message box until the dialog builtins bring their own: a system box with
 // the DLGTITLE option or the application title, OK only (buttons 0 or less) or the

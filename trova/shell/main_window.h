@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "trova/interp/shell_services.h"
+#include "trova/interp/core/shell_services.h"
 
 namespace trova {
 

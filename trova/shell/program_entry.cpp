@@ -3,9 +3,9 @@
 #include <ole2.h>
 
 #include "trova/common/paths.h"
-#include "trova/interp/log_file.h"
-#include "trova/interp/print_window.h"
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/host/log_file.h"
+#include "trova/interp/host/print_window.h"
 #include "trova/shell/command_line.h"
 #include "trova/shell/interpreter_wiring.h"
 #include "trova/shell/main_window.h"

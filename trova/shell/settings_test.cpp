@@ -6,7 +6,7 @@
 #include <string>
 
 #include "trova/common/ini.h"
-#include "trova/interp/test_support.h"
+#include "trova/interp/base/test_support.h"
 
 namespace trova {
 namespace {

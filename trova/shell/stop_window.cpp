@@ -4,7 +4,7 @@
 
 #include "trova/common/ini.h"
 #include "trova/common/paths.h"
-#include "trova/interp/script.h"
+#include "trova/interp/core/script.h"
 #include "trova/shell/main_window.h"
 #include "trova/shell/settings.h"
 

@@ -1,0 +1,14 @@
+#include "trova/builtins/register.h"
+
+#include "trova/interp/core/builtin_registration_test_support.h"
+
+namespace trova::testing {
+namespace {
+
+TEST(LibraryBuiltins, RegistrationFillsExactlyItsBuiltRows) {
+  // The builtins of this library built so far (the others keep their empty rows).
+  ExpectRegistrationFills(&RegisterLibraryBuiltins, TBuiltinOwner::Library, {});
+}
+
+}  // namespace
+}  // namespace trova::testing

@@ -1,0 +1,152 @@
+// The run forms of the prepared lines: every expression the executor evaluates is
+// parsed here once, kind-0 statements are cut into target and expression or name and
+// arguments, and procedure headers into their parameter lists, so that executing a
+// line never cuts or re-parses its text.
+#include "trova/interp/base/index_values.h"
+#include "trova/interp/base/prepared_program.h"
+#include "trova/interp/base/text_scan.h"
+
+namespace trova {
+namespace {
+
+std::unique_ptr<TParsedExpr> Parse(std::wstring_view text) { return ParseExpression(text); }
+
+// The cut of KansuCall: name before the first "(", arguments up to the last character.
+void CutCall(std::wstring_view text, TStatementForm& form) {
+  form.CallWhole.assign(Trimmed(text));
+  const size_t open = form.CallWhole.find(L'(');
+  if (open == std::wstring::npos) {
+    form.CallName = form.CallWhole;
+    return;
+  }
+  form.CallName.assign(Trimmed(std::wstring_view(form.CallWhole).substr(0, open)));
+  if (form.CallWhole.size() > open + 1)
+    form.CallArgs = form.CallWhole.substr(open + 1, form.CallWhole.size() - open - 2);
+}
+
+std::unique_ptr<TStatementForm> StatementOf(const std::wstring& text) {
+  auto form = std::make_unique<TStatementForm>();
+  const size_t eq = FindTopLevel(text, L"=", true, true, false);
+  if (eq == kNotFound) {
+    form->TextDotted = FindTopLevel(text, L".", true, true, true) != kNotFound;
+    CutCall(text, *form);
+    return form;
+  }
+  form->IsAssign = true;
+  form->Left.assign(Trimmed(std::wstring_view(text).substr(0, eq)));
+  form->Right.assign(Trimmed(std::wstring_view(text).substr(eq + 1)));
+  form->LeftDotted = FindTopLevel(form->Left, L".", true, true, true) != kNotFound;
+  form->RightThread = form->Right.starts_with(L"THREAD ");
+  if (form->RightThread) return form;
+  form->RightExpr = Parse(form->Right);
+  auto target = Parse(form->Left);
+  if (target->tokens.size() == 1 && target->tokens[0].kind == kTokName && !target->tokens[0].bad &&
+      target->tokens[0].indexCount <= kMaxIndexes)
+    form->Target = std::move(target);
+  return form;
+}
+
+// The pieces of a parameter list cut at "(", "," and ")", empty ones skipped.
+std::vector<std::wstring_view> ParameterPieces(std::wstring_view params) {
+  std::vector<std::wstring_view> pieces;
+  while (!params.empty()) {
+    const size_t p = params.find_first_of(L"(,)");
+    const std::wstring_view piece = params.substr(0, p);
+    params = p == std::wstring_view::npos ? std::wstring_view() : params.substr(p + 1);
+    if (!piece.empty()) pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+std::unique_ptr<TProcHeader> HeaderOf(const std::wstring& text, int32_t bodyLength) {
+  auto header = std::make_unique<TProcHeader>();
+  header->BodyLength = bodyLength;
+  const size_t open = text.find(L'(');
+  if (open == std::wstring::npos) return header;
+  const std::vector<std::wstring_view> pieces = ParameterPieces(std::wstring_view(text).substr(open + 1));
+  for (std::wstring_view piece : pieces)
+    header->ArgumentByName.push_back(FindTopLevel(Trimmed(piece), L"[", true, false, false) != kNotFound);
+  for (std::wstring_view piece : pieces) {
+    std::wstring_view p = Trimmed(piece);
+    if (p.empty()) break;
+    TProcParam param;
+    if (p.size() > 4 && p.starts_with(L"VAR ")) {
+      param.IsVar = true;
+      p = Trimmed(p.substr(4, 99));
+    }
+    param.Text.assign(p);
+    const size_t eq = param.Text.find(L'=');
+    if (eq != std::wstring::npos && eq >= 1) {
+      param.Name.assign(Trimmed(std::wstring_view(param.Text).substr(0, eq)));
+      param.Default = Parse(std::wstring_view(param.Text).substr(eq + 1));
+    } else {
+      param.Name = param.Text;
+    }
+    const size_t bracket = param.Name.find(L'[');
+    param.IsArray = bracket != std::wstring::npos;
+    if (param.IsArray) {
+      param.ArrayBase.assign(Trimmed(std::wstring_view(param.Name).substr(0, bracket)));
+      std::wstring plain;
+      for (wchar_t c : param.Name)
+        if (c != L'[' && c != L']') plain.push_back(c);
+      param.PlainName.assign(Trimmed(plain));
+    }
+    header->Params.push_back(std::move(param));
+  }
+  return header;
+}
+
+bool IsHeaderText(const std::wstring& text) {
+  return text.starts_with(L"FUNCTION ") || text.starts_with(L"PROCEDURE ");
+}
+
+}  // namespace
+
+void BuildRunForms(std::vector<PreparedLineInfo>& info, const std::vector<std::wstring>& lines) {
+  const int32_t n = static_cast<int32_t>(info.size());
+  int32_t nextFend = n;
+  for (int32_t q = n - 1; q >= 0; --q) {
+    PreparedLineInfo& line = info[size_t(q)];
+    const std::wstring& text = lines[size_t(q)];
+    if (line.Kind == kKindFend) nextFend = q;
+    if (IsLoadErrorLine(text)) continue;
+    switch (line.Kind) {
+      case kKindPlain:
+        if (text.empty()) break;
+        if (IsHeaderText(text)) line.Header = HeaderOf(text, nextFend - q);
+        else line.Statement = StatementOf(text);
+        break;
+      case kKindCallFile:
+        line.Statement = std::make_unique<TStatementForm>();
+        CutCall(text, *line.Statement);
+        break;
+      case kKindPrint:
+      case kKindExitExit:
+      case kKindWith:
+        line.ExprParsed = Parse(text);
+        break;
+      case kKindIfb:
+      case kKindWhile:
+      case kKindRepeat:
+      case kKindSelect:
+        if (!line.HasBlock) break;
+        line.ExprParsed = Parse(line.Expr);
+        for (SelectBranch& branch : line.Branches)
+          for (const std::wstring& item : branch.Items) branch.ParsedItems.push_back(Parse(item));
+        break;
+      case kKindForTo:
+        if (!line.HasBlock) break;
+        line.ExprParsed = Parse(line.Start);
+        line.EndParsed = Parse(line.End);
+        line.StepParsed = Parse(line.Step);
+        break;
+      case kKindForIn:
+        if (line.HasBlock) line.ExprParsed = Parse(line.Start);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace trova

@@ -1,0 +1,447 @@
+#include "trova/interp/eval/evaluator.h"
+
+#include <cmath>
+
+#include "trova/common/namemaps.h"
+#include "trova/interp/base/expr_cache.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/base/number_text.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/thread_state.h"
+#include "trova/interp/eval/expr_ops.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/kansu_call.h"
+#include "trova/interp/eval/variables.h"
+#include "trova/interp/host/error_report.h"
+
+namespace trova {
+namespace {
+
+const TExprToken kEndToken{};
+
+struct TEvalState {
+  TUScript& s;
+  THensuFmt& scope;
+  const TParsedExpr& pe;
+  size_t pos = 0;
+  int32_t pcAtEntry = 0;
+  int32_t depth = 0;
+  bool shortCircuit = false;
+  bool orSearched = false;
+  bool failed = false;
+
+  const TExprToken& cur() const { return pos < pe.tokens.size() ? pe.tokens[pos] : kEndToken; }
+  bool Moved() const { return scope.ProgramCounter != pcAtEntry; }
+  void Fail(Value& out) {
+    failed = true;
+    out = Value::Int32(0);
+  }
+  void FailBool(Value& out) {
+    failed = true;
+    out = s.FalseValue;
+  }
+};
+
+void EvalParsed(TUScript& s, const TParsedExpr& pe, THensuFmt& scope, Value& result,
+                bool shortCircuit, bool& failed);
+void ParseOrXor(TEvalState& st, Value& out);
+
+// Evaluates the index expressions of a name or of a trailing "[...]".
+void EvalIndexes(TEvalState& st, const TExprToken& tok, TIndexValues& idx) {
+  idx.count = 0;
+  idx.failed = false;
+  if (tok.indexCount > kMaxIndexes) {
+    ScriptError(st.s, L"hjgnbukai:" + std::wstring(Msg(L"More than 16 indexes", L"インデックスが16を超えています")),
+                st.scope, false, false);
+    return;
+  }
+  for (int32_t i = 0; i < tok.indexCount; ++i) {
+    bool failed = false;
+    EvalParsed(st.s, *tok.indexes[i], st.scope, idx.v[i], false, failed);
+    if (failed) idx.failed = true;
+  }
+  idx.count = tok.indexCount;
+}
+
+void EvalName(TEvalState& st, const TExprToken& tok, Value& out) {
+  TUScript& s = st.s;
+  const bool member = tok.dotted && !IsModuleMember(s, tok.text, st.scope);
+  if (s.CheckMode) {
+    if (member) {
+      if (s.Hooks.CheckComPath) s.Hooks.CheckComPath(s, tok.text, st.scope);
+    } else if (s.Hooks.CheckNameRef) {
+      s.Hooks.CheckNameRef(s, tok.text, st.scope);
+    }
+    out = Value::Int32(1);
+    return;
+  }
+  if (st.Moved()) {
+    out = Value::Int32(0);
+    return;
+  }
+  if (member) {
+    try {
+      s.Services.ComGetMember(s, tok.text, st.scope, out);
+    } catch (const std::exception& e) {
+      out = Value::Int32(kNoValue);
+      if (st.Moved()) return;
+      SetComErrSeen(s, st.scope, 1);
+      if (!GetComErrIgn(s, st.scope))
+        ScriptError(s, L"COM_Error:" + RaisedMessage(e), st.scope, false, true);
+    }
+    return;
+  }
+  if (tok.indexCount == 0) {
+    // The common case: a local scalar of a call scope (no lock, no copy of the name).
+    THensuFmt& scope = st.scope;
+    if (scope.VarNames && &scope != &s.GlobalScope && !s.AbortFlag) {
+      const TUHashedStrList& names = *scope.VarNames;
+      int32_t vi = tok.slotHint.load(std::memory_order_relaxed);
+      if (vi < 0 || vi >= names.Count() || names.Names(vi) != tok.base) {
+        vi = names.IndexOf(tok.base);
+        if (vi >= 0) tok.slotHint.store(vi, std::memory_order_relaxed);
+      }
+      if (vi >= 0 && scope.VarBounds[vi].empty() && !scope.VarValues[vi].empty()) {
+        out = scope.VarValues[vi][0];
+        return;
+      }
+    }
+    static const TIndexValues kNoIndexes;
+    GetValueSplit(s, tok.text, tok.base, kNoIndexes, st.scope, out, false);
+    return;
+  }
+  TIndexValues idx;
+  EvalIndexes(st, tok, idx);
+  GetValueSplit(s, tok.text, tok.base, idx, st.scope, out, false);
+}
+
+void EvalCall(TEvalState& st, const TExprToken& tok, Value& out) {
+  TUScript& s = st.s;
+  if (s.CheckMode) {
+    if (s.Hooks.CheckCall) s.Hooks.CheckCall(s, tok.text, st.scope, false, false);
+    out = Value::Int32(1);
+    return;
+  }
+  if (st.Moved()) {
+    out = Value::Int32(0);
+    return;
+  }
+  KansuCallSplit(s, tok.base, tok.args, tok.text, st.scope, false, false, out);
+}
+
+void ParsePrimary(TEvalState& st, Value& out) {
+  TExprTokenKind sign = kTokEnd;
+  if (st.cur().kind == kTokPlus || st.cur().kind == kTokMinus) {
+    sign = st.cur().kind;
+    ++st.pos;
+  }
+  const TExprToken& tok = st.cur();
+  switch (tok.kind) {
+    case kTokNumber:
+    case kTokString:
+      ++st.pos;
+      if (tok.bad) return st.Fail(out);
+      out = tok.literal;
+      break;
+    case kTokName:
+      ++st.pos;
+      EvalName(st, tok, out);
+      break;
+    default:
+      return st.Fail(out);
+  }
+  if (sign == kTokMinus) {
+    Value negated;
+    if (!OpNegate(out, negated)) return st.Fail(out);
+    out = std::move(negated);
+  }
+}
+
+void ParseParens(TEvalState& st, Value& out) {
+  const TExprToken& tok = st.cur();
+  if (tok.kind != kTokParen || tok.paren != L'(') return ParsePrimary(st, out);
+  ++st.pos;
+  ++st.depth;
+  ParseOrXor(st, out);
+  --st.depth;
+  if (st.cur().kind == kTokParen && st.cur().paren == L')') {
+    ++st.pos;
+  } else {
+    st.Fail(out);
+  }
+}
+
+void ParseCall(TEvalState& st, Value& out) {
+  const TExprToken& tok = st.cur();
+  if (tok.kind != kTokCall) return ParseParens(st, out);
+  ++st.pos;
+  EvalCall(st, tok, out);
+}
+
+void ParseNot(TEvalState& st, Value& out) {
+  if (st.cur().kind != kTokNot) return ParseCall(st, out);
+  ++st.pos;
+  Value operand;
+  ParseCall(st, operand);
+  bool result = false;
+  if (!OpNot(operand, result)) return st.FailBool(out);
+  out = result ? st.s.TrueValue : st.s.FalseValue;
+}
+
+void ParseMulDiv(TEvalState& st, Value& out) {
+  ParseNot(st, out);
+  while (true) {
+    const TExprTokenKind op = st.cur().kind;
+    if (op != kTokMul && op != kTokDiv && op != kTokMod) return;
+    ++st.pos;
+    Value rhs;
+    ParseNot(st, rhs);
+    Value result;
+    if (OpArithmetic(st.s, op, out, rhs, result)) out = std::move(result);
+    else st.Fail(out);
+  }
+}
+
+void ParseAddSub(TEvalState& st, Value& out) {
+  ParseMulDiv(st, out);
+  while (true) {
+    const TExprTokenKind op = st.cur().kind;
+    if (op != kTokPlus && op != kTokMinus) return;
+    ++st.pos;
+    Value rhs;
+    ParseMulDiv(st, rhs);
+    Value result;
+    const bool ok = op == kTokPlus ? OpAdd(st.s, st.scope, out, rhs, result)
+                                   : OpArithmetic(st.s, op, out, rhs, result);
+    if (ok) out = std::move(result);
+    else st.Fail(out);
+  }
+}
+
+bool IsCompareOp(TExprTokenKind k) { return k >= kTokGt && k <= kTokNe; }
+
+void ParseCompare(TEvalState& st, Value& out) {
+  bool leftIsEmptyName = st.cur().kind == kTokName && st.cur().isEmptyName;
+  ParseAddSub(st, out);
+  while (IsCompareOp(st.cur().kind)) {
+    const TExprTokenKind op = st.cur().kind;
+    ++st.pos;
+    const bool rightIsEmptyName = st.cur().kind == kTokName && st.cur().isEmptyName;
+    Value rhs;
+    ParseAddSub(st, rhs);
+    bool result = false;
+    if (OpCompare(st.s, op, out, leftIsEmptyName, rhs, rightIsEmptyName, result)) {
+      out = result ? st.s.TrueValue : st.s.FalseValue;
+    } else {
+      st.FailBool(out);
+    }
+    leftIsEmptyName = false;
+  }
+}
+
+// Short circuit: the rest of the expression is skipped, calls in it do not run.
+void SkipRest(TEvalState& st) { st.pos = st.pe.tokens.size(); }
+
+bool TruncatedIsZero(const Value& v, bool& zero) {
+  int64_t i = 0;
+  if (!TruncateToInt64(v, i)) return false;
+  zero = i == 0;
+  return true;
+}
+
+// out becomes out op rhs; a failed operation makes out the failure Boolean.
+void CombineBitwise(TEvalState& st, TExprTokenKind op, Value& out, const Value& rhs) {
+  Value result;
+  if (OpBitwise(op, out, rhs, result)) out = std::move(result);
+  else st.FailBool(out);
+}
+
+void ParseAnd(TEvalState& st, Value& out) {
+  ParseCompare(st, out);
+  while (st.cur().kind == kTokAnd) {
+    ++st.pos;
+    if (st.shortCircuit && st.depth == 0) {
+      if (!st.orSearched) {
+        st.orSearched = true;
+        if (st.pe.hasOrForm) st.shortCircuit = false;
+      }
+      bool zero = false;
+      if (st.shortCircuit && TruncatedIsZero(out, zero) && zero) {
+        SkipRest(st);
+        out = st.s.FalseValue;
+        return;
+      }
+    }
+    Value rhs;
+    ParseCompare(st, rhs);
+    CombineBitwise(st, kTokAnd, out, rhs);
+  }
+}
+
+void ParseOrXor(TEvalState& st, Value& out) {
+  ParseAnd(st, out);
+  while (st.cur().kind == kTokOr || st.cur().kind == kTokXor) {
+    const TExprTokenKind op = st.cur().kind;
+    ++st.pos;
+    if (op == kTokOr && st.shortCircuit && st.depth == 0) {
+      bool zero = true;
+      if (TruncatedIsZero(out, zero) && !zero) {
+        SkipRest(st);
+        out = st.s.TrueValue;
+        return;
+      }
+    }
+    Value rhs;
+    ParseAnd(st, rhs);
+    CombineBitwise(st, op, out, rhs);
+  }
+}
+
+// A "[...]" left after the expression indexes an array result (a call that returns
+// an array, indexed directly).
+void ApplyTrailingIndex(TEvalState& st, Value& result) {
+  const TExprToken& tok = st.pe.tokens[st.pos];
+  const bool last = st.pos + 1 == st.pe.tokens.size();
+  const bool bracketed = tok.kind == kTokName && tok.text.size() >= 3 && tok.text.front() == L'[' &&
+                         tok.text.back() == L']' && tok.base.empty();
+  st.pos = st.pe.tokens.size();
+  if (!last || !bracketed || tok.indexCount < 1) return st.Fail(result);
+  TIndexValues idx;
+  EvalIndexes(st, tok, idx);
+  int32_t ints[kMaxIndexes];
+  try {
+    for (int32_t i = 0; i < idx.count; ++i) ints[i] = IndexToInt(idx.v[i]);
+  } catch (const ScriptRaise&) {
+    return st.Fail(result);
+  }
+  if (idx.failed || idx.count == 0) return st.Fail(result);
+  if (st.s.CheckMode) return;
+  if (!result.isArray() || result.array().elemType != VType::Variant) return st.Fail(result);
+  const ArrayData& a = result.array();
+  const int32_t dims = static_cast<int32_t>(a.dims.size());
+  if (dims < 1 || dims > 3 || dims != idx.count) return st.Fail(result);
+  size_t flat = 0;
+  for (int32_t d = 0; d < dims; ++d) {
+    const int64_t off = int64_t(ints[d]) - a.dims[d].lower;
+    if (off < 0 || off >= a.dims[d].count) return st.Fail(result);
+    flat = flat * size_t(a.dims[d].count) + size_t(off);
+  }
+  if (flat >= a.items.size()) return st.Fail(result);
+  Value item = a.items[flat];
+  result = std::move(item);
+}
+
+// A finite double that is no whole number (cheap test first: most results are small).
+bool HasFraction(double d) {
+  if (d > -4.5e15 && d < 4.5e15) return d != static_cast<double>(static_cast<int64_t>(d));
+  return std::isfinite(d) && d != std::trunc(d);
+}
+
+void EvalParsed(TUScript& s, const TParsedExpr& pe, THensuFmt& scope, Value& result,
+                bool shortCircuit, bool& failed) {
+  result = Value();
+  failed = false;
+  scope.EvalMark = 0;
+  if (pe.tokens.empty()) return;
+  TEvalState st{s, scope, pe};
+  st.pcAtEntry = scope.ProgramCounter;
+  st.shortCircuit = shortCircuit && s.OptionFlags.ShortCircuit && !pe.hasXor;
+  if (pe.tokens.size() > 1) {
+    ParseOrXor(st, result);
+  } else if (pe.tokens[0].kind == kTokString) {
+    st.pos = 1;
+    if (pe.tokens[0].bad) st.Fail(result);
+    else result = pe.tokens[0].literal;
+  } else if (pe.tokens[0].kind == kTokCall) {
+    ParseCall(st, result);
+  } else {
+    ParsePrimary(st, result);
+  }
+  if (st.pos < pe.tokens.size()) ApplyTrailingIndex(st, result);
+  if (st.Moved()) {
+    failed = true;
+    result = Value::Int32(0);
+    return;
+  }
+  if (st.failed) {
+    failed = true;
+    result = Value::Int32(0);
+    ScriptError(s,
+                s.CheckMode ? Msg(L"expression is wrong. or a type isn't correct.", L"式がおかしい or 型が合っていない")
+                            : Msg(L"a type isn't correct. or overflow.", L"型が合っていない or オーバーフロー"),
+                scope, false, true);
+    return;
+  }
+  if (result.isDouble()) {
+    const double d = result.rawDouble();
+    if (!s.OptionFlags.RoundValue && HasFraction(d))
+      result = Value(RoundTo15Digits(d));
+  } else if (result.isWideText() && !s.CheckMode) {
+    if (result.wide().find(L"<#") != std::wstring_view::npos)
+      result = Value::Str(DecodeSpecialChars(s, result.wide()));
+    else if (result.type() == VType::OleStr)
+      result = Value::Str(result.wide());
+  }
+}
+
+void ReplaceAll(std::wstring& text, std::wstring_view from, std::wstring_view to) {
+  size_t p = text.find(from);
+  if (p == std::wstring::npos) return;
+  std::wstring out;
+  out.reserve(text.size());
+  size_t start = 0;
+  while (p != std::wstring::npos) {
+    out.append(text, start, p - start).append(to);
+    start = p + from.size();
+    p = text.find(from, start);
+  }
+  out.append(text, start, std::wstring::npos);
+  text.swap(out);
+}
+
+}  // namespace
+
+void EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& result,
+              bool shortCircuit, bool& failed) {
+  const bool lineCached = scope.ProgramCounter > 0 && scope.Lines != nullptr;
+  const int32_t line = lineCached ? scope.LineBase + scope.ProgramCounter : -1;
+  std::unique_ptr<TParsedExpr> holder;
+  const TParsedExpr* pe = s.EvalCache->Get(text, line, holder);
+  EvalParsed(s, *pe, scope, result, shortCircuit, failed);
+}
+
+void EvalParsedExpr(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result,
+                    bool shortCircuit, bool& failed) {
+  EvalParsed(s, parsed, scope, result, shortCircuit, failed);
+}
+
+bool EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& result) {
+  bool failed = false;
+  EvalExpr(s, text, scope, result, false, failed);
+  return !failed;
+}
+
+std::wstring DecodeSpecialChars(const TUScript& s, std::wstring_view text) {
+  std::wstring out(text);
+  if (out.find(L"<#_") != std::wstring::npos) {
+    ReplaceAll(out, L"<#_DBL>", L"\"");
+    if (out.find(L"<#_") != std::wstring::npos) {
+      ReplaceAll(out, L"<#_CR>", L"\r\n");
+      ReplaceAll(out, L"<#_TAB>", L"\t");
+    }
+  }
+  if (!s.OptionFlags.SpecialChar && out.find(L"<#") != std::wstring::npos) {
+    ReplaceAll(out, L"<#DBL>", L"\"");
+    ReplaceAll(out, L"<#CR>", L"\r\n");
+    ReplaceAll(out, L"<#TAB>", L"\t");
+  }
+  return out;
+}
+
+std::wstring ReverseString(std::wstring_view text) {
+  return std::wstring(text.rbegin(), text.rend());
+}
+
+void ResetEvalCache(TUScript& s) { s.EvalCache->Reset(s.PreparedLines.size()); }
+
+}  // namespace trova

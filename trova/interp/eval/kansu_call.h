@@ -1,0 +1,31 @@
+// The call dispatch of NAME(arguments): a user FUNCTION or PROCEDURE, a builtin (the
+// interpreter's own rows of the catalogue run here, the others through the builtin
+// dispatcher), a DEF_DLL function, or a COM method.
+#pragma once
+
+#include <string>
+
+#include "trova/common/value.h"
+
+namespace trova {
+
+class TUScript;
+struct THensuFmt;
+
+// callFlag: a CALL statement (a script file); threadFlag: a THREAD start.
+void KansuCall(TUScript& s, const std::wstring& text, THensuFmt& scope, bool callFlag,
+               bool threadFlag, Value& result);
+
+// The same with the text already cut: name before the first "(", args between it and
+// the final ")", whole = the trimmed call text.
+void KansuCallSplit(TUScript& s, const std::wstring& name, const std::wstring& args,
+                    const std::wstring& whole, THensuFmt& scope, bool callFlag,
+                    bool threadFlag, Value& result);
+
+// Runs a builtin by its catalogue row: its handler, or for an empty row the catchable
+// "Not available in this build: NAME". The builtin dispatcher in force until one is
+// wired (TScriptServices::CallBuiltin), and the way the interpreter's own rows run.
+void CallCatalogueBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,
+                          THensuFmt& scope);
+
+}  // namespace trova

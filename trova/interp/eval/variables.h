@@ -1,0 +1,34 @@
+// Reading and assigning script names: variables, array elements, hash entries and the
+// predefined names. Global variables and hash tables are accessed under GlobalsLock.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "trova/common/value.h"
+#include "trova/interp/base/index_values.h"
+
+namespace trova {
+
+class TUScript;
+struct THensuFmt;
+
+// The value of the name (indexes allowed). quiet: nothing is reported; the scope's
+// ValueMissing tells that no value was found.
+void GetValue(TUScript& s, const std::wstring& name, THensuFmt& scope, Value& value,
+              bool quiet);
+
+// Assigns. flat: the single index is a flat element position. noDeclare: a name found
+// nowhere is ignored instead of declared.
+void PutValue(TUScript& s, const std::wstring& name, const Value& value, bool flat,
+              bool noDeclare, THensuFmt& scope);
+
+// The same with the name already split: written = the name as written (indexes
+// included), base = the name without indexes, indexes evaluated.
+void GetValueSplit(TUScript& s, std::wstring_view written, const std::wstring& base,
+                   const TIndexValues& indexes, THensuFmt& scope, Value& value, bool quiet);
+void PutValueSplit(TUScript& s, std::wstring_view written, const std::wstring& base,
+                   const TIndexValues& indexes, const Value& value, bool flat,
+                   bool noDeclare, THensuFmt& scope);
+
+}  // namespace trova

@@ -1,0 +1,191 @@
+// FOR-TO and FOR-IN. The loop variable of a local or global variable is read and
+// written in place (a global one under GlobalsLock); anything else goes through the
+// general variable access.
+#include "trova/common/namemaps.h"
+#include "trova/common/value_convert.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/variables.h"
+#include "trova/interp/exec/block_support.h"
+#include "trova/interp/exec/executor.h"
+
+namespace trova {
+namespace {
+
+// Where the loop variable lives: 1 a variable of the scope, 2 of GlobalScope (shared
+// with the script threads: read and written under GlobalsLock), 0 elsewhere (an element,
+// a hash entry, a module member).
+struct TLoopVariable {
+  int32_t mode = 0;
+  int32_t index = -1;
+  const std::wstring* name = nullptr;
+};
+
+TLoopVariable LocateLoopVariable(TUScript& s, THensuFmt& scope, const std::wstring& name) {
+  TLoopVariable v;
+  v.name = &name;
+  if (scope.VarNames && (v.index = scope.VarNames->IndexOf(name)) >= 0) {
+    v.mode = 1;
+    return v;
+  }
+  CsGuard lock(s.GlobalsLock);
+  if ((v.index = FindGlobalIndex(s, name, scope, kGlobalVariable)) >= 0) v.mode = 2;
+  return v;
+}
+
+Value& LoopStorage(std::vector<std::vector<Value>>& variables, const TLoopVariable& v) {
+  std::vector<Value>& elements = variables[size_t(v.index)];
+  if (elements.empty()) throw ScriptRaise(L"It exceeded array: " + *v.name);
+  return elements[0];
+}
+
+double LoopNumber(const Value& value) {
+  if (value.isDouble()) return value.rawDouble();
+  double d = 0;
+  if (!TryToDouble(value, d)) throw ConversionError("Could not convert the loop variable into a number");
+  return d;
+}
+
+double ReadLoopVariable(TUScript& s, THensuFmt& scope, const TLoopVariable& v) {
+  if (v.mode == 1) return LoopNumber(LoopStorage(scope.VarValues, v));
+  Value read;
+  if (v.mode == 0) {
+    GetValue(s, *v.name, scope, read, false);
+  } else {
+    CsGuard lock(s.GlobalsLock);
+    read = LoopStorage(s.GlobalScope.VarValues, v);
+  }
+  return LoopNumber(read);
+}
+
+void WriteLoopVariable(TUScript& s, THensuFmt& scope, const TLoopVariable& v, Value value) {
+  if (v.mode == 0) {
+    PutValue(s, *v.name, value, false, false, scope);
+  } else if (v.mode == 1) {
+    LoopStorage(scope.VarValues, v) = std::move(value);
+  } else {
+    CsGuard lock(s.GlobalsLock);
+    LoopStorage(s.GlobalScope.VarValues, v) = std::move(value);
+  }
+}
+
+// One step of a loop body at ProgramCounter: a body line, or the CONTINUE taken.
+enum class TBodyStep { Line, NextPass, Leave };
+
+TBodyStep StepLoopBody(TUScript& s, THensuFmt& scope, int32_t start, int32_t next) {
+  int32_t& pc = scope.ProgramCounter;
+  if (scope.BreakCount > 0 || scope.ScopeExited || s.AbortFlag) return TBodyStep::Leave;
+  if (pc != next && scope.ContinueCount <= 0) {
+    ExecLine(s, scope);
+    return pc > next ? TBodyStep::Leave : TBodyStep::Line;
+  }
+  if (scope.ContinueCount > 0) {
+    --scope.ContinueCount;
+    SkipToBlockEnd(s, next, scope);
+    if (scope.ContinueCount > 0) return TBodyStep::Leave;
+  }
+  // A body with lines went through ExecLine; an empty one must still serve and stop.
+  if (next == start + 1 && !NextLoopPass(s, scope)) return TBodyStep::Leave;
+  return TBodyStep::NextPass;
+}
+
+std::wstring NonNumeric() {
+  return Msg(L"Non-numeric value is specified", L"数値以外の値が指定された");
+}
+
+// Start, end and step of a FOR-TO; false when the statement ends here.
+bool ForToBounds(TUScript& s, THensuFmt& scope, const PreparedLineInfo& info, double& last,
+                 double& step) {
+  const int32_t start = scope.ProgramCounter;
+  Value value;
+  bool failed = false;
+  if (info.ExprParsed) EvalParsedExpr(s, *info.ExprParsed, scope, value, false, failed);
+  else EvalExpr(s, info.Start, scope, value, false, failed);
+  if (failed || scope.ProgramCounter != start) return false;
+  double first = 0;
+  if (!TryToDouble(value, first)) {
+    ScriptError(s, NonNumeric(), scope, false, true);
+    return false;
+  }
+  PutValue(s, info.Expr, Value(first), false, false, scope);
+  Value endValue, stepValue;
+  EvaluateBlockExpr(s, scope, info.EndParsed.get(), info.End, false, endValue);
+  EvaluateBlockExpr(s, scope, info.StepParsed.get(), info.Step, false, stepValue);
+  if (scope.ProgramCounter != start) return false;
+  if (!TryToDouble(endValue, last) || !TryToDouble(stepValue, step)) {
+    ScriptError(s, NonNumeric(), scope, false, true);
+    return false;
+  }
+  if (step == 0) {
+    ScriptError(s, Msg(L"STEP value is a zero", L"STEP値がゼロである"), scope, false, true);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ExecForTo(TUScript& s, THensuFmt& scope) {
+  if (s.AbortFlag) return;
+  const int32_t start = scope.ProgramCounter;
+  const PreparedLineInfo& info = CurrentLineInfo(s, scope);
+  try {
+    RequireBlock(s, scope, info);
+    double last = 0, step = 0;
+    if (!ForToBounds(s, scope, info, last, step)) return;
+    const int32_t next = start + info.Partner[0];
+    if (next < start) return;
+    const TLoopVariable variable = LocateLoopVariable(s, scope, info.Expr);
+    int32_t& pc = scope.ProgramCounter;
+    double current = 0;
+    for (;;) {
+      if (pc == start) {
+        current = ReadLoopVariable(s, scope, variable);
+        if ((step > 0 && current > last) || (step < 0 && current < last)) break;
+        pc = start + 1;
+      }
+      const TBodyStep stepped = StepLoopBody(s, scope, start, next);
+      if (stepped == TBodyStep::Leave) break;
+      if (stepped == TBodyStep::Line) continue;
+      pc = start;
+      WriteLoopVariable(s, scope, variable, Value(current + step));
+    }
+    EndLoop(s, scope, next);
+  } catch (const std::exception& e) {
+    ScriptError(s, L"FOR-NEXT: " + RaisedMessage(e), scope, false, true);
+  }
+}
+
+void ExecForIn(TUScript& s, THensuFmt& scope) {
+  if (s.AbortFlag) return;
+  const int32_t start = scope.ProgramCounter;
+  const PreparedLineInfo& info = CurrentLineInfo(s, scope);
+  try {
+    RequireBlock(s, scope, info);
+    const int32_t next = start + info.Partner[0];
+    if (next < start) return;
+    const std::vector<Value> items = CollectForInItems(s, info.Start, scope);
+    if (scope.ProgramCounter != start) return;
+    int32_t& pc = scope.ProgramCounter;
+    size_t i = 0;
+    for (;;) {
+      if (pc == start) {
+        const bool done = i >= items.size();
+        const TLoopVariable variable = LocateLoopVariable(s, scope, info.Expr);
+        WriteLoopVariable(s, scope, variable, done ? Value() : items[i]);
+        if (done) break;
+        pc = start + 1;
+        ++i;
+      }
+      const TBodyStep stepped = StepLoopBody(s, scope, start, next);
+      if (stepped == TBodyStep::Leave) break;
+      if (stepped == TBodyStep::Line) continue;
+      pc = start;
+    }
+    EndLoop(s, scope, next);
+  } catch (const std::exception& e) {
+    ScriptError(s, L"FOR-NEXT: " + RaisedMessage(e), scope, false, true);
+  }
+}
+
+}  // namespace trova

@@ -1,0 +1,434 @@
+#include "trova/interp/exec/user_calls.h"
+
+#include <windows.h>
+
+#include <memory>
+
+#include "trova/common/namemaps.h"
+#include "trova/common/value_convert.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/base/text_scan.h"
+#include "trova/interp/core/scope_lock.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/thread_state.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/evaluator.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/variables.h"
+#include "trova/interp/exec/executor.h"
+#include "trova/interp/host/error_report.h"
+
+namespace trova {
+namespace {
+
+// Argument binding codes of one call.
+constexpr int32_t kBindValue = 0;
+constexpr int32_t kBindArray = 1;
+constexpr int32_t kBindGlobalHash = 10000;
+constexpr int32_t kBindCallerHash = 20000;
+constexpr int32_t kBindSplitResult = 50000;
+
+// A call scope taken from the calling thread's frames for the duration of one call and
+// emptied when given back, so that a call allocates next to nothing.
+class TFrameLease {
+ public:
+  explicit TFrameLease(TMainTrd& record) : record_(record) {
+    if (size_t(record.FrameDepth) == record.Frames.size()) record.Frames.push_back(std::make_unique<TCallFrame>());
+    frame_ = record.Frames[size_t(record.FrameDepth++)].get();
+  }
+  ~TFrameLease() {
+    Recycle(*frame_);
+    --record_.FrameDepth;
+  }
+  TFrameLease(const TFrameLease&) = delete;
+  TFrameLease& operator=(const TFrameLease&) = delete;
+  TCallFrame& Frame() { return *frame_; }
+
+ private:
+  static void Recycle(TCallFrame& frame) {
+    constexpr size_t kKeptLists = 64;
+    constexpr size_t kKeptElements = 16;
+    THensuFmt& scope = frame.Scope;
+    for (std::vector<Value>& elements : scope.VarValues) {
+      if (frame.Spare.size() >= kKeptLists || elements.capacity() > kKeptElements) continue;
+      elements.clear();
+      frame.Spare.push_back(std::move(elements));
+    }
+    scope.VarValues.clear();
+    scope.VarBounds.clear();
+    if (scope.VarNames) scope.VarNames->Clear();
+    FreeScopeHashTables(scope);
+    scope.WithStack.clear();
+    scope.LoopStack.clear();
+    scope.TryStack.clear();
+    scope.TryErrMsg.clear();
+    scope.TryErrLine.clear();
+    scope.ResultArrayName.clear();
+    scope.WithTarget = Value();
+  }
+
+  TMainTrd& record_;
+  TCallFrame* frame_ = nullptr;
+};
+
+// A fresh call scope: its own name map, the procedure's lines seen in place.
+void OpenScope(THensuFmt& callee, const std::wstring& module, int32_t header, const std::wstring* lines,
+               int32_t bodyLength) {
+  if (!callee.VarNames) callee.VarNames = std::make_unique<TUHashedStrList>(true);
+  InitScope(callee);
+  callee.ModuleName = module;
+  callee.LineBase = header;
+  callee.Lines = lines;
+  callee.LineCount = bodyLength;
+}
+
+// Declares a plain variable (kept when it exists) and returns its index.
+int32_t DeclareLocal(TCallFrame& frame, const std::wstring& name) {
+  THensuFmt& scope = frame.Scope;
+  int32_t vi = scope.VarNames->IndexOf(name);
+  if (vi >= 0) return vi;
+  vi = scope.VarNames->Add(name);
+  if (frame.Spare.empty()) {
+    scope.VarValues.emplace_back(1);
+  } else {
+    scope.VarValues.push_back(std::move(frame.Spare.back()));
+    frame.Spare.pop_back();
+    scope.VarValues.back().resize(1);
+  }
+  scope.VarBounds.emplace_back();
+  ++scope.VarCount;
+  return vi;
+}
+
+// The header of a procedure as preparation left it (or parsed now for a program that
+// was not prepared, as in tests).
+const TProcHeader& HeaderAt(TUScript& s, int32_t header, std::unique_ptr<TProcHeader>& holder) {
+  if (size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header)
+    return *s.PreparedInfo[size_t(header)].Header;
+  std::vector<PreparedLineInfo> info;
+  std::vector<std::wstring> lines;
+  const std::vector<int32_t>& kinds = s.ThreadRecords[0].LineKinds;
+  int32_t end = header + 1;
+  while (size_t(end) < s.PreparedLines.size() &&
+         !(size_t(end) < kinds.size() && kinds[size_t(end)] == kKindFend))
+    ++end;
+  for (int32_t q = header; q <= end && size_t(q) < s.PreparedLines.size(); ++q) {
+    lines.push_back(s.PreparedLines[size_t(q)]);
+    info.emplace_back();
+    info.back().Kind = q == end ? kKindFend : kKindPlain;
+  }
+  BuildRunForms(info, lines);
+  holder = info.empty() || !info[0].Header ? std::make_unique<TProcHeader>() : std::move(info[0].Header);
+  if (info.empty()) holder->BodyLength = 0;
+  return *holder;
+}
+
+bool BeginsSplitOrSlice(const std::wstring& text) {
+  return text.compare(0, 6, L"SPLIT(") == 0 || text.compare(0, 6, L"SLICE(") == 0;
+}
+
+// An array or hash-table parameter; returns its binding code.
+int32_t BindArrayParameter(TUScript& s, const TProcParam& param, const std::wstring& text,
+                           TCallFrame& frame, THensuFmt& caller) {
+  THensuFmt& callee = frame.Scope;
+  if (FindTopLevel(text, L"[", true, true, false) == kNotFound && BeginsSplitOrSlice(text)) {
+    const int32_t vi = DeclareLocal(frame, param.PlainName);
+    Value value;
+    EvalExpr(s, text, caller, value);
+    callee.VarValues[size_t(vi)][0] = std::move(value);
+    return kBindSplitResult;
+  }
+  const int32_t own = caller.HashNames ? caller.HashNames->IndexOf(text) : -1;
+  if (own >= 0) {
+    const int32_t made = DeclareHashTables(s, param.ArrayBase, callee);
+    if (made >= 0) callee.HashTables[size_t(made)]->Assign(*caller.HashTables[size_t(own)]);
+    return kBindCallerHash + own;
+  }
+  bool isGlobalHash = false;
+  {
+    CsGuard lock(s.GlobalsLock);
+    isGlobalHash = FindGlobalIndex(s, text, caller, kGlobalHashTable) >= 0;
+  }
+  if (isGlobalHash) {
+    const int32_t made = DeclareHashTables(s, param.ArrayBase, callee);
+    // Looked up again with the copy: other threads may change the tables meanwhile.
+    CsGuard lock(s.GlobalsLock);
+    const int32_t global = FindGlobalIndex(s, text, caller, kGlobalHashTable);
+    if (made >= 0 && global >= 0) callee.HashTables[size_t(made)]->Assign(*s.GlobalScope.HashTables[size_t(global)]);
+    return kBindGlobalHash + std::max(global, 0);
+  }
+  DeclareLocal(frame, param.ArrayBase);
+  CopyArrayArgument(s, text, callee, nullptr, caller);
+  return kBindArray;
+}
+
+// Binds the parameter list; false when the call must end without running its body.
+bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallFrame& frame,
+                    THensuFmt& caller, const std::vector<std::wstring>& argTexts,
+                    const std::vector<Value>& argValues, int32_t* codes) {
+  THensuFmt& callee = frame.Scope;
+  std::vector<int32_t>& kinds = s.ThreadRecords[size_t(ThreadStateIndex(s, caller))].LineKinds;
+  const bool cached = size_t(header) < kinds.size() && kinds[size_t(header)] >= 1;
+  const size_t given = argValues.size();
+  for (size_t i = 0; i < proc.Params.size(); ++i) {
+    const TProcParam& param = proc.Params[i];
+    if (!cached && param.IsVar && i < argTexts.size() &&
+        (s.ConstNames->IndexOf(argTexts[i]) >= 0 || s.TextBlockNames->IndexOf(argTexts[i]) >= 0)) {
+      ScriptError(s, Msg(L"Variable can not be assigned a value", L"変数には値を代入できません"), caller, false, false);
+      return false;
+    }
+    Value value;
+    if (i < given) {
+      value = argValues[i];
+    } else if (param.Default) {
+      bool failed = false;
+      EvalParsedExpr(s, *param.Default, callee, value, false, failed);
+    } else {
+      ScriptError(s, L"SyntaxError:" + s.PreparedLines[size_t(header)], caller, false, true);
+      return false;
+    }
+    codes[i] = kBindValue;
+    if (!param.IsArray) {
+      const int32_t vi = DeclareLocal(frame, param.Name);
+      callee.VarValues[size_t(vi)][0] = std::move(value);
+      continue;
+    }
+    codes[i] = BindArrayParameter(s, param, ToText(value), frame, caller);
+  }
+  if (size_t(header) < kinds.size()) kinds[size_t(header)] = kKindHeaderCached;
+  return true;
+}
+
+void CopyHashTableBack(TUScript& s, THensuFmt& callee, const TProcParam& param, TUZHash& target) {
+  const int32_t own = callee.HashNames ? callee.HashNames->IndexOf(param.ArrayBase) : -1;
+  if (own >= 0) target.Assign(*callee.HashTables[size_t(own)]);
+  (void)s;
+}
+
+void CopyBack(TUScript& s, const TProcHeader& proc, THensuFmt& callee, THensuFmt& caller,
+              const std::vector<std::wstring>& argTexts, const int32_t* codes) {
+  const size_t n = std::min(argTexts.size(), proc.Params.size());
+  for (size_t i = 0; i < n; ++i) {
+    const TProcParam& param = proc.Params[i];
+    if (!param.IsVar) continue;
+    const int32_t code = codes[i];
+    if (code >= kBindSplitResult) continue;
+    if (code >= kBindCallerHash) {
+      CopyHashTableBack(s, callee, param, *caller.HashTables[size_t(code - kBindCallerHash)]);
+    } else if (code >= kBindGlobalHash) {
+      CsGuard lock(s.GlobalsLock);
+      CopyHashTableBack(s, callee, param, *s.GlobalScope.HashTables[size_t(code - kBindGlobalHash)]);
+    } else if (code == kBindArray) {
+      CopyArrayArgument(s, argTexts[i], callee, &param.Name, caller);
+    } else {
+      static const TIndexValues kNoIndexes;
+      Value value;
+      GetValueSplit(s, param.Name, param.Name, kNoIndexes, callee, value, false);
+      PutValue(s, argTexts[i], value, false, false, caller);
+    }
+  }
+}
+
+}  // namespace
+
+void RunBody(TUScript& s, THensuFmt& callee) {
+  if (OnGuiThread(s)) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
+  callee.ProgramCounter = 1;
+  while (callee.ProgramCounter < callee.LineCount) {
+    if (StopRequested(s, callee) && !(s.OptionFlags.OptFinally && !callee.TryStack.empty())) break;
+    ExecLine(s, callee);
+    if (callee.ScopeExited || s.AbortFlag) break;
+    // A BREAK or CONTINUE with no loop left to take it ends the body.
+    if (callee.BreakCount > 0 || callee.ContinueCount > 0) break;
+  }
+}
+
+namespace {
+
+void DeclareParamStr(TUScript& s, THensuFmt& callee, const std::vector<Value>& values) {
+  DeclareArray(s, callee, L"PARAM_STR[" + std::to_wstring(static_cast<int64_t>(values.size()) - 1) + L"]");
+  const int32_t vi = callee.VarNames->IndexOf(L"PARAM_STR");
+  if (vi < 0) return;
+  std::vector<Value>& elements = callee.VarValues[size_t(vi)];
+  for (size_t i = 0; i < values.size() && i < elements.size(); ++i) elements[i] = values[i];
+}
+
+bool HasArray(TUScript& s, const std::wstring& base, THensuFmt& caller) {
+  if (caller.VarNames && caller.VarNames->IndexOf(base) >= 0) return true;
+  CsGuard lock(s.GlobalsLock);
+  return FindGlobalIndex(s, base, caller, kGlobalVariable) >= 0;
+}
+
+// Copies the owner's array (or the slice the indexes name) into the callee's array, or
+// back with calleeName; the error text when it cannot.
+std::wstring CopyArrayElements(const std::wstring& base, std::vector<Value>& storage,
+                               std::vector<int32_t>& bounds, int32_t given, const std::vector<int32_t>& ints,
+                               THensuFmt& callee, const std::wstring* calleeName) {
+  const int32_t dims = static_cast<int32_t>(bounds.size());
+  int64_t offset = 0, count = 1;
+  for (int32_t j = 0; j < dims; ++j) {
+    int64_t stride = 1;
+    for (int32_t m = j + 1; m < dims; ++m) stride *= int64_t(bounds[size_t(m)]) + 1;
+    if (j < given) offset += int64_t(ints[size_t(j)]) * stride;
+    else count *= int64_t(bounds[size_t(j)]) + 1;
+  }
+  const std::wstring& calleeBase = calleeName ? *calleeName : base;
+  const std::wstring calleeVar(Trimmed(std::wstring_view(calleeBase).substr(0, calleeBase.find(L'['))));
+  const int32_t ci = calleeName ? callee.VarNames->IndexOf(calleeVar)
+                                : (callee.VarCount > 0 ? callee.VarCount - 1 : -1);
+  if (given > dims || offset < 0 || count < 0 || ci < 0 || int64_t(storage.size()) < offset + count)
+    return InterpJapanese() ? L"変数: " + base + L" 配列をオーバーしてます" : L"It exceeded array: " + base;
+  if (!calleeName) {
+    callee.VarValues[size_t(ci)].assign(storage.begin() + offset, storage.begin() + offset + count);
+    callee.VarBounds[size_t(ci)].assign(bounds.begin() + given, bounds.end());
+    return std::wstring();
+  }
+  const std::vector<Value>& back = callee.VarValues[size_t(ci)];
+  const int64_t e = static_cast<int64_t>(back.size());
+  if (e != count && given > 0)
+    return Msg(L"Size cannot change by argument of multidimensional array",
+               L"多次元配列の引数をサイズ変更して返す事はできません");
+  if (e != count) {
+    storage.resize(size_t(e));
+    bounds = callee.VarBounds[size_t(ci)];
+  }
+  std::copy(back.begin(), back.end(), storage.begin() + offset);
+  return std::wstring();
+}
+
+// A procedure bound to a COM event or a hotkey, run in a scope of its own on the GUI
+// thread's record: `declare` gives it its variables, `after` reads them afterwards.
+template <class Declare, class After>
+void RunHandlerProcedure(TUScript& s, const std::wstring& module, int32_t header, Declare declare,
+                         After after) {
+  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
+  std::unique_ptr<TProcHeader> holder;
+  const TProcHeader& proc = HeaderAt(s, header, holder);
+  TFrameLease lease(s.ThreadRecords[0]);
+  TCallFrame& frame = lease.Frame();
+  THensuFmt& callee = frame.Scope;
+  OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
+  ClearAbortForCall(s);
+  declare(frame);
+  RunBody(s, callee);
+  after(callee);
+}
+
+}  // namespace
+
+void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value& result,
+                  bool threadFlag, THensuFmt& caller, std::vector<std::wstring>& argTexts,
+                  std::vector<Value>& argValues, bool callFlag, int32_t kind) {
+  result = Value::Int32(0);
+  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
+  if (threadFlag && !s.Hooks.ThreadStart) {
+    ScriptError(s, NotAvailableText(L"THREAD"), caller, false, true);
+    return;
+  }
+  std::unique_ptr<TProcHeader> holder;
+  const TProcHeader& proc = HeaderAt(s, header, holder);
+  TFrameLease lease(s.ThreadRecords[size_t(ThreadStateIndex(s, caller))]);
+  TCallFrame& frame = lease.Frame();
+  THensuFmt& callee = frame.Scope;
+  OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
+  callee.ThreadSlot = caller.ThreadSlot;
+  callee.CatchDepth = caller.CatchDepth;
+  ClearAbortForCall(s);
+  if ((kind & kProcFunction) != 0 && !threadFlag) DeclareLocal(frame, L"RESULT");
+  constexpr size_t kInlineCodes = 16;
+  int32_t inlineCodes[kInlineCodes];
+  std::vector<int32_t> manyCodes;
+  int32_t* codes = inlineCodes;
+  if (proc.Params.size() > kInlineCodes) {
+    manyCodes.resize(proc.Params.size());
+    codes = manyCodes.data();
+  }
+  if (callFlag) {
+    DeclareParamStr(s, callee, argValues);
+  } else if (!BindParameters(s, header, proc, frame, caller, argTexts, argValues, codes)) {
+    return;
+  }
+  if (threadFlag) {
+    result = Value::Int32(s.Hooks.ThreadStart(s, callee, proc.BodyLength, caller));
+    return;
+  }
+  RunBody(s, callee);
+  if ((kind & kProcFunction) != 0) {
+    static const TIndexValues kNoIndexes;
+    GetValueSplit(s, L"RESULT", L"RESULT", kNoIndexes, callee, result, false);
+  }
+  if (!callFlag) CopyBack(s, proc, callee, caller, argTexts, codes);
+  if (callee.TryRaised && caller.CatchDepth > 0 && !s.AbortFlag)
+    ScriptError(s, callee.TryErrMsg, caller, false, true);
+}
+
+void CopyArrayArgument(TUScript& s, const std::wstring& source, THensuFmt& callee,
+                       const std::wstring* calleeName, THensuFmt& caller) {
+  const std::wstring base(Trimmed(std::wstring_view(source).substr(0, source.find(L'['))));
+  if (!HasArray(s, base, caller))
+    throw ScriptRaise(InterpJapanese() ? L"変数: " + base + L" が定義されていません" : L"It isn't defined: " + base);
+  // The indexes may call anything: evaluated before any lock is taken.
+  std::wstring name = source;
+  std::vector<std::wstring> indexTexts;
+  const int32_t given = hjgnbukai(s, name, indexTexts, caller);
+  std::vector<int32_t> ints;
+  IndexStrsToInts(given, indexTexts, ints);
+  std::wstring error;
+  const int32_t local = caller.VarNames ? caller.VarNames->IndexOf(base) : -1;
+  if (local >= 0) {
+    GlobalScopeGuard guard(s, caller);
+    error = CopyArrayElements(base, caller.VarValues[size_t(local)], caller.VarBounds[size_t(local)], given, ints,
+                              callee, calleeName);
+  } else {
+    // A global array is found and copied under one hold of the lock.
+    CsGuard lock(s.GlobalsLock);
+    const int32_t gi = FindGlobalIndex(s, base, caller, kGlobalVariable);
+    if (gi >= 0)
+      error = CopyArrayElements(base, s.GlobalScope.VarValues[size_t(gi)], s.GlobalScope.VarBounds[size_t(gi)],
+                                given, ints, callee, calleeName);
+  }
+  if (!error.empty()) ScriptError(s, error, caller, false, false);
+}
+
+void CallOleEventHandler(TUScript& s, const std::wstring& module, int32_t header,
+                         std::vector<Value>& arguments, int32_t eventId) {
+  auto declare = [&](TCallFrame& frame) {
+    THensuFmt& callee = frame.Scope;
+    callee.VarValues[size_t(DeclareLocal(frame, L"EVENT_ID"))][0] = Value::Int32(eventId);
+    ArrayAppend(s, L"EVENT_PRM", Value::Str(L""), true, callee);
+    for (const Value& argument : arguments) ArrayAppend(s, L"EVENT_PRM", argument, false, callee);
+  };
+  auto after = [&](THensuFmt& callee) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+      Value value;
+      GetValue(s, L"EVENT_PRM[" + std::to_wstring(i) + L"]", callee, value, false);
+      arguments[i] = value;
+    }
+  };
+  RunHandlerProcedure(s, module, header, declare, after);
+}
+
+void CallHotkeyHandler(TUScript& s, const std::wstring& module, int32_t header,
+                       int32_t modifiers, int32_t virtualKey) {
+  auto declare = [&](TCallFrame& frame) {
+    frame.Scope.VarValues[size_t(DeclareLocal(frame, L"HOTKEY_VK"))][0] = Value::Int32(virtualKey);
+    frame.Scope.VarValues[size_t(DeclareLocal(frame, L"HOTKEY_MOD"))][0] = Value::Int32(modifiers);
+  };
+  RunHandlerProcedure(s, module, header, declare, [](THensuFmt&) {});
+}
+
+bool HasNulByte(const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<BYTE>(bytes[i]);
+    if (b == 0) return true;
+    if (IsDBCSLeadByte(b)) ++i;
+  }
+  return false;
+}
+
+void DoubleBeep() {
+  Beep(800, 200);
+  Beep(800, 200);
+}
+
+}  // namespace trova

@@ -1,0 +1,32 @@
+// Script error reporting: records the error in the scope (TRY_ERRMSG, TRY_ERRLINE),
+// lets an enclosing TRY take it, otherwise logs and shows it and ends the run. The
+// report reaches TRY handling, the log and the GUI thread through the interpreter's
+// hooks (a script thread's box and input lock are the GUI thread's).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "trova/interp/base/script_raise.h"
+
+namespace trova {
+
+class TUScript;
+struct THensuFmt;
+
+// Reports a runtime error. force: report even while AbortFlag is set. catchable: a
+// TRY-EXCEPT may take the error.
+void ScriptError(TUScript& s, std::wstring_view message, THensuFmt& scope, bool force,
+                 bool catchable);
+
+// With TRY_ERRMSG and TRY_ERRLINE set: the scope's EXCEPT or the caller's takes the
+// error (true), as for a catchable report.
+bool TakenByTry(TUScript& s, THensuFmt& scope);
+
+// Before a report is shown: the input lock, held by the GUI thread, is released there.
+void ReleaseInputLockForReport(TUScript& s, THensuFmt& scope);
+
+// The location text of the scope's current line ("at line N: source").
+std::wstring ErrorLocation(TUScript& s, const THensuFmt& scope);
+
+}  // namespace trova

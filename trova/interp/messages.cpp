@@ -1,9 +1,0 @@
-#include "trova/interp/messages.h"
-
-#include "trova/common/paths.h"
-
-namespace trova {
-
-bool InterpJapanese() { return JapaneseUi; }
-
-}  // namespace trova

@@ -1,0 +1,108 @@
+// Counts the calling thread's heap allocations, to show that the hot paths of the
+// evaluator (reading a local scalar, adding two numbers) allocate nothing.
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+#include "trova/interp/eval/interp_test_support.h"
+#include "trova/interp/eval/variables.h"
+#include "trova/interp/run/exec_test_support.h"
+
+namespace {
+thread_local long t_allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+  ++t_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace trova::testing {
+namespace {
+
+using AllocationTest = InterpTest;
+
+TEST_F(AllocationTest, HotPathsDoNotAllocate) {
+  PutValue(*s, L"X", Value(41.0), false, false, scope);
+  PutValue(*s, L"Y", Value(0.5), false, false, scope);
+  const wchar_t* const exprs[] = {L"X", L"1 + 2", L"X + 1", L"X * Y - 3", L"X > 40 AND Y < 1"};
+  for (const wchar_t* expr : exprs) {
+    Value v;
+    ASSERT_TRUE(EvalExpr(*s, expr, scope, v));  // first use parses and caches
+    const long before = t_allocations;
+    for (int i = 0; i < 100; ++i) EvalExpr(*s, expr, scope, v);
+    EXPECT_EQ(t_allocations - before, 0) << expr;
+  }
+  // The counter sees allocations: joining two texts makes a new one.
+  Value v;
+  EvalExpr(*s, L"\"a\" + \"b\"", scope, v);
+  const long before = t_allocations;
+  EvalExpr(*s, L"\"a\" + \"b\"", scope, v);
+  EXPECT_GT(t_allocations - before, 0);
+}
+
+class StatementAllocationTest : public ScriptRunTest {
+ protected:
+  // Allocations of one play of the script with the loop count filled in.
+  long AllocationsOfRun(const std::string& script, int passes) {
+    std::string text = script;
+    text.replace(text.find("%N%"), 3, std::to_string(passes));
+    if (!Prepare(text)) return -1;
+    const long before = t_allocations;
+    Play();
+    return t_allocations - before;
+  }
+};
+
+TEST_F(StatementAllocationTest, LoopsAssignmentsTestsAndCallsDoNotAllocate) {
+  // The same script with 200 and 2000 passes (after a first play that sets up what a play
+  // keeps): the passes themselves allocate nothing. (A play's own allocations vary by one
+  // or two with timing; one allocation per pass would add 1800.)
+  const char* const scripts[] = {
+      "T = 0\nFOR I = 1 TO %N%\n  T = T + I * 2\nNEXT\n",
+      "I = 0\nWHILE I < %N%\n  I = I + 1\n  IFB I MOD 3 = 0 THEN\n    T = I\n  ELSE\n    T = 0\n  ENDIF\nWEND\n",
+      "K = 0\nREPEAT\n  K = K + 1\nUNTIL K >= %N%\n",
+      "FOR I = 1 TO %N%\n  X = F(I, 2)\n  P(X)\nNEXT\n"
+      "FUNCTION F(A, B)\n  RESULT = A + B\nFEND\nPROCEDURE P(V)\nFEND\n",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    AllocationsOfRun(script, 100);
+    const long fewer = AllocationsOfRun(script, 200);
+    const long more = AllocationsOfRun(script, 2000);
+    ASSERT_GE(fewer, 0);
+    EXPECT_LE(more - fewer, 2);
+  }
+}
+
+TEST_F(AllocationTest, ThreadsShareParsedExpressionsAndGlobals) {
+  PutValue(*s, L"G", Value(1.0), false, false, s->GlobalScope);
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 2000;
+  int wrong[kThreads] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      THensuFmt local;
+      local.VarNames = std::make_unique<TUHashedStrList>(true);
+      PutValue(*s, L"A", Value(double(t)), false, false, local);
+      for (int i = 0; i < kRounds; ++i) {
+        Value v;
+        const std::wstring expr = L"A * 10 + G * 0 + " + std::to_wstring(i % 50) + L" * 0";
+        if (!EvalExpr(*s, expr, local, v) || v.rawDouble() != t * 10) ++wrong[t];
+        PutValue(*s, L"G", Value(double(i)), false, false, local);
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0);
+}
+
+}  // namespace
+}  // namespace trova::testing

@@ -1,0 +1,101 @@
+// Runs whole scripts in-process for the executor tests: a script text is written to a
+// temporary file, loaded by the reader, prepared and played with UScrCall. The builtin
+// SLEEP stands for the stop button (each call raises StopCount as a press would).
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trova/common/strconv.h"
+#include "trova/interp/core/builtin_catalogue.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/shell_services.h"
+#include "trova/interp/load/reader.h"
+#include "trova/interp/prepare/prepare.h"
+#include "trova/interp/run/run.h"
+
+namespace trova::testing {
+
+class TTestShell : public TShellServices {
+ public:
+  int32_t GetExitCode() override { return exitCode; }
+  void SetExitCode(int32_t code) override { exitCode = code; }
+  bool FromBrowserRecorder() override { return browserRecorder; }
+  bool NoLogFile() override { return true; }
+
+  int32_t exitCode = 0;
+  bool browserRecorder = false;
+};
+
+inline void PressStopBuiltin(TUScript& s, int32_t id, const std::wstring&, Value& result, THensuFmt&) {
+  result = Value::Int32(0);
+  if (std::wstring(BuiltinName(id)) == L"SLEEP") s.StopCount = s.StopCount + 1;
+}
+
+class ScriptRunTest : public ::testing::Test {
+ protected:
+  ScriptRunTest() : s(std::make_unique<TUScript>()) {
+    s->Shell = &shell;
+    s->Services.CallBuiltin = &PressStopBuiltin;
+  }
+  ~ScriptRunTest() override {
+    if (!path_.empty()) DeleteFileW(path_.c_str());
+  }
+
+  // Loads and prepares the script; false when loading or preparing failed.
+  bool Prepare(const std::string& script) {
+    if (path_.empty()) {
+      wchar_t dir[MAX_PATH], file[MAX_PATH];
+      GetTempPathW(MAX_PATH, dir);
+      GetTempFileNameW(dir, L"tqv", 0, file);
+      path_ = std::wstring(file) + L".tqv";
+      DeleteFileW(file);
+    }
+    std::ofstream(path_.c_str(), std::ios::binary) << script;
+    TReadTqvFile reader;
+    std::vector<std::wstring> lines;
+    reader.creUscrptFil(lines, path_);
+    if (!reader.LoadError.empty()) return false;
+    FReLoad(*s, lines);
+    return s->AbortFlag == 0;
+  }
+
+  // Prepares and plays the script; the lines it printed.
+  std::vector<std::wstring> Run(const std::string& script, const std::vector<std::wstring>& params = {}) {
+    if (!Prepare(script)) {
+      ADD_FAILURE() << "preparation failed: " << WideToUtf8(s->LastErrorMessage);
+      return {};
+    }
+    return Play(params);
+  }
+
+  std::vector<std::wstring> Play(const std::vector<std::wstring>& params = {}) {
+    s->PrintShadow.clear();
+    s->LastErrorMessage.clear();
+    UScrCall(*s, L"__MAIN__", params);
+    return std::vector<std::wstring>(s->PrintShadow.begin(), s->PrintShadow.end());
+  }
+
+  // The global line number of the first prepared line with this text.
+  int32_t LineOf(const std::wstring& text) const {
+    for (size_t i = 0; i < s->PreparedLines.size(); ++i)
+      if (s->PreparedLines[i] == text) return static_cast<int32_t>(i);
+    return -1;
+  }
+
+  std::unique_ptr<TUScript> s;
+  TTestShell shell;
+
+ private:
+  std::wstring path_;
+};
+
+using Lines = std::vector<std::wstring>;
+
+}  // namespace trova::testing
