@@ -12,17 +12,6 @@ namespace {
 using settings::LeadingNumber;
 using settings::RoundEven;
 
-std::vector<std::wstring> SplitAt(const std::wstring& text, wchar_t separator) {
-  std::vector<std::wstring> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-    if (end == std::wstring::npos) return parts;
-    start = end + 1;
-  }
-}
-
 // The value of a "KEY=value" field (up to a second "=", as a split at "=" gives it), or none.
 std::optional<std::wstring> FieldValue(const std::wstring& field) {
   const size_t equals = field.find(L'=');
@@ -60,7 +49,7 @@ std::wstring BuildConditionLine(const PanelState& p) {
 }
 
 void ParseConditionLine(const std::wstring& line, ConditionValues& values) {
-  const std::vector<std::wstring> fields = SplitAt(line, L',');
+  const std::vector<std::wstring> fields = settings::SplitText(line, L',');
   for (size_t position = 0; position < fields.size(); ++position) {
     const std::optional<std::wstring> value = FieldValue(fields[position]);
     if (!value) return;
@@ -99,7 +88,7 @@ ShownLine ReadShownLine(const std::wstring& line) {
     if (c != L' ') compact += c;
   }
   ShownLine shown;
-  const std::vector<std::wstring> fields = SplitAt(compact, L',');
+  const std::vector<std::wstring> fields = settings::SplitText(compact, L',');
   for (size_t position = 0; position < fields.size(); ++position) {
     const std::optional<std::wstring> value = FieldValue(fields[position]);
     if (!value) break;

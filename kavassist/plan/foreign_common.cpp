@@ -4,6 +4,7 @@
 #include "kavassist/plan/coord_text.h"
 #include "kavassist/plan/foreign_lists.h"
 #include "kavassist/plan/scenario_entry.h"
+#include "kavassist/settings_log/value_forms.h"
 
 namespace kav::plan {
 
@@ -13,16 +14,7 @@ std::vector<std::wstring> ForeignLines(const std::wstring& text) {
   return lines;
 }
 
-std::vector<std::wstring> SplitFields(const std::wstring& line) {
-  std::vector<std::wstring> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = line.find(L',', start);
-    fields.push_back(line.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start));
-    if (comma == std::wstring::npos) return fields;
-    start = comma + 1;
-  }
-}
+std::vector<std::wstring> SplitFields(const std::wstring& line) { return settings::SplitText(line, L','); }
 
 std::wstring TrimBlanks(const std::wstring& text) {
   const size_t first = text.find_first_not_of(L' ');

@@ -71,56 +71,66 @@ std::optional<TargetRow> RowFromTargetText(const std::wstring& text) {
   return TargetRow{lines[0], std::move(*raDec), WithFinalLineBreak(text)};
 }
 
-std::optional<TargetRow> RowFromStarChart(const std::vector<std::wstring>& lines) {
-  std::wstring ra;
+namespace {
+
+// Where a star-chart text gives its position: the right ascension up to its "m" and the seconds
+// after it (when a line gave them before), and the first declination line without its label.
+struct StarChartPosition {
+  bool hasRa = false;
+  std::wstring raTaken;
+  float raSeconds = 0;
+  std::wstring decLine;
+};
+
+std::optional<StarChartPosition> FindStarChartPosition(const std::vector<std::wstring>& lines) {
+  StarChartPosition p;
   for (const std::wstring& line : lines) {
     std::wstring text = line;
-    std::wstring taken;
-    float seconds = 0;
     if (Holds(text, kStarChartRa)) {
       RemoveAll(text, kStarChartRa);
-      SplitAtMark(text, L'm', &taken, &seconds);
-      ra = WithoutBlanks(taken + Pad00_0(seconds) + L"s");
+      SplitAtMark(text, L'm', &p.raTaken, &p.raSeconds);
+      p.hasRa = true;
     }
     if (!Holds(text, kStarChartDec)) continue;
     RemoveAll(text, kStarChartDec);
-    SplitAtMark(text, L'\'', &taken, &seconds);
-    const std::wstring dec = DeclinationText(taken + Pad00_0(seconds) + L"\"");
-
-    TargetRow row;
-    row.name = lines[0];
-    RemoveAll(row.name, kObjectName);
-    row.raDec = ra + L"," + dec;
-    std::wstring entry;
-    bool magnitude = false;
-    for (size_t k = 0; k < lines.size() && !magnitude; ++k) {
-      entry += (k == 0 ? row.name : lines[k]) + kCrLf;
-      magnitude = Holds(lines[k], L"Magnitude:");
-    }
-    if (magnitude) entry += L"赤経 " + ra + L" 赤緯 " + dec + L" " + kJ2000 + kCrLf;
-    row.entry = std::move(entry);
-    return row;
+    p.decLine = std::move(text);
+    return p;
   }
   return std::nullopt;
 }
 
-std::optional<std::wstring> CornerFromStarChart(const std::vector<std::wstring>& lines) {
-  std::wstring corner;
-  for (const std::wstring& line : lines) {
-    std::wstring text = line;
-    std::wstring taken;
-    float seconds = 0;
-    if (Holds(text, kStarChartRa)) {
-      RemoveAll(text, kStarChartRa);
-      SplitAtMark(text, L'm', &taken, &seconds);
-      corner = taken + Padded(seconds, 2) + L"s,";
-    }
-    if (!Holds(text, kStarChartDec)) continue;
-    RemoveAll(text, kStarChartDec);
-    SplitAtMark(corner + text, L'\'', &taken, &seconds);
-    return DeclinationText(taken + Padded(seconds, 2) + L"\"");
+}  // namespace
+
+std::optional<TargetRow> RowFromStarChart(const std::vector<std::wstring>& lines) {
+  const std::optional<StarChartPosition> p = FindStarChartPosition(lines);
+  if (!p) return std::nullopt;
+  const std::wstring ra = p->hasRa ? WithoutBlanks(p->raTaken + Pad00_0(p->raSeconds) + L"s") : L"";
+  std::wstring taken;
+  float seconds = 0;
+  SplitAtMark(p->decLine, L'\'', &taken, &seconds);
+  const std::wstring dec = DeclinationText(taken + Pad00_0(seconds) + L"\"");
+
+  TargetRow row;
+  row.name = lines[0];
+  RemoveAll(row.name, kObjectName);
+  row.raDec = ra + L"," + dec;
+  bool magnitude = false;
+  for (size_t k = 0; k < lines.size() && !magnitude; ++k) {
+    row.entry += (k == 0 ? row.name : lines[k]) + kCrLf;
+    magnitude = Holds(lines[k], L"Magnitude:");
   }
-  return std::nullopt;
+  if (magnitude) row.entry += L"赤経 " + ra + L" 赤緯 " + dec + L" " + kJ2000 + kCrLf;
+  return row;
+}
+
+std::optional<std::wstring> CornerFromStarChart(const std::vector<std::wstring>& lines) {
+  const std::optional<StarChartPosition> p = FindStarChartPosition(lines);
+  if (!p) return std::nullopt;
+  const std::wstring corner = p->hasRa ? p->raTaken + Padded(p->raSeconds, 2) + L"s," : L"";
+  std::wstring taken;
+  float seconds = 0;
+  SplitAtMark(corner + p->decLine, L'\'', &taken, &seconds);
+  return DeclinationText(taken + Padded(seconds, 2) + L"\"");
 }
 
 }  // namespace kav::plan

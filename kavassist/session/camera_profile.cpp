@@ -16,22 +16,11 @@ using settings::Settings;
 
 constexpr COLORREF kEmptyListColor = RGB(0x8D, 0x95, 0x8A);
 
-std::vector<std::wstring> CommaParts(const std::wstring& text) {
-  std::vector<std::wstring> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = text.find(L',', start);
-    parts.push_back(text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start));
-    if (comma == std::wstring::npos) return parts;
-    start = comma + 1;
-  }
-}
-
 // A combo box from a comma list, the first row selected; the colour tells an empty list.
 void FillCombo(forms::ComboBox& combo, const std::wstring& list, COLORREF color, bool recolor) {
   combo.Clear();
   if (!list.empty()) {
-    for (const std::wstring& part : CommaParts(list)) combo.AddItem(part);
+    for (const std::wstring& part : settings::SplitText(list, L',')) combo.AddItem(part);
   }
   if (combo.ListCount() == 0) {
     combo.SetBackColor(kEmptyListColor);
@@ -74,7 +63,7 @@ void CameraProfiles::SetCameraType() {
     if (filterList.empty()) {
       filters.SetBackColor(kEmptyListColor);
     } else {
-      for (const std::wstring& part : CommaParts(filterList)) filters.AddItem(part);
+      for (const std::wstring& part : settings::SplitText(filterList, L',')) filters.AddItem(part);
       filters.SetBackColor(color);
     }
     FillCombo(panel_->PanelBinningList(), GetIniValue(file, section, L"Binning"), color, true);
