@@ -32,7 +32,8 @@ void Control::SetBackColor(COLORREF color) {
   if (backBrush_) DeleteObject(backBrush_);
   backBrush_ = CreateSolidBrush(color);
   backColor_ = color;
-  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+  // Labels on a frame take its colour: they are repainted with it.
+  if (hwnd_) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 HBRUSH Control::OnColor(HDC dc) {

@@ -39,14 +39,14 @@ bool frmKAVaps::CreatePanelControls() {
 
   // Exposure: minutes and seconds shown, hours kept beside them unseen.
   HWND exposure = frame(panel, L"露光", {3240, 240, 1575, 1005});
-  ok = Picture2[0].Create(exposure, L"", {60, 240, 1455, 705}, ids::kPicture2, false) && ok;
+  ok = Picture2[0].Create(exposure, L"", {30, 240, 1515, 705}, ids::kPicture2, false) && ok;
   HWND box = Picture2[0].Handle();
   label(box, L"露光時間", {60, 15, 1300, 210});
-  ok = lblTime[0].Create(box, L"00", {60, 240, 660, 420}, ids::kLblTime, SS_CENTER) && ok;
+  ok = lblTime[0].Create(box, L"00", {45, 240, 660, 420}, ids::kLblTime, SS_CENTER) && ok;
   lblTime[0].SetVisible(false);
-  ok = lblTime[1].Create(box, L"00", {60, 240, 660, 420}, ids::kLblTime + 1, SS_CENTER) && ok;
-  label(box, L":", {720, 240, 60, 420});
-  ok = lblTime[2].Create(box, L"00", {780, 240, 660, 420}, ids::kLblTime + 2, SS_CENTER) && ok;
+  ok = lblTime[1].Create(box, L"00", {45, 240, 660, 420}, ids::kLblTime + 1, SS_CENTER) && ok;
+  label(box, L":", {705, 240, 105, 420}, SS_CENTER);
+  ok = lblTime[2].Create(box, L"00", {810, 240, 660, 420}, ids::kLblTime + 2, SS_CENTER) && ok;
 
   // Count and interval.
   ok = Picture2[1].Create(panel, L"", {3240, 1305, 2955, 870}, ids::kPicture2 + 1, false) && ok;
