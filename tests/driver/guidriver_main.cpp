@@ -36,6 +36,9 @@ constexpr wchar_t kUsage[] =
     L"  command   post WM_COMMAND (--id N), e.g. a menu item\n"
     L"  close     post WM_CLOSE\n"
     L"  focus     print the class and id of the focused window of the window's thread\n"
+    L"  post      post a message to the window: --msg N [--wparam N] [--lparam N]\n"
+    L"  rect      print the window's or child's screen rectangle: x,y,w,h\n"
+    L"  cursor    move the mouse cursor to --x N --y N (no window needed)\n"
     L"  tabs      list tab captions: index, selected (1/0), caption\n"
     L"  tab       click tab --select N (0-based)\n"
     L"  status    list status-bar parts: index, text\n"
@@ -171,6 +174,9 @@ int Run(const std::wstring& command, const Options& o) {
     return ListDialogs(window, static_cast<DWORD>(o.Number(L"timeout", 10000)), o.Get(L"button"),
                        false);
   }
+  if (command == L"cursor") {
+    return SetCursorPos(static_cast<int>(o.Number(L"x", 0)), static_cast<int>(o.Number(L"y", 0))) ? 0 : 1;
+  }
   if (command == L"sweep") {
     const int found = ListDialogs(window, 0, L"", true);
     return found == 0 ? 3 : 0;
@@ -220,6 +226,14 @@ int Run(const std::wstring& command, const Options& o) {
     PostMessageW(top, WM_CLOSE, 0, 0);
     return 0;
   }
+  if (command == L"post") {
+    if (!o.Has(L"msg")) return 2;
+    return PostMessageW(top, static_cast<UINT>(o.Number(L"msg", 0)),
+                        static_cast<WPARAM>(o.Number(L"wparam", 0)),
+                        static_cast<LPARAM>(o.Number(L"lparam", 0)))
+               ? 0
+               : 1;
+  }
   if (command == L"command") {
     if (!o.Has(L"id")) return 2;
     PostCommand(top, static_cast<int>(o.Number(L"id", 0)));
@@ -233,6 +247,11 @@ int Run(const std::wstring& command, const Options& o) {
   }
   if (command == L"text") {
     Print(TextOf(target) + L"\n");
+  } else if (command == L"rect") {
+    RECT r{};
+    GetWindowRect(target, &r);
+    Print(std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," +
+          std::to_wstring(r.right - r.left) + L"," + std::to_wstring(r.bottom - r.top) + L"\n");
   } else if (command == L"settext") {
     return SetText(target, o.Get(L"text")) ? 0 : 1;
   } else if (command == L"items") {
