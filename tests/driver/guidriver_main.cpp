@@ -25,6 +25,7 @@ constexpr wchar_t kUsage[] =
     L"  wait      wait for a window (--timeout MS, default 10000); prints hwnd and pid\n"
     L"  gone      wait until no window matches (--timeout MS)\n"
     L"  text      print the text of the window or child\n"
+    L"  rect      print its screen rectangle and whether it is shown: x,y,w,h TAB 1/0\n"
     L"  settext   set it (--text T)\n"
     L"  children  list descendants: hwnd parent class id visible x,y,w,h text\n"
     L"  items     list the items of a list box or combo box\n"
@@ -222,6 +223,12 @@ int Run(const std::wstring& command, const Options& o) {
   }
   if (command == L"text") {
     Print(TextOf(target) + L"\n");
+  } else if (command == L"rect") {
+    RECT r{};
+    GetWindowRect(target, &r);
+    Print(std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," +
+          std::to_wstring(r.right - r.left) + L"," + std::to_wstring(r.bottom - r.top) + L"\t" +
+          (IsWindowVisible(target) ? L"1" : L"0") + L"\n");
   } else if (command == L"settext") {
     return SetText(target, o.Get(L"text")) ? 0 : 1;
   } else if (command == L"items") {
