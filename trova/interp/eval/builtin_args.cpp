@@ -72,11 +72,35 @@ void ArgTextOf(const Value& v, int32_t id, int32_t position, std::wstring_view s
   if (!VariantToArgText(v, out)) throw ConversionError("no text form");
 }
 
-// Double and integer of a numeric text; the integer stays 0 beyond the 64-bit range.
-void SetNumbers(TBuiltinArg& arg) {
-  arg.Dbl = TextToNumber(Trimmed(arg.Text));
+// The integer of an argument: its Double truncated toward zero, 0 beyond 64 bits.
+void SetInteger(TBuiltinArg& arg) {
   const double t = std::trunc(arg.Dbl);
-  if (t >= -9223372036854775808.0 && t < 9223372036854775808.0) arg.Int = static_cast<int64_t>(t);
+  arg.Int = t >= -9223372036854775808.0 && t < 9223372036854775808.0 ? static_cast<int64_t>(t) : 0;
+}
+
+// A value whose text is an integer's digits (integers, Booleans, whole Doubles below
+// 1E+15): text and numbers straight from the value, the same as formatting it and
+// reading the text back, at a fraction of the cost. False for any other value.
+bool TakeWholeNumber(const Value& v, TBuiltinArg& arg) {
+  int64_t whole = 0;
+  switch (v.type()) {
+    case VType::SmallInt: case VType::Integer: case VType::ShortInt: case VType::Byte:
+    case VType::Word: case VType::LongWord: case VType::Int64: case VType::Boolean:
+      whole = v.rawInt();
+      break;
+    case VType::Double: {
+      const double d = v.rawDouble();
+      if (!(std::fabs(d) < 1e15) || std::trunc(d) != d) return false;
+      whole = static_cast<int64_t>(d);
+      break;
+    }
+    default:
+      return false;
+  }
+  TryToText(Value::Int64(whole), arg.Text);
+  arg.Dbl = static_cast<double>(whole);
+  SetInteger(arg);
+  return true;
 }
 
 bool TextAcceptedAt(const TBuiltinRow& row, int32_t position, const std::wstring& text) {
@@ -102,15 +126,18 @@ bool TakeArgument(TUScript& s, const TBuiltinRow& row, TBuiltinArgs& args, int32
       }
       Value value;
       if (!EvalExpr(s, expr, scope, value)) return false;
-      ArgTextOf(value, args.Id, position, source, arg.Text);
+      const bool whole = !(args.Id == kVarTypeId && position == 0) && TakeWholeNumber(value, arg);
+      if (!whole) ArgTextOf(value, args.Id, position, source, arg.Text);
       if (position < 2) args.Var[size_t(position)] = std::move(value);
+      if (whole) return true;
     } catch (...) {
       ScriptError(s, L"SyntaxError-20", scope, false, false);
       return false;
     }
   }
   if (IsNumericText(arg.Text, false, true)) {
-    SetNumbers(arg);
+    arg.Dbl = TextToNumber(Trimmed(arg.Text));
+    SetInteger(arg);
   } else if (!TextAcceptedAt(row, position, arg.Text)) {
     ScriptError(s,
                 InterpJapanese() ? arg.Text + L": 定義が間違っています"
