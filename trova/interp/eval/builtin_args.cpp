@@ -43,16 +43,6 @@ class TArgsLease {
   TBuiltinArgs* args_ = nullptr;
 };
 
-void UnsignedText(uint64_t u, std::wstring& out) {
-  wchar_t buf[24];
-  wchar_t* p = buf + 24;
-  do {
-    *--p = wchar_t(L'0' + u % 10);
-    u /= 10;
-  } while (u);
-  out.assign(p, size_t(buf + 24 - p));
-}
-
 // The argument's text made from its value (step "one argument" of the model); raises
 // for a value without a text form.
 void ArgTextOf(const Value& v, int32_t id, int32_t position, std::wstring_view source,
@@ -196,8 +186,9 @@ bool VariantToArgText(const Value& value, std::wstring& out) {
       return true;
     case VType::Dispatch:
     case VType::Unknown:
-      UnsignedText(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(value.object())), out);
-      return true;
+      return TryToText(Value::Integral(VType::UInt64,
+                                       static_cast<int64_t>(reinterpret_cast<uintptr_t>(value.object()))),
+                       out);
     case VType::Error:
       out.assign(L"ERROR");
       return true;
