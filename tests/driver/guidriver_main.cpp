@@ -25,7 +25,6 @@ constexpr wchar_t kUsage[] =
     L"  wait      wait for a window (--timeout MS, default 10000); prints hwnd and pid\n"
     L"  gone      wait until no window matches (--timeout MS)\n"
     L"  text      print the text of the window or child\n"
-    L"  rect      print its screen rectangle and whether it is shown: x,y,w,h TAB 1/0\n"
     L"  settext   set it (--text T)\n"
     L"  children  list descendants: hwnd parent class id visible x,y,w,h text\n"
     L"  items     list the items of a list box or combo box\n"
@@ -33,6 +32,9 @@ constexpr wchar_t kUsage[] =
     L"  type      send characters (--text T)\n"
     L"  command   post WM_COMMAND (--id N), e.g. a menu item\n"
     L"  close     post WM_CLOSE\n"
+    L"  post      post a message to the window: --msg N [--wparam N] [--lparam N]\n"
+    L"  rect      print the window's or child's screen rectangle: x,y,w,h\n"
+    L"  cursor    move the mouse cursor to --x N --y N (no window needed)\n"
     L"  tabs      list tab captions: index, selected (1/0), caption\n"
     L"  tab       click tab --select N (0-based)\n"
     L"  status    list status-bar parts: index, text\n"
@@ -168,6 +170,9 @@ int Run(const std::wstring& command, const Options& o) {
     return ListDialogs(window, static_cast<DWORD>(o.Number(L"timeout", 10000)), o.Get(L"button"),
                        false);
   }
+  if (command == L"cursor") {
+    return SetCursorPos(static_cast<int>(o.Number(L"x", 0)), static_cast<int>(o.Number(L"y", 0))) ? 0 : 1;
+  }
   if (command == L"sweep") {
     const int found = ListDialogs(window, 0, L"", true);
     return found == 0 ? 3 : 0;
@@ -210,6 +215,14 @@ int Run(const std::wstring& command, const Options& o) {
     PostMessageW(top, WM_CLOSE, 0, 0);
     return 0;
   }
+  if (command == L"post") {
+    if (!o.Has(L"msg")) return 2;
+    return PostMessageW(top, static_cast<UINT>(o.Number(L"msg", 0)),
+                        static_cast<WPARAM>(o.Number(L"wparam", 0)),
+                        static_cast<LPARAM>(o.Number(L"lparam", 0)))
+               ? 0
+               : 1;
+  }
   if (command == L"command") {
     if (!o.Has(L"id")) return 2;
     PostCommand(top, static_cast<int>(o.Number(L"id", 0)));
@@ -227,8 +240,7 @@ int Run(const std::wstring& command, const Options& o) {
     RECT r{};
     GetWindowRect(target, &r);
     Print(std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," +
-          std::to_wstring(r.right - r.left) + L"," + std::to_wstring(r.bottom - r.top) + L"\t" +
-          (IsWindowVisible(target) ? L"1" : L"0") + L"\n");
+          std::to_wstring(r.right - r.left) + L"," + std::to_wstring(r.bottom - r.top) + L"\n");
   } else if (command == L"settext") {
     return SetText(target, o.Get(L"text")) ? 0 : 1;
   } else if (command == L"items") {
