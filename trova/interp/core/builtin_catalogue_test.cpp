@@ -68,8 +68,8 @@ TEST(BuiltinCatalogue, ArgumentPositions) {
   EXPECT_EQ((ArgsFrom(4) | ArgsFrom(2)).from, 2);
 }
 
-// One entry of the dispatcher's routing table as the specification of the builtins gives
-// it: id, name, the subsystem that owns it (3 library, 4 window automation, 5 COM), the
+// One entry of the routing table the builtins are written against:
+// id, name, the subsystem that owns it (3 library, 4 window automation, 5 COM), the
 // arguments left unevaluated, where a text is accepted and where only the empty text is,
 // positions counted from 1 ("4+" = 4 and every later one).
 struct TRoutingEntry {
