@@ -141,6 +141,11 @@ std::wstring ReadIniString(std::wstring_view section, std::wstring_view key, std
 
 void WriteIniString(std::wstring_view section, std::wstring_view key, std::wstring_view value,
                     bool force, std::wstring_view file) {
+  WriteIniEntries(section, {TIniEdit{std::wstring(key), std::wstring(value), false}}, force, file);
+}
+
+void WriteIniEntries(std::wstring_view section, const std::vector<TIniEdit>& edits, bool force,
+                     std::wstring_view file) {
   if (NoIniWrite && file.empty() && !force) return;
   try {
     const std::wstring path = GetIniPath(file);
@@ -148,11 +153,14 @@ void WriteIniString(std::wstring_view section, std::wstring_view key, std::wstri
     TextLines lines;
     int32_t encoding = kEncodingAnsi;
     if (FileExists(path) && LoadTextFile(path, lines, encoding)) return;
-    if ((encoding == kEncodingAnsiDetect || encoding == kEncodingAnsi) &&
-        (NeedsUnicode(section) || NeedsUnicode(key) || NeedsUnicode(value)))
+    bool unicode = NeedsUnicode(section);
+    for (const TIniEdit& edit : edits) {
+      unicode = unicode || (!edit.Remove && (NeedsUnicode(edit.Key) || NeedsUnicode(edit.Value)));
+    }
+    if ((encoding == kEncodingAnsiDetect || encoding == kEncodingAnsi) && unicode)
       encoding = kEncodingUtf8;
     if (encoding == kEncodingAnsiDetect) encoding = kEncodingAnsi;
-    SetIniEntry(section, key, value, false, lines);
+    for (const TIniEdit& edit : edits) SetIniEntry(section, edit.Key, edit.Value, edit.Remove, lines);
     // Forced ANSI must not drop a character of any line.
     if (encoding == kEncodingAnsi && !AllSurviveAnsi(lines)) encoding = kEncodingUtf8;
     SaveTextFile(path, lines, encoding);

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "trova/common/textfile.h"
 
@@ -23,6 +24,15 @@ std::wstring ReadIniString(std::wstring_view section, std::wstring_view key,
 // the code page. An existing file that cannot be read is never rewritten.
 void WriteIniString(std::wstring_view section, std::wstring_view key, std::wstring_view value,
                     bool force, std::wstring_view file = {});
+// Several entries of one section in one rewrite of the file (same rules as
+// WriteIniString); an edit with Remove deletes its key.
+struct TIniEdit {
+  std::wstring Key;
+  std::wstring Value;
+  bool Remove = false;
+};
+void WriteIniEntries(std::wstring_view section, const std::vector<TIniEdit>& edits, bool force,
+                     std::wstring_view file = {});
 // Removes the entry, or with an empty key the section's header and entries.
 void DeleteIniKey(std::wstring_view section, std::wstring_view key, std::wstring_view file = {});
 
