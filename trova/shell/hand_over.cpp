@@ -46,20 +46,25 @@ void TUMain_trova::TakeHandedOverScript(const std::wstring& path, int32_t mode) 
   if (mode == kRunHandOverPlay) PlayPending = true;
 }
 
-// The scheduler's window triggers share this tick; here it serves the hand-over.
+// The pending hand-over (only when idle) and the scheduler's window triggers (also
+// during a run when a separate-process row follows the first window row).
 void TUMain_trova::TimerOutcomWinTimer() {
   if (RunModeValue == kRunCommandLine || ExeMode) return;
-  if (StopWindowMode() != kModeIdle) return;
+  if (!Scheduler.ScheduleQueue.empty()) return;
+  const int32_t mode = StopWindowMode();
+  if (mode == kModeRecording) return;
+  if (mode != kModeIdle && !Scheduler.WindowRowsWhilePlaying) return;
   SetTimerOutcomWin(false);
-  if (!PendingHandOverFile.empty()) {
+  if (mode == kModeIdle && !PendingHandOverFile.empty()) {
     const std::wstring path = std::move(PendingHandOverFile);
     PendingHandOverFile.clear();
     TakeHandedOverScript(path, PendingHandOverMode);
   }
-  if (PlayPending) {
+  if (mode == kModeIdle && PlayPending) {
     PlayPending = false;
     BtnPlayClick();
   }
+  RunWindowTriggers();
   if (!Closing) SetTimerOutcomWin(true);
 }
 

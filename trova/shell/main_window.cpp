@@ -374,9 +374,16 @@ LRESULT TUMain_trova::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_APP_SETFILE:
       OnSetFileMessage(wParam);
       return 0;
+    case WM_APP_LOADMENUS:
+      OnLoadMenusMessage();
+      return 0;
     case WM_TIMER:
       if (wParam == kTimerOutcomWinId) {
         TimerOutcomWinTimer();
+        return 0;
+      }
+      if (wParam == kTimerMinId) {
+        TimerMinTimer();
         return 0;
       }
       break;

@@ -6,12 +6,15 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "trova/common/win_handle.h"
 #include "trova/interp/core/shell_services.h"
+#include "trova/shell/launch_menu.h"
+#include "trova/shell/scheduler.h"
 #include "trova/shell/task_tray.h"
 
 namespace trova {
@@ -31,6 +34,9 @@ constexpr UINT WM_APP_LOADMENUS = 0x800C;
 constexpr UINT WM_APP_HIDEMAIN = 0x8019;
 constexpr UINT WM_APP_STOPKEYFREE = 0x805A;
 
+// The scheduler's 1000 ms minute timer TimerMin.
+constexpr UINT_PTR kTimerMinId = 3;
+
 // The 500 ms timer TimerOutcomWin: the pending play of a hand-over (and the scheduler's
 // window triggers).
 constexpr UINT_PTR kTimerOutcomWinId = 2;
@@ -38,6 +44,9 @@ constexpr UINT_PTR kTimerOutcomWinId = 2;
 // Exit code of a command-line or exe-mode run that failed (script error, missing file,
 // load error) without the script having set one.
 constexpr int32_t kFailedRunExitCode = 1;
+
+// The message of an exception caught by the shell, as its error boxes show it.
+std::wstring ExceptionText(const std::exception& e);
 
 class TUMain_trova : public TShellServices {
  public:
@@ -71,6 +80,17 @@ class TUMain_trova : public TShellServices {
   void WaitHotKeyRelease(const std::wstring& setting);
   // Ends a recording in progress (nothing when none runs).
   void StopRecording();
+  // --- launch menu and scheduler
+  // Reads the launch entries for both menus and registers the launch hotkey again.
+  void BuildLaunchMenus();
+  void LoadLaunchHotKey();
+  // Runs launch item `index` (a tag) or schedule row `index`.
+  void RunLaunchEntry(int32_t index, bool fromLaunchMenu);
+  // Reads the schedule into Scheduler, sets TimerOutcomWin, and with postWake asks the
+  // interpreter window for the wake-up search.
+  void LoadSchedule(bool postWake);
+  // The interpreter window (WM_APP_SCHEDULEWAKE goes there).
+  HWND ScriptWindowHandle() const;
   // WM_APP_RESTART of the interpreter window: save the state, start again, end.
   void OnRestartMessage(WPARAM playAgain);
 
@@ -128,7 +148,6 @@ class TUMain_trova : public TShellServices {
   int32_t SavedDesktopWidth = 0;
   int32_t SavedWidth = 0;
   int32_t SavedHeight = 0;
-  double StartTime = 0;
   int32_t RunModeValue = 0;  // RunMode
   bool ResumePlay = false;
   bool FromBrowserRecorderRun = false;  // FromBrowserRecorder
@@ -163,6 +182,9 @@ class TUMain_trova : public TShellServices {
   HWND OptionsDialog = nullptr;
   HWND LaunchListDialog = nullptr;
   HWND AboutDialog = nullptr;
+  // The launch entries both launch menus show.
+  std::vector<TLaunchMenuItem> LaunchMenuItems;
+  TScheduler Scheduler;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -205,6 +227,11 @@ class TUMain_trova : public TShellServices {
   void TakeHandedOverScript(const std::wstring& path, int32_t mode);
   void SetTimerOutcomWin(bool on);
   void TimerOutcomWinTimer();
+  void RunWindowTriggers();
+  void OnLoadMenusMessage();
+  void SetTimerMin(bool on);
+  void TimerMinTimer();
+  void ScheduledTick();
   void FormCloseQuery();
 
   // The play runner.

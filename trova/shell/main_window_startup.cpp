@@ -31,14 +31,6 @@ std::wstring WithoutExtension(const std::wstring& name) {
   return dot == std::wstring::npos ? name : name.substr(0, dot);
 }
 
-double NowAsDateTime() {
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  double date = 0;
-  SystemTimeToVariantTime(&st, &date);
-  return date;
-}
-
 }  // namespace
 
 void TUMain_trova::FormCreate(const std::vector<std::wstring>& args) {
@@ -153,7 +145,6 @@ void TUMain_trova::FormShow() {
   if (!CommandLineScript.empty() || ExeMode || ResumePlay) {
     PostMessageW(hwnd_, WM_APP_AUTOPLAY, 0, 0);
   }
-  StartTime = NowAsDateTime();
   StartScheduler();
 }
 
@@ -185,9 +176,6 @@ void TUMain_trova::ReadDefaultFont() {
         comma + 1, next == std::wstring::npos ? std::wstring::npos : next - comma - 1));
   }
 }
-
-// The scheduler's clock arrives with the scheduler.
-void TUMain_trova::StartScheduler() {}
 
 void TUMain_trova::OnAutoPlayMessage() {
   const auto stopKey = SettingItems(ReadIniString(L"SET", L"StopHotKey"));

@@ -6,6 +6,7 @@
 #include "trova/shell/hotkey_tables.h"
 #include "trova/shell/main_window.h"
 #include "trova/shell/modal_dialog.h"
+#include "trova/shell/schedule_dialogs.h"
 #include "trova/shell/shell_resource_ids.h"
 
 namespace trova {
@@ -118,6 +119,9 @@ INT_PTR CALLBACK OptionsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
         case IDC_RADOBTN_LOW:
         case IDC_RADOBTN_HIGH:
           Radobtn_lowClick(dialog);
+          return TRUE;
+        case IDC_SCJUL_BTN:
+          ShowScheduleTable(*main, dialog);
           return TRUE;
         case IDOK:
           WriteShellOptions(ChosenOptions(dialog));

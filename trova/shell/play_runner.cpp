@@ -22,12 +22,12 @@ namespace {
 
 constexpr wchar_t kMainProcedure[] = L"__MAIN__";
 
+}  // namespace
+
 std::wstring ExceptionText(const std::exception& e) {
   const char* what = e.what();
   return std::wstring(what, what + std::char_traits<char>::length(what));
 }
-
-}  // namespace
 
 void TUMain_trova::BtnPlayClick() {
   if (StopWindowMode() >= kModePlaying || script_ == nullptr) return;

@@ -11,6 +11,7 @@
 #include "trova/shell/main_window.h"
 #include "trova/shell/restart_record.h"
 #include "trova/shell/stop_window.h"
+#include "trova/shell/wake_up.h"
 
 namespace trova {
 
@@ -59,6 +60,7 @@ int ProgramEntry(HINSTANCE instance) {
   TPrintWindow printWindow(script, instance, mainWindow.Handle(), JapaneseUi);
   script.PrintWindow = &printWindow;
   InstallRestartHandler(printWindow);
+  InstallWakeUpHandler(printWindow);
   script.OwnWindowTitles = {WindowTitle(printWindow.Handle()), WindowTitle(mainWindow.Handle()),
                             WindowTitle(mainWindow.AppWindow()), WindowTitle(stopWindow.Handle())};
 

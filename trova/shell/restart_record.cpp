@@ -95,6 +95,7 @@ std::wstring RestartScriptText(const std::wstring& lastLoadText) {
 }
 
 std::wstring RestartPrintFilePath() { return GetAppDataDir(true) + L"\\" + kRestartPrintFile; }
+std::wstring RestartSeenWindowsPath() { return GetAppDataDir(true) + L"\\" + kRestartSeenWindowsFile; }
 
 void InstallRestartHandler(TPrintWindow& printWindow) {
   printWindow.SetMessageHandler(WM_APP_RESTART, &RestartMessageHandler);
@@ -126,8 +127,14 @@ void TUMain_trova::OnRestartMessage(WPARAM playAgain) {
   }
   record.ScriptText = RestartScriptText(LastLoadText);
   WriteIniString(kRestartSection, kRestartKey, FormatRestartRecord(record), false);
+  if (!Scheduler.ScheduleQueue.empty()) {
+    WriteIniString(kRestartSection, kRestartQueueKey, Scheduler.QueueRestartText(), false);
+  }
+  CreateDirectoryW(GetAppDataDir(true).c_str(), nullptr);
+  if (Scheduler.WindowTriggerFired) {
+    SaveTextFile(RestartSeenWindowsPath(), Scheduler.SeenTriggerWindows, kEncodingAnsi);
+  }
   if (print != nullptr && print->IsVisible() && print->LineCount() > 0) {
-    CreateDirectoryW(GetAppDataDir(true).c_str(), nullptr);
     // UTF-16 keeps what the ANSI code page cannot hold; the reader detects it.
     SaveTextFile(RestartPrintFilePath(), print->Lines(), kEncodingUtf16Le);
   }
@@ -153,7 +160,7 @@ void TUMain_trova::OnRestartMessage(WPARAM playAgain) {
 }
 
 // First show: a record left by a restart is consumed once (the section and the file
-// are deleted). The scheduler's rows and window triggers arrive with the scheduler.
+// are deleted), the scheduler's queue and seen windows included.
 void TUMain_trova::ResumeAfterRestart() {
   ResumePlay = false;
   const std::wstring value = ReadIniString(kRestartSection, kRestartKey);
@@ -187,6 +194,14 @@ void TUMain_trova::ResumeAfterRestart() {
     // The resumed run goes on in the same window.
     KeepPrintWindow = ResumePlay;
   }
+  const std::wstring seenFile = RestartSeenWindowsPath();
+  if (FileExists(seenFile)) {
+    TextLines seen;
+    int32_t encoding = 0;
+    if (!LoadTextFile(seenFile, seen, encoding)) Scheduler.SeenTriggerWindows = std::move(seen);
+    DeleteFileW(seenFile.c_str());
+  }
+  Scheduler.RestoreQueue(ReadIniString(kRestartSection, kRestartQueueKey));
   DeleteIniKey(kRestartSection, L"");
   ForceForegroundWindow(PrevForegroundWindow, false);
 }

@@ -18,6 +18,9 @@ constexpr UINT WM_APP_RESTART = 0x80CC;
 inline constexpr wchar_t kRestartSection[] = L"EXTR_SECTION";
 inline constexpr wchar_t kRestartKey[] = L"COM_REFILE";
 inline constexpr wchar_t kRestartPrintFile[] = L"SV_COM_H.TMP";
+// The scheduler's queue (",row,row") and the windows that already fired a window row.
+inline constexpr wchar_t kRestartQueueKey[] = L"COM_RESCJULE";
+inline constexpr wchar_t kRestartSeenWindowsFile[] = L"SV_WIN_ARI.TMP";
 // A new instance started by a restarted command-line run: it runs nothing by itself.
 inline constexpr wchar_t kRebootArgument[] = L"TROVA_REBOOT_$2";
 
@@ -43,8 +46,10 @@ TRestartRecord ParseRestartRecord(const std::wstring& value);
 // CR-separated command line becomes blanks, with a parameter that holds a blank quoted.
 std::wstring RestartScriptText(const std::wstring& lastLoadText);
 
-// The per-user file that carries the print window's text over a restart.
+// The per-user files that carry the print window's text and the scheduler's seen
+// windows over a restart.
 std::wstring RestartPrintFilePath();
+std::wstring RestartSeenWindowsPath();
 
 // Installs the handler of WM_APP_RESTART on the interpreter window.
 void InstallRestartHandler(TPrintWindow& printWindow);

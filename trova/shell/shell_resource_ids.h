@@ -43,3 +43,43 @@
 // The common dialog's placeholder for its standard controls, and its file list.
 #define IDC_OPENEX_STC32 1119
 #define IDC_OPENEX_FILELIST 1120
+
+// Schedule table "TFSKJYL" (its rows are made in code).
+#define IDC_SKJ_LABEL11 1401
+#define IDC_SKJ_LABEL22 1402
+#define IDC_SKJ_SCROLLBOX 1403
+#define IDC_SKJ_CHKSUSPD 1404
+#define IDC_SKJ_CHKB 1405
+#define IDC_SKJ_PAINTBOX 1406
+
+// Condition editor "TFTIMSETR".
+#define IDC_TIM_LBLNO 1501
+#define IDC_TIM_RB1 1502
+#define IDC_TIM_RB2 1503
+#define IDC_TIM_RB3 1504
+#define IDC_TIM_RB4 1505
+#define IDC_TIM_RB5 1506
+#define IDC_TIM_RB6 1507
+#define IDC_TIM_RB7 1508
+#define IDC_TIM_CBOX1 1510
+#define IDC_TIM_CBOX2 1511
+#define IDC_TIM_CBOX3 1512
+#define IDC_TIM_SPINE1 1513
+#define IDC_TIM_SPINE2 1514
+#define IDC_TIM_SPINE3 1515
+#define IDC_TIM_SPINE4 1516
+#define IDC_TIM_UPDOWN1 1517
+#define IDC_TIM_UPDOWN2 1518
+#define IDC_TIM_UPDOWN3 1519
+#define IDC_TIM_UPDOWN4 1520
+#define IDC_TIM_LABEL1 1521
+#define IDC_TIM_LABEL2 1522
+#define IDC_TIM_LABEL3 1523
+#define IDC_TIM_LABEL4 1524
+#define IDC_TIM_LABEL5 1525
+#define IDC_TIM_LABEL6 1526
+#define IDC_TIM_DATE 1527
+#define IDC_TIM_EDIT1 1528
+#define IDC_TIM_EDIT2 1529
+#define IDC_TIM_EDIT3 1530
+#define IDC_TIM_CHKPROCS 1531

@@ -100,7 +100,7 @@ void TUMain_trova::OnTrayIconMessage(LPARAM mouseMessage) {
       SetForegroundWindow(hwnd_);
       PumpMessages(1);
       const bool left = LOWORD(mouseMessage) == WM_LBUTTONDOWN;
-      PopupMenuAt(left ? BuildLaunchPopup(JapaneseUi) : BuildToolMenu(ToolMenuState()), cursor);
+      PopupMenuAt(left ? BuildLaunchPopup(JapaneseUi, LaunchMenuItems) : BuildToolMenu(ToolMenuState()), cursor);
       break;
     }
     case WM_LBUTTONDBLCLK:

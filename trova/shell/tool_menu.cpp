@@ -28,10 +28,24 @@ const wchar_t* Text(const TCaption& caption, bool japanese) {
   return japanese ? caption.Japanese : caption.English;
 }
 
-// The launch list that edits the entries comes with the launch menu itself; until then
-// its items are shown grayed.
-HMENU BuildLaunchSubmenu(bool japanese) {
+// The entries ahead of the fixed items; a folder entry opens its children.
+void AppendLaunchItems(HMENU menu, const std::vector<TLaunchMenuItem>& items) {
+  for (const TLaunchMenuItem& item : items) {
+    if (item.Children.empty()) {
+      AppendMenuW(menu, MF_STRING, kCmdLaunchItemBase + static_cast<UINT>(item.Tag), item.Caption.c_str());
+      continue;
+    }
+    HMENU children = CreatePopupMenu();
+    AppendLaunchItems(children, item.Children);
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(children), item.Caption.c_str());
+  }
+}
+
+// The launch list that edits the entries comes with its dialog; until then its items
+// are shown grayed.
+HMENU BuildLaunchSubmenu(bool japanese, const std::vector<TLaunchMenuItem>& items) {
   HMENU submenu = CreatePopupMenu();
+  AppendLaunchItems(submenu, items);
   AppendMenuW(submenu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(submenu, MF_STRING | MF_GRAYED, kCmdLaunchMenuSet, Text(kLaunchMenuSet, japanese));
   return submenu;
@@ -51,7 +65,9 @@ HMENU BuildToolMenu(const TToolMenuState& state) {
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   // In the tray the launch menu is reached from the icon itself.
   if (!state.InTaskTray) {
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildLaunchSubmenu(ja)), Text(kLaunchMenu, ja));
+    static const std::vector<TLaunchMenuItem> kNoItems;
+    const auto& items = state.LaunchItems != nullptr ? *state.LaunchItems : kNoItems;
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildLaunchSubmenu(ja, items)), Text(kLaunchMenu, ja));
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   }
   // The tools, the folder, help, About and Exit, each group after a separator.
@@ -68,8 +84,9 @@ HMENU BuildToolMenu(const TToolMenuState& state) {
   return menu;
 }
 
-HMENU BuildLaunchPopup(bool japanese) {
+HMENU BuildLaunchPopup(bool japanese, const std::vector<TLaunchMenuItem>& items) {
   HMENU menu = CreatePopupMenu();
+  AppendLaunchItems(menu, items);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING | MF_GRAYED, kCmdLaunchMenuSet2, Text(kLaunchMenuSet, japanese));
   return menu;

@@ -6,6 +6,9 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
+
+#include "trova/shell/launch_menu.h"
 
 namespace trova {
 
@@ -28,12 +31,14 @@ struct TToolMenuState {
   bool Japanese = false;
   bool InTaskTray = false;     // "Out of TaskTray"; the launch submenu is left out
   bool OptionsEnabled = true;  // false while the options dialog is open
+  const std::vector<TLaunchMenuItem>* LaunchItems = nullptr;  // the launch entries
 };
 
 // PopMnTol with its items, separators and captions in their order.
 HMENU BuildToolMenu(const TToolMenuState& state);
-// PopRncMnu: a separator and the launch-list item (launch entries come before them).
-HMENU BuildLaunchPopup(bool japanese);
+// PopRncMnu: the launch entries (a folder entry as a submenu; each item's id is
+// kCmdLaunchItemBase + its tag), a separator and the launch-list item.
+HMENU BuildLaunchPopup(bool japanese, const std::vector<TLaunchMenuItem>& items = {});
 
 // The sibling programs and the settings folder the tool menu starts.
 enum class TToolProgram { RecBrowse, Tqv2Exe, Debugger, IniFolder };

@@ -22,6 +22,7 @@ TToolMenuState TUMain_trova::ToolMenuState() const {
   state.Japanese = JapaneseUi;
   state.InTaskTray = InTaskTray;
   state.OptionsEnabled = OptionsDialog == nullptr;
+  state.LaunchItems = &LaunchMenuItems;
   return state;
 }
 
@@ -91,6 +92,9 @@ void TUMain_trova::OnMenuCommand(UINT id) {
       PostMessageW(hwnd_, WM_CLOSE, 0, 0);
       break;
     default:
+      if (id >= kCmdLaunchItemBase && id <= kCmdLaunchItemLast) {
+        RunLaunchEntry(static_cast<int32_t>(id - kCmdLaunchItemBase), true);
+      }
       break;
   }
 }
@@ -117,7 +121,7 @@ void TUMain_trova::OnToolHotKey(WPARAM id) {
     } else if (x == 0 && y == 0) {
       at = POINT{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2};
     }
-    PopupMenuAt(BuildLaunchPopup(JapaneseUi), at);
+    PopupMenuAt(BuildLaunchPopup(JapaneseUi, LaunchMenuItems), at);
   }
 }
 

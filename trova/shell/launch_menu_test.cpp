@@ -1,0 +1,86 @@
+#include "trova/shell/launch_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "trova/interp/base/test_support.h"
+#include "trova/shell/shell_test_data.h"
+
+namespace trova {
+namespace {
+
+std::wstring Fixture(const wchar_t* name) { return testing::ShellTestDataFile(name); }
+
+// Captions with children in brackets, tags after "#".
+std::wstring Describe(const std::vector<TLaunchMenuItem>& items) {
+  std::wstring text;
+  for (const auto& item : items) {
+    text += item.Caption + L"#" + std::to_wstring(item.Tag);
+    if (!item.Children.empty()) text += L"[" + Describe(item.Children) + L"]";
+    text += L"|";
+  }
+  return text;
+}
+
+TEST(LaunchMenu, EntriesUpToTheLastTitleWithGapsAndFolders) {
+  EXPECT_EQ(Describe(ReadLaunchMenu(Fixture(L"launch_third_only.ini"))), L"&0. #0|&1. #1|&2. Third#2|");
+  const std::vector<TLaunchMenuItem> items = ReadLaunchMenu(Fixture(L"launch_folders.ini"));
+  ASSERT_EQ(items.size(), 35u);
+  // Children 1 and 4 give four children; an entry with a command shows none.
+  EXPECT_EQ(Describe({items[0], items[1], items[2]}),
+            L"&0. Folder#0[&0. One#35|&1. #36|&2. #37|&3. Four#38|]|&1. Script and children#1|&2. #2|");
+  ASSERT_EQ(items[34].Children.size(), 35u);
+  EXPECT_EQ(items[34].Children[34].Caption, L"&Y. Last child");
+  EXPECT_EQ(items[34].Children[34].Tag, 1259);
+  EXPECT_TRUE(ReadLaunchMenu(Fixture(L"missing.ini")).empty());
+}
+
+TEST(LaunchMenu, TagsLeadToTheirCommands) {
+  const struct {
+    int32_t tag;
+    const wchar_t* command;
+    bool separate;
+  } rows[] = {{0, L"", true}, {1, L"x.TQV", false}, {35, L"one.TQV a b", true}, {36, L"child2.TQV", true},
+              {38, L"four.exe", true}, {1259, L"last.TQV", false}, {2, L"", false}};
+  for (const auto& row : rows) {
+    std::wstring command = L"?";
+    bool separate = !row.separate;
+    LaunchItemCommand(row.tag, command, separate, Fixture(L"launch_folders.ini"));
+    EXPECT_EQ(command, row.command) << row.tag;
+    EXPECT_EQ(separate, row.separate) << row.tag;
+  }
+}
+
+TEST(LaunchMenu, CommandsBecomeTheirActions) {
+  testing::ScratchFolder folder;
+  const std::wstring dir = folder.path() + L"\\";
+  CreateDirectoryW((dir + L"with blank").c_str(), nullptr);
+  folder.Write(L"with blank\\app.exe", "");
+  folder.Write(L"local.exe", "");
+  folder.Write(L"s.TQV", "");
+  using K = TLaunchActionKind;
+  const struct {
+    std::wstring command;
+    bool separate;
+    K kind;
+    std::wstring text;
+  } rows[] = {
+      {L"   ", false, K::Nothing, L""},
+      {L"notepad_missing.exe", false, K::ProgramNotFound, L"notepad_missing.exe"},
+      {L"local.exe -x", false, K::ProgramNotFound, L"local.exe -x"},  // with arguments it is no file here
+      {L"local.exe", false, K::StartProgram, L"\"" + dir + L"local.exe\""},
+      {L".\\with blank\\app.exe  a \"b c\"", false, K::StartProgram, L"\"" + dir + L"with blank\\app.exe\"  a \"b c\""},
+      {L"\"" + dir + L"with blank\\app.exe\" -q", false, K::StartProgram, L"\"" + dir + L"with blank\\app.exe\" -q"},
+      {L".\\paper.pdf", false, K::ShellOpen, dir + L"paper.pdf"},
+      {L"s.TQV", false, K::PlayHere, dir + L"s.TQV"},
+      {L"s.TQV", true, K::SeparateScript, L"\"" + dir + L"trova.exe\" \"" + dir + L"s.TQV\""},
+      {L"c:\\x y\\s.tqv p1 -R 3", true, K::SeparateScript, L"\"" + dir + L"trova.exe\" \"c:\\x y\\s.tqv\" p1 -R 3"},
+  };
+  for (const auto& row : rows) {
+    const TLaunchAction action = PlanLaunchCommand(row.command, row.separate, dir);
+    EXPECT_EQ(action.Kind, row.kind) << row.command;
+    EXPECT_EQ(action.Text, row.text) << row.command;
+  }
+}
+
+}  // namespace
+}  // namespace trova
