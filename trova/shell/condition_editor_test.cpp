@@ -3,22 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "trova/common/ole_dates.h"
+#include "trova/shell/shell_test_data.h"
 
 namespace trova {
 namespace {
 
-double At(int year, int month, int day, int hour, int minute) {
-  double date = 0;
-  double time = 0;
-  EncodeOleDate(year, month, day, date);
-  EncodeOleTime(hour, minute, 0, time);
-  return date + time;
-}
+using testing::TestDate;
 
 using K = TConditionEditorKind;
 
 TEST(ConditionEditor, FieldsBuildTheStoredTexts) {
-  const double now = At(2026, 1, 5, 10, 0);
+  const double now = TestDate(2026, 1, 5, 10, 0);
   TConditionFields week;
   week.Kind = K::TimeOfDay;
   week.Hour = 8;
@@ -74,7 +69,7 @@ TEST(ConditionEditor, FieldsBuildTheStoredTexts) {
 }
 
 TEST(ConditionEditor, WrongInputIsRefused) {
-  const double now = At(2026, 1, 5, 10, 0);
+  const double now = TestDate(2026, 1, 5, 10, 0);
   TConditionFields bad;
   bad.Kind = K::Expression;
   bad.Expression = L"HH=(";
@@ -121,7 +116,7 @@ TEST(ConditionEditor, StoredConditionsOpenAsTheirKind) {
 }
 
 TEST(ConditionEditor, PreviewListsTwelveRunsOrNone) {
-  const double now = At(2026, 1, 5, 10, 0);
+  const double now = TestDate(2026, 1, 5, 10, 0);
   const std::wstring twelve = PreviewExpressionText(L"HH=9 AND NN=30", false, now);
   EXPECT_TRUE(twelve.starts_with(L"Expression\r\n2026/01/06 09:30\r\n2026/01/07 09:30\r\n")) << twelve;
   EXPECT_TRUE(twelve.ends_with(L"2026/01/17 09:30\r\n        :")) << twelve;

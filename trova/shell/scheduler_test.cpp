@@ -7,17 +7,12 @@
 #include "trova/common/ole_dates.h"
 #include "trova/interp/base/test_support.h"
 #include "trova/shell/schedule_due.h"
+#include "trova/shell/shell_test_data.h"
 
 namespace trova {
 namespace {
 
-double At(int year, int month, int day, int hour, int minute, int second = 0) {
-  double date = 0;
-  double time = 0;
-  EncodeOleDate(year, month, day, date);
-  EncodeOleTime(hour, minute, second, time);
-  return date + time;
-}
+using testing::TestDate;
 
 std::vector<std::wstring>& Boxes() {
   static std::vector<std::wstring> boxes;
@@ -55,41 +50,41 @@ TEST_F(SchedulerTest, DueTable) {
     bool japanese;
     bool due;
   } rows[] = {
-      {L"5min", At(2026, 1, 5, 10, 0), false, true},
-      {L"5min", At(2026, 1, 5, 10, 5), false, true},
-      {L"5min", At(2026, 1, 5, 10, 3), false, false},
-      {L"2h", At(2026, 1, 5, 0, 0), false, true},
-      {L"2h", At(2026, 1, 5, 2, 0), false, true},
-      {L"2h", At(2026, 1, 5, 3, 0), false, false},
-      {L"2h", At(2026, 1, 5, 2, 1), false, false},
-      {L"１０分毎", At(2026, 1, 5, 10, 20), true, true},
-      {L"１０分毎", At(2026, 1, 5, 10, 25), true, false},
-      {L"１２時間毎", At(2026, 1, 5, 12, 0), true, true},
-      {L"１０分毎", At(2026, 1, 5, 10, 20), false, false},  // Japanese name, English display
-      {L"07:30:Week:Mon", At(2015, 4, 6, 7, 30), false, true},
-      {L"07:30:Week:Mon", At(2015, 4, 7, 7, 30), false, false},
-      {L"07:30:Week:Mon", At(2015, 4, 6, 7, 31), false, false},
-      {L"07:30:毎週:月", At(2015, 4, 6, 7, 30), false, false},
-      {L"07:30:毎週:月", At(2015, 4, 6, 7, 30), true, true},
-      {L"23:05:Month:31", At(2015, 4, 30, 23, 5), false, false},
-      {L"23:05:Month:31", At(2015, 5, 31, 23, 5), false, true},
-      {L"07:30:Day:", At(2015, 4, 6, 7, 30), false, true},
-      {L"7:30:Day:", At(2015, 4, 6, 7, 30), false, false},
-      {L"20150406:10:30:ONESHOT", At(2015, 4, 6, 10, 29), false, false},
-      {L"20150406:10:30:ONESHOT", At(2015, 4, 7, 10, 30), false, false},
-      {L"HH=12", At(2026, 1, 5, 12, 37), false, true},
-      {L"HH=12", At(2026, 1, 5, 13, 0), false, false},
-      {L"HH=12 AND NN=0", At(2026, 1, 5, 12, 0), false, true},
-      {L"HH=12 AND NN=0", At(2026, 1, 5, 12, 1), false, false},
-      {L"YMDNN MOD 90 = 0", At(2000, 1, 1, 1, 30), false, true},
-      {L"YMDNN MOD 90 = 0", At(2015, 4, 6, 0, 0), false, true},  // 5575 days
-      {L"YMDNN MOD 90 = 0", At(2015, 4, 6, 0, 1), false, false},
-      {L"WW=1 AND DD=6 AND MM=4 AND YY=2015", At(2015, 4, 6, 9, 9), false, true},
-      {L"HH=(", At(2026, 1, 5, 12, 0), false, false},
-      {L"STARTS", At(2026, 1, 5, 12, 0), false, false},
-      {L"EXPIRY", At(2026, 1, 5, 12, 0), false, false},
-      {L"win:NOTEPAD:", At(2026, 1, 5, 12, 0), false, false},
-      {L"", At(2026, 1, 5, 12, 0), false, false},
+      {L"5min", TestDate(2026, 1, 5, 10, 0), false, true},
+      {L"5min", TestDate(2026, 1, 5, 10, 5), false, true},
+      {L"5min", TestDate(2026, 1, 5, 10, 3), false, false},
+      {L"2h", TestDate(2026, 1, 5, 0, 0), false, true},
+      {L"2h", TestDate(2026, 1, 5, 2, 0), false, true},
+      {L"2h", TestDate(2026, 1, 5, 3, 0), false, false},
+      {L"2h", TestDate(2026, 1, 5, 2, 1), false, false},
+      {L"１０分毎", TestDate(2026, 1, 5, 10, 20), true, true},
+      {L"１０分毎", TestDate(2026, 1, 5, 10, 25), true, false},
+      {L"１２時間毎", TestDate(2026, 1, 5, 12, 0), true, true},
+      {L"１０分毎", TestDate(2026, 1, 5, 10, 20), false, false},  // Japanese name, English display
+      {L"07:30:Week:Mon", TestDate(2015, 4, 6, 7, 30), false, true},
+      {L"07:30:Week:Mon", TestDate(2015, 4, 7, 7, 30), false, false},
+      {L"07:30:Week:Mon", TestDate(2015, 4, 6, 7, 31), false, false},
+      {L"07:30:毎週:月", TestDate(2015, 4, 6, 7, 30), false, false},
+      {L"07:30:毎週:月", TestDate(2015, 4, 6, 7, 30), true, true},
+      {L"23:05:Month:31", TestDate(2015, 4, 30, 23, 5), false, false},
+      {L"23:05:Month:31", TestDate(2015, 5, 31, 23, 5), false, true},
+      {L"07:30:Day:", TestDate(2015, 4, 6, 7, 30), false, true},
+      {L"7:30:Day:", TestDate(2015, 4, 6, 7, 30), false, false},
+      {L"20150406:10:30:ONESHOT", TestDate(2015, 4, 6, 10, 29), false, false},
+      {L"20150406:10:30:ONESHOT", TestDate(2015, 4, 7, 10, 30), false, false},
+      {L"HH=12", TestDate(2026, 1, 5, 12, 37), false, true},
+      {L"HH=12", TestDate(2026, 1, 5, 13, 0), false, false},
+      {L"HH=12 AND NN=0", TestDate(2026, 1, 5, 12, 0), false, true},
+      {L"HH=12 AND NN=0", TestDate(2026, 1, 5, 12, 1), false, false},
+      {L"YMDNN MOD 90 = 0", TestDate(2000, 1, 1, 1, 30), false, true},
+      {L"YMDNN MOD 90 = 0", TestDate(2015, 4, 6, 0, 0), false, true},  // 5575 days
+      {L"YMDNN MOD 90 = 0", TestDate(2015, 4, 6, 0, 1), false, false},
+      {L"WW=1 AND DD=6 AND MM=4 AND YY=2015", TestDate(2015, 4, 6, 9, 9), false, true},
+      {L"HH=(", TestDate(2026, 1, 5, 12, 0), false, false},
+      {L"STARTS", TestDate(2026, 1, 5, 12, 0), false, false},
+      {L"EXPIRY", TestDate(2026, 1, 5, 12, 0), false, false},
+      {L"win:NOTEPAD:", TestDate(2026, 1, 5, 12, 0), false, false},
+      {L"", TestDate(2026, 1, 5, 12, 0), false, false},
   };
   for (const auto& row : rows) {
     Rows({{L"a.TQV", row.condition, false}}, row.japanese);
@@ -101,7 +96,7 @@ TEST_F(SchedulerTest, DueTable) {
 TEST_F(SchedulerTest, OnceRowExpiresInMemoryAndFileAndIsNeverDueAgain) {
   for (const bool japanese : {false, true}) {
     Rows({{L"a.TQV", L"x", false}, {L"b.TQV", L"20150406:10:30:ONESHOT", false}}, japanese);
-    const double when = At(2015, 4, 6, 10, 30, 45);
+    const double when = TestDate(2015, 4, 6, 10, 30, 45);
     EXPECT_FALSE(scheduler_.IsScheduleEntryDue(0, true, when));
     EXPECT_TRUE(scheduler_.IsScheduleEntryDue(1, false, when));  // the wake-up search marks nothing
     EXPECT_EQ(scheduler_.ScheduleConditions[1], L"20150406:10:30:ONESHOT");
@@ -117,7 +112,7 @@ TEST_F(SchedulerTest, UnreadableNumbersAreReportedAndNotDue) {
   for (const wchar_t* condition : {L"2015ab06:10:30:ONESHOT", L"20150406:1x:30:ONESHOT", L"23:05:Month:x"}) {
     Boxes().clear();
     Rows({{L"a.TQV", condition, false}});
-    EXPECT_FALSE(scheduler_.IsScheduleEntryDue(0, true, At(2015, 4, 6, 23, 5))) << condition;
+    EXPECT_FALSE(scheduler_.IsScheduleEntryDue(0, true, TestDate(2015, 4, 6, 23, 5))) << condition;
     ASSERT_EQ(Boxes().size(), 1u) << condition;
     EXPECT_TRUE(Boxes()[0].starts_with(L"ChkScjl:")) << Boxes()[0];
   }
@@ -125,14 +120,14 @@ TEST_F(SchedulerTest, UnreadableNumbersAreReportedAndNotDue) {
 
 TEST_F(SchedulerTest, MinuteChangeQueuesDueRowsOnceInRowOrder) {
   Rows({{L"a.TQV", L"1min", false}, {L"b.TQV", L"STARTS", false}, {L"c.TQV", L"HH=10", false}});
-  scheduler_.StartTime = At(2026, 1, 5, 10, 0, 10);
-  EXPECT_FALSE(scheduler_.QueueDueRows(At(2026, 1, 5, 10, 0, 50)));  // same minute
-  EXPECT_TRUE(scheduler_.QueueDueRows(At(2026, 1, 5, 10, 1, 1)));
+  scheduler_.StartTime = TestDate(2026, 1, 5, 10, 0, 10);
+  EXPECT_FALSE(scheduler_.QueueDueRows(TestDate(2026, 1, 5, 10, 0, 50)));  // same minute
+  EXPECT_TRUE(scheduler_.QueueDueRows(TestDate(2026, 1, 5, 10, 1, 1)));
   EXPECT_EQ(scheduler_.ScheduleQueue, (std::vector<int32_t>{0, 2}));
-  EXPECT_FALSE(scheduler_.QueueDueRows(At(2026, 1, 5, 10, 2, 0)));  // both still waiting
+  EXPECT_FALSE(scheduler_.QueueDueRows(TestDate(2026, 1, 5, 10, 2, 0)));  // both still waiting
   EXPECT_EQ(scheduler_.ScheduleQueue, (std::vector<int32_t>{0, 2}));
   // A jump of whole hours with the same minute is no change.
-  EXPECT_FALSE(scheduler_.QueueDueRows(At(2026, 1, 5, 12, 2, 0)));
+  EXPECT_FALSE(scheduler_.QueueDueRows(TestDate(2026, 1, 5, 12, 2, 0)));
 }
 
 TEST_F(SchedulerTest, QueueRunsHeadWhenIdleSeparateRowsAtOnceAndStopEmptiesIt) {

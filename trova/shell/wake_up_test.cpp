@@ -7,17 +7,12 @@
 
 #include "trova/common/app_messages.h"
 #include "trova/common/ole_dates.h"
+#include "trova/shell/shell_test_data.h"
 
 namespace trova {
 namespace {
 
-double At(int year, int month, int day, int hour, int minute, int second = 0) {
-  double date = 0;
-  double time = 0;
-  EncodeOleDate(year, month, day, date);
-  EncodeOleTime(hour, minute, second, time);
-  return date + time;
-}
+using testing::TestDate;
 
 std::vector<double>& Armed() {
   static std::vector<double> armed;
@@ -39,7 +34,7 @@ int CountBox(HWND, std::wstring_view, UINT, std::wstring_view) {
 }
 
 TEST(WakeUp, ArmsTheFirstDueMinuteFromTheBaseMinute) {
-  const double now = At(2026, 1, 5, 10, 0, 30);  // base minute 10:02
+  const double now = TestDate(2026, 1, 5, 10, 0, 30);  // base minute 10:02
   const struct {
     std::vector<std::wstring> conditions;
     bool wakeUp;
@@ -75,8 +70,8 @@ TEST(WakeUp, AnUnchangedScheduleArmsOnceAndAMalformedRowIsReportedOnce) {
   TWakeUp wakeUp;
   wakeUp.Arm = &RecordArm;
   const std::vector<std::wstring> conditions{L"2026ab05:10:30:ONESHOT", L"5min"};
-  wakeUp.ScheduleWakeUp(true, conditions, false, At(2026, 1, 5, 10, 0, 30), nullptr);
-  wakeUp.ScheduleWakeUp(true, conditions, false, At(2026, 1, 5, 10, 0, 40), nullptr);
+  wakeUp.ScheduleWakeUp(true, conditions, false, TestDate(2026, 1, 5, 10, 0, 30), nullptr);
+  wakeUp.ScheduleWakeUp(true, conditions, false, TestDate(2026, 1, 5, 10, 0, 40), nullptr);
   SetMsgBoxHook(nullptr);
   ASSERT_EQ(Armed().size(), 1u);
   EXPECT_EQ(Text(Armed()[0]), L"20260105 10:04:30");
@@ -101,7 +96,7 @@ TEST(WakeUp, AFiredTimerPostsTheMessage) {
 TEST(WakeUp, DISABLED_WorstCaseSearchTime) {
   const std::vector<std::wstring> conditions(400, L"YMDNN MOD 100000000 = 7 AND NN = 61");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(FindNextWakeMinute(conditions, false, At(2026, 1, 5, 10, 0, 30)), 0);
+  EXPECT_EQ(FindNextWakeMinute(conditions, false, TestDate(2026, 1, 5, 10, 0, 30)), 0);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   std::printf("worst-case wake-up search: %lld ms\n", static_cast<long long>(ms.count()));
 }
