@@ -49,7 +49,8 @@ void TUMain_trova::LoadSchedule(bool postWake) {
   SetTimerOutcomWin(false);
   Scheduler.Japanese = JapaneseUi;
   Scheduler.Load(ReadSchedule(Scheduler.ScheduleCount));
-  if (Scheduler.HasWindowRows) SetTimerOutcomWin(true);
+  // The timer also serves a hand-over still waiting to be played.
+  if (Scheduler.HasWindowRows || PlayPending || !PendingHandOverFile.empty()) SetTimerOutcomWin(true);
   if (postWake) PostMessageW(ScriptWindowHandle(), WM_APP_SCHEDULEWAKE, 0, 0);
 }
 

@@ -35,7 +35,7 @@ struct TScheduleTable {
   TUMain_trova* Main = nullptr;
   HWND Dialog = nullptr;
   HWND Rows = nullptr;
-  int Scroll = 0;
+  int RowsWidth = -1;  // the width the rows were laid out for
 };
 
 std::wstring WindowText(HWND window) {
@@ -122,6 +122,8 @@ HWND MakeChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style
 // The rows at their places; the scroll range covers them all.
 void CreateRows(TScheduleTable& t, int count) {
   const bool ja = JapaneseUi;
+  // Hundreds of controls: drawn once, at the end.
+  SendMessageW(t.Rows, WM_SETREDRAW, FALSE, 0);
   for (int i = 0; i < count; ++i) {
     const std::wstring number = i < 99 ? std::to_wstring(i + 1) + L" " : std::to_wstring(i + 1);
     MakeChild(t.Rows, L"STATIC", number.c_str(), i < 99 ? SS_RIGHT : SS_CENTER, 2, kRowHeight * i + 7, 20, 17,
@@ -140,10 +142,12 @@ void CreateRows(TScheduleTable& t, int count) {
   info.nMax = count * kRowHeight + 6 - 1;
   info.nPage = static_cast<UINT>(client.bottom);
   SetScrollInfo(t.Rows, SB_VERT, &info, TRUE);
+  SendMessageW(t.Rows, WM_SETREDRAW, TRUE, 0);
 }
 
 void ShowRows(const TScheduleTable& t) {
   const TScheduler& s = t.Main->Scheduler;
+  SendMessageW(t.Rows, WM_SETREDRAW, FALSE, 0);
   for (int i = 0; i < s.ScheduleCount; ++i) {
     const HWND edit = GetDlgItem(t.Rows, kCommandBase + i);
     SetWindowTextW(edit, s.ScheduleScripts[static_cast<size_t>(i)].c_str());
@@ -152,13 +156,17 @@ void ShowRows(const TScheduleTable& t) {
     SetDlgItemTextW(t.Rows, kConditionBase + i,
                     ConditionCaption(s.ScheduleConditions[static_cast<size_t>(i)], JapaneseUi).c_str());
   }
+  SendMessageW(t.Rows, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(t.Rows, nullptr, TRUE);
   CheckDlgButton(t.Dialog, IDC_SKJ_CHKSUSPD, s.WakeUp ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(t.Dialog, IDC_SKJ_CHKB, s.ScheduleSound ? BST_CHECKED : BST_UNCHECKED);
 }
 
 // Rows below the headings, options and buttons below the rows; the rows' columns keep
 // their share of the width.
-void FormResize(const TScheduleTable& t) {
+void LayoutRows(const TScheduleTable& t, int w);
+
+void FormResize(TScheduleTable& t) {
   RECT c{};
   GetClientRect(t.Dialog, &c);
   const int bottom = 64;
@@ -174,23 +182,39 @@ void FormResize(const TScheduleTable& t) {
   SetWindowPos(GetDlgItem(t.Dialog, IDOK), nullptr, c.right - 190, c.bottom - 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetWindowPos(GetDlgItem(t.Dialog, IDCANCEL), nullptr, c.right - 96, c.bottom - 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetWindowPos(GetDlgItem(t.Dialog, IDC_SKJ_PAINTBOX), nullptr, c.right - 14, c.bottom - 14, 14, 14, SWP_NOZORDER);
-  SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_POS;
-  GetScrollInfo(t.Rows, SB_VERT, &info);
-  for (int i = 0; i < t.Main->Scheduler.ScheduleCount; ++i) {
-    const int top = kRowHeight * i - info.nPos;
-    const int editWidth = w * 47 / 100;
-    SetWindowPos(GetDlgItem(t.Rows, kCommandBase + i), nullptr, 22, top + 4, editWidth, 20, SWP_NOZORDER);
-    SetWindowPos(GetDlgItem(t.Rows, kFileBase + i), nullptr, 22 + editWidth + 2, top + 5, 20, 20, SWP_NOZORDER);
-    SetWindowPos(GetDlgItem(t.Rows, kConditionBase + i), nullptr, w * 61 / 100, top + 4, w * 38 / 100, 22,
-                 SWP_NOZORDER);
-  }
   SCROLLINFO page{};
   page.cbSize = sizeof(page);
   page.fMask = SIF_PAGE;
   page.nPage = static_cast<UINT>(rows.bottom);
   SetScrollInfo(t.Rows, SB_VERT, &page, TRUE);
+  if (w == t.RowsWidth) return;
+  t.RowsWidth = w;
+  LayoutRows(t, w);
+}
+
+// The rows' columns for the scroll box width `w`, moved together and drawn once.
+void LayoutRows(const TScheduleTable& t, int w) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_POS;
+  GetScrollInfo(t.Rows, SB_VERT, &info);
+  const int count = t.Main->Scheduler.ScheduleCount;
+  SendMessageW(t.Rows, WM_SETREDRAW, FALSE, 0);
+  HDWP moves = BeginDeferWindowPos(count * 3);
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  for (int i = 0; i < count && moves != nullptr; ++i) {
+    const int top = kRowHeight * i - info.nPos;
+    const int editWidth = w * 47 / 100;
+    moves = DeferWindowPos(moves, GetDlgItem(t.Rows, kCommandBase + i), nullptr, 22, top + 4, editWidth, 20, flags);
+    if (moves == nullptr) break;
+    moves = DeferWindowPos(moves, GetDlgItem(t.Rows, kFileBase + i), nullptr, 22 + editWidth + 2, top + 5, 20, 20, flags);
+    if (moves == nullptr) break;
+    moves = DeferWindowPos(moves, GetDlgItem(t.Rows, kConditionBase + i), nullptr, w * 61 / 100, top + 4,
+                           w * 38 / 100, 22, flags);
+  }
+  if (moves != nullptr) EndDeferWindowPos(moves);
+  SendMessageW(t.Rows, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(t.Rows, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 // The corner box: four diagonal pairs of shadow and highlight lines.
