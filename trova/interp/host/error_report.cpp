@@ -146,4 +146,9 @@ void ScriptError(TUScript& s, std::wstring_view message, THensuFmt& scope, bool 
   s.AbortFlag = 1;
 }
 
+void ScriptErrorRaised(TUScript& s, const wchar_t* prefix, const std::exception& e, THensuFmt& scope,
+                       bool catchable) {
+  ScriptError(s, prefix + RaisedMessage(e), scope, false, catchable);
+}
+
 }  // namespace trova

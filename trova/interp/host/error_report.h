@@ -4,6 +4,7 @@
 // hooks (a script thread's box and input lock are the GUI thread's).
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,12 @@ struct THensuFmt;
 // TRY-EXCEPT may take the error.
 void ScriptError(TUScript& s, std::wstring_view message, THensuFmt& scope, bool force,
                  bool catchable);
+
+// ScriptError of prefix + the raised exception's message. Out of line: the block and
+// call executors that catch keep its temporaries off their own frames, which deep
+// scripts nest.
+[[gnu::cold]] void ScriptErrorRaised(TUScript& s, const wchar_t* prefix, const std::exception& e,
+                                     THensuFmt& scope, bool catchable);
 
 // With TRY_ERRMSG and TRY_ERRLINE set: the scope's EXCEPT or the caller's takes the
 // error (true), as for a catchable report.

@@ -10,6 +10,7 @@
 #include "trova/common/app_messages.h"
 #include "trova/common/namemaps.h"
 #include "trova/interp/base/messages.h"
+#include "trova/interp/base/stack_room.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/shell_services.h"
 #include "trova/interp/core/thread_state.h"
@@ -129,7 +130,9 @@ CreThread::~CreThread() = default;
 
 bool CreThread::Start() {
   unsigned id = 0;
-  const uintptr_t h = _beginthreadex(nullptr, 0, &ThreadMain, this, 0, &id);
+  // The size is a reservation: the pages are committed only as deep scripts touch them.
+  const uintptr_t h = _beginthreadex(nullptr, static_cast<unsigned>(kThreadStackReserve), &ThreadMain, this,
+                                     STACK_SIZE_PARAM_IS_A_RESERVATION, &id);
   if (h == 0) return false;
   handle_.reset(reinterpret_cast<HANDLE>(h));
   threadId_ = id;
@@ -151,6 +154,7 @@ unsigned __stdcall CreThread::ThreadMain(void* self) {
 
 void CreThread::Execute() {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  ThreadScope.StackFloor = StackFloorHere();
   ThreadStarted = 1;
   SetEvent(started_.get());
   try {
