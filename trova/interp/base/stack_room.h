@@ -21,6 +21,10 @@ constexpr size_t kThreadStackReserve = kWideAddressSpace ? size_t(256) << 20 : s
 // with its blocks, the parse of a nested expression) and the error report itself.
 constexpr size_t kStackSafetyMargin = kWideAddressSpace ? size_t(4) << 20 : size_t(2) << 20;
 
+// Call entry refuses this much above the floor, so that a recursion that uses up the
+// room is refused at a call (with the recursion's error) rather than inside a level.
+constexpr size_t kCallRoomSlack = size_t(128) << 10;
+
 // The lowest address the calling thread's current stack may reach before the
 // interpreter refuses to go deeper: its reserved end plus the safety margin (at most a
 // quarter of the room left on a small stack); 0 when the stack cannot be queried (no

@@ -143,7 +143,7 @@ std::wstring ProcedureName(const std::wstring& header) {
 // thread: its call frames, and a script thread's own procedure.
 inline bool CallLevelRefused(TUScript& s, const TMainTrd& record, int32_t header, THensuFmt& caller) {
   const int32_t levels = record.FrameDepth + (&record == &s.ThreadRecords[0] ? 0 : 1);
-  if (levels < kMaxCallDepth && StackHasRoom(caller.StackFloor)) [[likely]] return false;
+  if (levels < kMaxCallDepth && StackHasRoom(caller.StackFloor + kCallRoomSlack)) [[likely]] return false;
   ReportTooDeepRecursion(s, levels, header, caller);
   return true;
 }
