@@ -69,6 +69,10 @@ class TUScript {
   // --- prepared program (written only by the preparation pass, read-only during a run)
   std::vector<std::wstring> PreparedLines;       // index = global line number
   std::vector<std::wstring> SourceMap;           // "number,source text", masked
+  // The header lines of included files with the file-name prefix of their error
+  // locations, in line order; built at the end of a preparation (IndexIncludedFiles).
+  std::vector<std::pair<int32_t, std::wstring>> IncludedFileHeaders;
+  bool IncludedFilesIndexed = false;
   std::unique_ptr<TUHashedStrList> ProcNames;    // -> index into ProcEntries
   std::vector<std::wstring> ProcEntries;         // "kind,header line"
   std::unique_ptr<TUHashedStrList> ModuleNames;  // -> constructor order

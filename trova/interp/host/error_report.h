@@ -33,6 +33,10 @@ bool TakenByTry(TUScript& s, THensuFmt& scope);
 // Before a report is shown: the input lock, held by the GUI thread, is released there.
 void ReleaseInputLockForReport(TUScript& s, THensuFmt& scope);
 
+// Indexes the include headers of the prepared program for ErrorLocation; called by the
+// preparation pass once the program is complete.
+void IndexIncludedFiles(TUScript& s);
+
 // The location text of the scope's current line ("at line N: source").
 std::wstring ErrorLocation(TUScript& s, const THensuFmt& scope);
 

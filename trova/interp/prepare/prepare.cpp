@@ -291,6 +291,8 @@ std::wstring MessageOf(const std::exception& e) {
 void ClearPreparedProgram(TUScript& s) {
   s.PreparedLines.clear();
   s.SourceMap.clear();
+  s.IncludedFileHeaders.clear();
+  s.IncludedFilesIndexed = false;
   s.PreparedInfo.clear();
   s.ModuleNames->Clear();
   s.ProcNames->Clear();
@@ -331,6 +333,7 @@ void FReLoad(TUScript& s, const std::vector<std::wstring>& lines) {
       return;
     }
     ClassificationPass(s);
+    IndexIncludedFiles(s);
     if (!ConstructorsTakeNoArguments(s)) return;
     ResetEvalCache(s);
   } catch (const std::exception& e) {
