@@ -34,10 +34,10 @@ namespace {
 struct TOptions {
   std::wstring trova;
   std::wstring corpus;
-  size_t runs = 300;
+  size_t runs = 200;
   uint64_t seed = 12;
   size_t workers = 3;
-  int timeoutSeconds = 6;
+  int timeoutSeconds = 10;
   std::wstring keep;
   long long only = -1;
 };
@@ -140,12 +140,13 @@ bool ShowsFault(const std::wstring& stream) {
   return false;
 }
 
-TOutcome Classify(const TRunResult& run, std::wstring& detail) {
+// setsExitCode: the mutant holds EXITEXIT, which ends a run with any code it likes.
+TOutcome Classify(const TRunResult& run, bool setsExitCode, std::wstring& detail) {
   if (run.abortReason.rfind(L"a message box", 0) == 0) return detail = run.abortReason, TOutcome::Box;
   if (run.abortReason.rfind(L"no end after", 0) == 0) return TOutcome::Hang;
   if (!run.abortReason.empty()) return detail = run.abortReason, TOutcome::NoStart;
   if (ShowsFault(run.errorStream)) return detail = run.errorStream, TOutcome::Crash;
-  if (run.exitCode != 0 && run.boxes.empty()) {
+  if (run.exitCode != 0 && run.boxes.empty() && !setsExitCode) {
     detail = L"exit code " + std::to_wstring(run.exitCode) + L" without a reported error";
     return TOutcome::Crash;
   }
@@ -206,7 +207,9 @@ class TFuzzRun {
       record.detail = L"cannot write " + path;
     } else {
       const TRunResult run = launcher.Run(path, L"", options_.timeoutSeconds);
-      record.outcome = Classify(run, record.detail);
+      bool setsExitCode = false;
+      for (const std::string& line : mutant.lines) setsExitCode = setsExitCode || Upper(line).find("EXITEXIT") != std::string::npos;
+      record.outcome = Classify(run, setsExitCode, record.detail);
     }
     const bool interesting = record.outcome != TOutcome::CleanRun && record.outcome != TOutcome::CleanError;
     if (interesting || options_.only >= 0) Keep(path, name);

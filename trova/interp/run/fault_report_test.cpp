@@ -75,12 +75,15 @@ TEST(FaultReportDeath, AStackOverflowEndsWithExitCodeOne) {
 
 TEST(FaultReportDeath, AnUncaughtCxxExceptionEndsWithExitCodeOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::wstring folder = FreshFolder(L"TrovaFaultReportTest3");
   EXPECT_EXIT(
       {
+        SetCurrentDirectoryW(folder.c_str());
         InstallFaultReport(nullptr);
         std::terminate();
       },
       ::testing::ExitedWithCode(1), "unexpected fault: uncaught C\\+\\+ exception");
+  EXPECT_NE(SysErrLogOf(folder).find("uncaught C++ exception"), std::string::npos);
 }
 
 }  // namespace
