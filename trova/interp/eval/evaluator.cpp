@@ -229,29 +229,14 @@ void ParseNot(TEvalState& st, Value& out) {
 }
 
 bool IsMulDivOp(TExprTokenKind k) { return k == kTokMul || k == kTokDiv || k == kTokMod; }
-
-[[gnu::noinline]] void MulDivStep(TEvalState& st, Value& out) {
-  const TExprTokenKind op = st.cur().kind;
-  ++st.pos;
-  Value rhs;
-  ParseNot(st, rhs);
-  Value result;
-  if (OpArithmetic(st.s, op, out, rhs, result)) out = std::move(result);
-  else st.Fail(out);
-}
-
-void ParseMulDiv(TEvalState& st, Value& out) {
-  ParseNot(st, out);
-  while (IsMulDivOp(st.cur().kind)) MulDivStep(st, out);
-}
-
 bool IsAddSubOp(TExprTokenKind k) { return k == kTokPlus || k == kTokMinus; }
 
-[[gnu::noinline]] void AddSubStep(TEvalState& st, Value& out) {
+// One arithmetic operator and its right operand, read by the next level down.
+[[gnu::noinline]] void ArithmeticStep(TEvalState& st, Value& out, void (*operand)(TEvalState&, Value&)) {
   const TExprTokenKind op = st.cur().kind;
   ++st.pos;
   Value rhs;
-  ParseMulDiv(st, rhs);
+  operand(st, rhs);
   Value result;
   const bool ok = op == kTokPlus ? OpAdd(st.s, st.scope, out, rhs, result)
                                  : OpArithmetic(st.s, op, out, rhs, result);
@@ -259,9 +244,14 @@ bool IsAddSubOp(TExprTokenKind k) { return k == kTokPlus || k == kTokMinus; }
   else st.Fail(out);
 }
 
+void ParseMulDiv(TEvalState& st, Value& out) {
+  ParseNot(st, out);
+  while (IsMulDivOp(st.cur().kind)) ArithmeticStep(st, out, &ParseNot);
+}
+
 void ParseAddSub(TEvalState& st, Value& out) {
   ParseMulDiv(st, out);
-  while (IsAddSubOp(st.cur().kind)) AddSubStep(st, out);
+  while (IsAddSubOp(st.cur().kind)) ArithmeticStep(st, out, &ParseMulDiv);
 }
 
 bool IsCompareOp(TExprTokenKind k) { return k >= kTokGt && k <= kTokNe; }

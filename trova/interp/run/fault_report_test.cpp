@@ -59,31 +59,37 @@ TEST_F(FaultReportDeathTest, AFaultInAScriptNamesItsLine) {
   EXPECT_NE(SysErrLogOf(folder).find("access violation (C0000005) in the main script"), std::string::npos);
 }
 
-TEST(FaultReportDeath, AStackOverflowEndsWithExitCodeOne) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::wstring folder = FreshFolder(L"TrovaFaultReportTest2");
-  EXPECT_EXIT(
-      {
-        SetCurrentDirectoryW(folder.c_str());
-        InstallFaultReport(nullptr);
-        volatile int never = -1;
-        Bottomless(&never, 0);
-      },
-      ::testing::ExitedWithCode(1), "unexpected fault: stack overflow \\(C00000FD\\)");
-  EXPECT_NE(SysErrLogOf(folder).find("stack overflow (C00000FD)"), std::string::npos);
+void OverflowTheStack() {
+  volatile int never = -1;
+  Bottomless(&never, 0);
 }
 
-TEST(FaultReportDeath, AnUncaughtCxxExceptionEndsWithExitCodeOne) {
+void LeaveAnExceptionUncaught() { std::terminate(); }
+
+TEST(FaultReportDeath, UnforeseenFaultsEndWithExitCodeOneAndALine) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::wstring folder = FreshFolder(L"TrovaFaultReportTest3");
-  EXPECT_EXIT(
-      {
-        SetCurrentDirectoryW(folder.c_str());
-        InstallFaultReport(nullptr);
-        std::terminate();
-      },
-      ::testing::ExitedWithCode(1), "unexpected fault: uncaught C\\+\\+ exception");
-  EXPECT_NE(SysErrLogOf(folder).find("uncaught C++ exception"), std::string::npos);
+  const struct {
+    const wchar_t* folder;
+    void (*fault)();
+    const char* pattern;  // on standard error
+    const char* logged;   // in SYSERR.LOG
+  } cases[] = {
+      {L"TrovaFaultReportTest2", &OverflowTheStack, "unexpected fault: stack overflow \\(C00000FD\\)",
+       "stack overflow (C00000FD)"},
+      {L"TrovaFaultReportTest3", &LeaveAnExceptionUncaught, "unexpected fault: uncaught C\\+\\+ exception",
+       "uncaught C++ exception"},
+  };
+  for (const auto& c : cases) {
+    const std::wstring folder = FreshFolder(c.folder);
+    EXPECT_EXIT(
+        {
+          SetCurrentDirectoryW(folder.c_str());
+          InstallFaultReport(nullptr);
+          c.fault();
+        },
+        ::testing::ExitedWithCode(1), c.pattern);
+    EXPECT_NE(SysErrLogOf(folder).find(c.logged), std::string::npos) << c.logged;
+  }
 }
 
 }  // namespace
