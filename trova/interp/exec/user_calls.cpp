@@ -130,7 +130,8 @@ std::wstring ProcedureName(const std::wstring& header) {
   const size_t blank = header.find(L' ');
   const size_t open = header.find(L'(');
   if (blank == std::wstring::npos) return header;
-  return std::wstring(Trimmed(std::wstring_view(header).substr(blank + 1, open == std::wstring::npos ? open : open - blank - 1)));
+  const size_t length = open == std::wstring::npos || open < blank ? std::wstring::npos : open - blank - 1;
+  return std::wstring(Trimmed(std::wstring_view(header).substr(blank + 1, length)));
 }
 
 [[gnu::noinline, gnu::cold]] void ReportTooDeepRecursion(TUScript& s, int32_t levels, int32_t header,
