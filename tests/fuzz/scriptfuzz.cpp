@@ -141,11 +141,12 @@ bool ShowsFault(const std::wstring& stream) {
 }
 
 // setsExitCode: the mutant holds EXITEXIT, which ends a run with any code it likes.
-TOutcome Classify(const TRunResult& run, bool setsExitCode, std::wstring& detail) {
+TOutcome Classify(const TRunResult& run, const std::wstring& errorStream, bool setsExitCode,
+                  std::wstring& detail) {
   if (run.abortReason.rfind(L"a message box", 0) == 0) return detail = run.abortReason, TOutcome::Box;
   if (run.abortReason.rfind(L"no end after", 0) == 0) return TOutcome::Hang;
   if (!run.abortReason.empty()) return detail = run.abortReason, TOutcome::NoStart;
-  if (ShowsFault(run.errorStream)) return detail = run.errorStream, TOutcome::Crash;
+  if (ShowsFault(errorStream)) return detail = errorStream, TOutcome::Crash;
   if (run.exitCode != 0 && run.boxes.empty() && !setsExitCode) {
     detail = L"exit code " + std::to_wstring(run.exitCode) + L" without a reported error";
     return TOutcome::Crash;
@@ -208,8 +209,9 @@ class TFuzzRun {
     } else {
       const TRunResult run = launcher.Run(path, L"", options_.timeoutSeconds);
       bool setsExitCode = false;
-      for (const std::string& line : mutant.lines) setsExitCode = setsExitCode || Upper(line).find("EXITEXIT") != std::string::npos;
-      record.outcome = Classify(run, setsExitCode, record.detail);
+      for (const std::string& line : mutant.lines)
+        setsExitCode = setsExitCode || Upper(line).find("EXITEXIT") != std::string::npos;
+      record.outcome = Classify(run, launcher.LastErrorStream(), setsExitCode, record.detail);
     }
     const bool interesting = record.outcome != TOutcome::CleanRun && record.outcome != TOutcome::CleanError;
     if (interesting || options_.only >= 0) Keep(path, name);

@@ -45,7 +45,6 @@ struct TRunResult {
   std::vector<std::wstring> logLines;  // as written to the log file
   std::vector<std::wstring> boxes;     // texts of the message boxes the run showed
   std::wstring abortReason;            // timeout, stray box, start failure
-  std::wstring errorStream;            // everything the run wrote to standard error
 };
 
 // Differences between what the case expects and what the run did; empty when it passed.

@@ -202,8 +202,8 @@ TRunResult TTrovaLauncher::Run(const std::wstring& script, const std::wstring& p
   CloseHandle(process.hProcess);
   result.exitCode = static_cast<int>(code);
   result.logLines = SplitLines(DecodeFileText(ReadFileBytes(logFile_)));
-  result.errorStream = DecodeFileText(ReadFileBytes(errorFile_));
-  result.boxes = ParseBoxRecords(result.errorStream);
+  lastErrorStream_ = DecodeFileText(ReadFileBytes(errorFile_));
+  result.boxes = ParseBoxRecords(lastErrorStream_);
   return result;
 }
 

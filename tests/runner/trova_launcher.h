@@ -27,12 +27,16 @@ class TTrovaLauncher {
   TRunResult Run(const std::wstring& script, const std::wstring& params, int timeoutSeconds,
                  int pressStopAfterMs = -1);
 
+  // Everything the last run wrote to standard error.
+  const std::wstring& LastErrorStream() const { return lastErrorStream_; }
+
  private:
   std::wstring folder_;
   std::wstring exe_;
   std::wstring settingsFile_;
   std::wstring logFile_;
   std::wstring errorFile_;
+  std::wstring lastErrorStream_;
 };
 
 // A Linux path (as CTest passes it under Wine) in its Windows form on drive Z:.
