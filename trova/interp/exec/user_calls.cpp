@@ -134,18 +134,20 @@ std::wstring ProcedureName(const std::wstring& header) {
   return std::wstring(Trimmed(std::wstring_view(header).substr(blank + 1, length)));
 }
 
-[[gnu::noinline, gnu::cold]] void ReportTooDeepRecursion(TUScript& s, int32_t levels, int32_t header,
-                                                        THensuFmt& caller) {
-  ScriptError(s, TooDeepRecursionText(levels, ProcedureName(s.PreparedLines[size_t(header)])), caller, false, true);
+[[gnu::noinline, gnu::cold]] void ReportTooDeepRecursion(TUScript& s, int32_t levels, const std::wstring& module,
+                                                        int32_t header, THensuFmt& caller) {
+  const std::wstring name = ProcedureName(s.PreparedLines[size_t(header)]);
+  ScriptError(s, TooDeepRecursionText(levels, module.empty() ? name : module + L"." + name), caller, false, true);
 }
 
 // Call entry: a call past the depth limit, or on a stack without room, is not made; the
 // caller gets a catchable error naming the procedure. The levels in progress on the
 // thread: its call frames, and a script thread's own procedure.
-inline bool CallLevelRefused(TUScript& s, const TMainTrd& record, int32_t header, THensuFmt& caller) {
+inline bool CallLevelRefused(TUScript& s, const TMainTrd& record, const std::wstring& module, int32_t header,
+                             THensuFmt& caller) {
   const int32_t levels = record.FrameDepth + (&record == &s.ThreadRecords[0] ? 0 : 1);
   if (levels < kMaxCallDepth && StackHasRoom(caller.StackFloor + kCallRoomSlack)) [[likely]] return false;
-  ReportTooDeepRecursion(s, levels, header, caller);
+  ReportTooDeepRecursion(s, levels, module, header, caller);
   return true;
 }
 
@@ -393,7 +395,7 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
   if (threadFlag && !s.Hooks.ThreadStart) return ReportNoThreads(s, caller);
   TMainTrd& record = s.ThreadRecords[size_t(ThreadStateIndex(s, caller))];
-  if (CallLevelRefused(s, record, header, caller)) return;
+  if (CallLevelRefused(s, record, module, header, caller)) return;
   std::unique_ptr<TProcHeader> holder;
   const TProcHeader& proc = HeaderAt(s, header, holder);
   TFrameLease lease(record);
