@@ -1,5 +1,5 @@
 // scriptfuzz Trova.exe CORPUS_FOLDER [--runs N] [--seed S] [--workers W] [--timeout SECONDS]
-//            [--keep FOLDER] [--only INDEX]
+//            [--budget SECONDS] [--keep FOLDER] [--only INDEX]
 // Mutates the project's own test scripts (tests/scripts) and plays each mutant in the
 // real Trova.exe with message boxes turned into lines (TROVA_TEST_NOBOX=1) and a
 // timeout. A run must end in a clean error (non-zero exit with a reported error) or a
@@ -7,7 +7,9 @@
 // error, or a fault text of the platform or of Trova's fault report) or shows a box.
 // A run that does not end in time is counted as a hang and listed with its mutations:
 // the mutant's own endless loop. Run N is the same mutant for the same seed; --only N
-// plays that one again and keeps it. Exit code 0 when nothing crashed.
+// plays that one again and keeps it. With --budget no run starts once that many seconds
+// have passed, so that the whole run ends within the budget plus one timeout on a slow
+// machine (the runs not started are counted). Exit code 0 when nothing crashed.
 #include <windows.h>
 
 #include <algorithm>
@@ -38,6 +40,7 @@ struct TOptions {
   uint64_t seed = 12;
   size_t workers = 3;
   int timeoutSeconds = 10;
+  int budgetSeconds = 0;  // 0: no budget
   std::wstring keep;
   long long only = -1;
 };
@@ -162,7 +165,8 @@ bool WriteLines(const std::wstring& path, const std::vector<std::string>& lines)
 
 class TFuzzRun {
  public:
-  TFuzzRun(const TOptions& options, const std::vector<TSeedScript>& seeds) : options_(options), seeds_(seeds) {}
+  TFuzzRun(const TOptions& options, const std::vector<TSeedScript>& seeds)
+      : options_(options), seeds_(seeds), startedAt_(GetTickCount64()) {}
 
   // Plays the runs on the workers; false when a worker could not start.
   bool Play() {
@@ -174,8 +178,14 @@ class TFuzzRun {
   }
 
   const std::vector<TRunRecord>& Records() const { return records_; }
+  bool BudgetSpent() const { return budgetSpent_; }
 
  private:
+  bool OverBudget() const {
+    return options_.budgetSeconds > 0 &&
+           GetTickCount64() - startedAt_ >= static_cast<ULONGLONG>(options_.budgetSeconds) * 1000;
+  }
+
   void Work(size_t worker) {
     TTrovaLauncher launcher;
     std::wstring error;
@@ -192,6 +202,10 @@ class TFuzzRun {
     for (;;) {
       const size_t index = options_.only >= 0 ? size_t(options_.only) : next_++;
       if (options_.only < 0 && index >= options_.runs) break;
+      if (options_.only < 0 && OverBudget()) {
+        budgetSpent_ = true;
+        break;
+      }
       RunOne(launcher, folder, index);
       if (options_.only >= 0) break;
     }
@@ -230,6 +244,8 @@ class TFuzzRun {
   const std::vector<TSeedScript>& seeds_;
   std::atomic<size_t> next_{0};
   std::atomic<bool> workerFailed_{false};
+  std::atomic<bool> budgetSpent_{false};
+  const ULONGLONG startedAt_;
   std::mutex recordLock_;
   std::vector<TRunRecord> records_;
 };
@@ -255,6 +271,7 @@ bool ParseOptions(int argc, wchar_t** argv, TOptions& o) {
     else if (key == L"--seed") o.seed = uint64_t(_wtoi64(value.c_str()));
     else if (key == L"--workers") o.workers = size_t(_wtoi(value.c_str()));
     else if (key == L"--timeout") o.timeoutSeconds = _wtoi(value.c_str());
+    else if (key == L"--budget") o.budgetSeconds = _wtoi(value.c_str());
     else if (key == L"--keep") o.keep = WindowsPath(value);
     else if (key == L"--only") o.only = _wtoi64(value.c_str());
     else return false;
@@ -268,7 +285,7 @@ int wmain(int argc, wchar_t** argv) {
   TOptions options;
   if (!ParseOptions(argc, argv, options)) {
     Print("usage: scriptfuzz Trova.exe CORPUS_FOLDER [--runs N] [--seed S] [--workers W] [--timeout SECONDS] "
-          "[--keep FOLDER] [--only INDEX]");
+          "[--budget SECONDS] [--keep FOLDER] [--only INDEX]");
     return 2;
   }
   std::vector<TSeedScript> seeds;
@@ -277,6 +294,7 @@ int wmain(int argc, wchar_t** argv) {
     Print("no seed scripts in " + Utf8(options.corpus));
     return 2;
   }
+  const ULONGLONG started = GetTickCount64();
   TFuzzRun fuzz(options, seeds);
   const bool played = fuzz.Play();
   std::vector<TRunRecord> records = fuzz.Records();
@@ -297,7 +315,11 @@ int wmain(int argc, wchar_t** argv) {
         " clean errors, " + std::to_string(counts[size_t(TOutcome::CleanRun)]) + " clean runs, " +
         std::to_string(counts[size_t(TOutcome::Crash)]) + " crashes, " + std::to_string(counts[size_t(TOutcome::Hang)]) +
         " hangs, " + std::to_string(counts[size_t(TOutcome::Box)]) + " boxes shown, " +
-        std::to_string(counts[size_t(TOutcome::NoStart)]) + " not played");
+        std::to_string(counts[size_t(TOutcome::NoStart)]) + " not played" +
+        (fuzz.BudgetSpent() ? ", " + std::to_string(options.runs - records.size()) + " not started (budget of " +
+                                  std::to_string(options.budgetSeconds) + " s spent)"
+                            : std::string()) +
+        ", " + std::to_string((GetTickCount64() - started) / 1000) + " s");
   const bool failed = !played || counts[size_t(TOutcome::Crash)] > 0 || counts[size_t(TOutcome::Box)] > 0 ||
                       counts[size_t(TOutcome::NoStart)] > 0;
   return failed ? 1 : 0;
