@@ -65,29 +65,39 @@ std::wstring KindText(DWORD code) {
   }
 }
 
-// The thread's record, or nullptr for a thread that runs no script.
-const TMainTrd* RecordOfThread(const TUScript& s, DWORD thread, std::wstring& name) {
+// What a thread was running: its record (nullptr for a thread that runs no script) and,
+// for a script thread, the scope of its own procedure, which has no call frame.
+struct TFaultedThread {
+  const TMainTrd* record = nullptr;
+  const THensuFmt* ownScope = nullptr;
+};
+
+TFaultedThread FindFaultedThread(const TUScript& s, DWORD thread, std::wstring& name) {
   const bool ja = InterpJapanese();
   if (thread == s.GuiThreadId) {
     name = ja ? L"メインスクリプト" : L"the main script";
-    return &s.ThreadRecords[0];
+    return {&s.ThreadRecords[0], nullptr};
   }
   for (int32_t slot = 0; slot < kMaxScriptThreads; ++slot) {
     const CreThread* t = s.ScriptThreads[size_t(slot)];
     if (t && t->SystemThreadId() == thread) {
       name = (ja ? L"スクリプトスレッド " : L"script thread ") + std::to_wstring(slot);
-      return &s.ThreadRecords[size_t(slot) + 1];
+      return {&s.ThreadRecords[size_t(slot) + 1], &t->ThreadScope};
     }
   }
   name = (ja ? L"スレッド " : L"thread ") + std::to_wstring(thread);
-  return nullptr;
+  return {};
 }
 
 // The line of the deepest call the thread was running.
-std::wstring LocationOf(TUScript& s, const TMainTrd* record) {
-  if (!record || record->FrameDepth < 1 || size_t(record->FrameDepth) > record->Frames.size()) return {};
-  const TCallFrame* frame = record->Frames[size_t(record->FrameDepth) - 1].get();
-  return frame ? ErrorLocation(s, frame->Scope) : std::wstring();
+std::wstring LocationOf(TUScript& s, const TFaultedThread& faulted) {
+  const TMainTrd* record = faulted.record;
+  if (!record) return {};
+  if (record->FrameDepth >= 1 && size_t(record->FrameDepth) <= record->Frames.size()) {
+    const TCallFrame* frame = record->Frames[size_t(record->FrameDepth) - 1].get();
+    return frame ? ErrorLocation(s, frame->Scope) : std::wstring();
+  }
+  return faulted.ownScope ? ErrorLocation(s, *faulted.ownScope) : std::wstring();
 }
 
 void WriteStandardError(const std::wstring& text) {
@@ -103,8 +113,7 @@ DWORD WINAPI WriteReport(void*) {
   std::wstring location;
   TUScript* s = g_script.load();
   try {
-    const TMainTrd* record = s ? RecordOfThread(*s, g_faultThread.load(), thread) : nullptr;
-    if (s) location = LocationOf(*s, record);
+    if (s) location = LocationOf(*s, FindFaultedThread(*s, g_faultThread.load(), thread));
   } catch (...) {
   }
   const std::wstring text = FaultReportText(g_faultCode.load(), thread, location);

@@ -43,20 +43,35 @@ std::string SysErrLogOf(const std::wstring& folder) {
 
 using FaultReportDeathTest = ScriptRunTest;
 
-TEST_F(FaultReportDeathTest, AFaultInAScriptNamesItsLine) {
+TEST_F(FaultReportDeathTest, AFaultInAScriptNamesItsThreadAndLine) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::wstring folder = FreshFolder(L"TrovaFaultReportTest1");
   s->Services.CallBuiltin = &FaultingBuiltin;
-  ASSERT_TRUE(Prepare("PRINT 1\nX = GETTIME()\n"));
-  EXPECT_EXIT(
-      {
-        SetCurrentDirectoryW(folder.c_str());
-        InstallFaultReport(s.get());
-        Play();
-      },
-      ::testing::ExitedWithCode(1),
-      "unexpected fault: access violation \\(C0000005\\) in the main script  at line 2: X = GETTIME\\(\\)");
-  EXPECT_NE(SysErrLogOf(folder).find("access violation (C0000005) in the main script"), std::string::npos);
+  const struct {
+    const wchar_t* folder;
+    const char* script;
+    const char* pattern;  // on standard error
+    const char* logged;   // in SYSERR.LOG
+  } cases[] = {
+      {L"TrovaFaultReportTest1", "PRINT 1\nX = GETTIME()\n",
+       "unexpected fault: access violation \\(C0000005\\) in the main script  at line 2: X = GETTIME\\(\\)",
+       "access violation (C0000005) in the main script"},
+      {L"TrovaFaultReportTest4",
+       "THREAD Work()\nWHILE TRUE\nWEND\nPROCEDURE Work()\n  X = GETTIME()\nFEND\n",
+       "unexpected fault: access violation \\(C0000005\\) in script thread 0  at line 5: X = GETTIME\\(\\)",
+       "access violation (C0000005) in script thread 0"},
+  };
+  for (const auto& c : cases) {
+    const std::wstring folder = FreshFolder(c.folder);
+    ASSERT_TRUE(Prepare(c.script));
+    EXPECT_EXIT(
+        {
+          SetCurrentDirectoryW(folder.c_str());
+          InstallFaultReport(s.get());
+          Play();
+        },
+        ::testing::ExitedWithCode(1), c.pattern);
+    EXPECT_NE(SysErrLogOf(folder).find(c.logged), std::string::npos) << c.logged;
+  }
 }
 
 void OverflowTheStack() {
