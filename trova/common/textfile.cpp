@@ -80,7 +80,11 @@ bool ReadTextFileOnce(const std::wstring& path, TextLines& lines, int32_t& encod
   lines.clear();
   encoding = kEncodingAnsiDetect;
   try {
-    if (readContents) lines = SplitLines(DecodeText(ReadAllBytes(h.get()), encoding));
+    if (readContents) {
+      // One copy less alive at the peak: the bytes go before the lines are cut.
+      const std::wstring text = DecodeText(ReadAllBytes(h.get()), encoding);
+      lines = SplitLines(text);
+    }
   } catch (const std::bad_alloc&) {
     error = L"Out of memory";
     return false;
