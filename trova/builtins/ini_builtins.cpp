@@ -14,7 +14,8 @@ namespace {
 
 // A failed write must not pass for a saved setting.
 void ReportUnwritten(TUScript& s, const std::wstring& file, THensuFmt& scope) {
-  ScriptError(s, Msg(L"It can't be written= ", L"書き込む事は出来ません= ") + GetIniPath(file), scope, false, true);
+  ScriptError(s, Msg(L"It can't be written= ", L"書き込む事は出来ません= ") + (file.empty() ? GetIniPath(file) : file),
+              scope, false, true);
 }
 
 void ReadIniHandler(TUScript& s, const TBuiltinArgs& args, Value& result, THensuFmt&) {
