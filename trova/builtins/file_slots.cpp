@@ -41,8 +41,7 @@ bool PathExists(const std::wstring& path) {
   if (path.empty()) return false;
   const wchar_t last = path.back();
   if (last != L'\\' && last != L'/') return FileExists(path);
-  const DWORD attributes = GetFileAttributesW(path.substr(0, path.size() - 1).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  return DirectoryExists(path.substr(0, path.size() - 1));
 }
 
 // The write code after FOPEN's flags: F_WRITE keeps the code read (4 for a new file);

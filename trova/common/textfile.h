@@ -72,6 +72,7 @@ std::string EncodeText(std::wstring_view text, int32_t encoding, int32_t* writte
 bool ReplaceFileContents(const std::wstring& path, std::string_view bytes, bool exclusive,
                          std::wstring* error = nullptr);
 bool FileExists(const std::wstring& path) noexcept;
+bool DirectoryExists(const std::wstring& path) noexcept;
 // Test seam: a held file rewritten in place cannot grow past this many bytes (a full
 // disk); -1 (the default) lifts the limit.
 void SetInPlaceWriteCapacityForTest(int64_t bytes);
