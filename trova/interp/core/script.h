@@ -21,6 +21,7 @@
 #include "trova/common/win_handle.h"
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/core/builtin_catalogue.h"
+#include "trova/interp/core/file_hoji.h"
 #include "trova/interp/core/interp_hooks.h"
 #include "trova/interp/core/scope.h"
 #include "trova/interp/core/services.h"
@@ -183,6 +184,7 @@ class TUScript {
   CriticalSection ScKeyPopupLock;
 
   std::vector<HWND> WinIdTable;  // window id = index + 1; guarded by WinIdLock
+  std::array<TFileHoji, kFileSlotCount> FileSlots;  // FOPEN's files; guarded by FileSlotsLock
 
   // --- floating-point control word the script runs with (SET8087CW changes the
   // current one); the math builtins and MOD honour its exception masks and rounding.
