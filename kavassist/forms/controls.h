@@ -250,7 +250,7 @@ class ListBox : public Control {
   ~ListBox() override;
 
  private:
-  bool multi_ = false;
+  bool multi_ = false, sorted_ = false;
   int listIndex_ = -1;
 };
 

@@ -23,6 +23,7 @@ std::wstring ItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index
 
 bool ListBox::Create(HWND parent, const Place& place, int id, bool multiSelect, bool sorted) {
   multi_ = multiSelect;
+  sorted_ = sorted;
   DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
   if (multiSelect) style |= LBS_EXTENDEDSEL;
   if (sorted) style |= LBS_SORT;
@@ -83,8 +84,11 @@ void ListBox::SetList(int index, const std::wstring& text) {
 }
 
 void ListBox::AddItem(const std::wstring& text, int index) {
-  SendMessageW(hwnd_, LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
-  if (index >= 0 && index <= listIndex_) ++listIndex_;
+  // A sorted list places an appended row by its text, as the form runtime does.
+  const bool byText = sorted_ && index < 0;
+  const LRESULT at = SendMessageW(hwnd_, byText ? LB_ADDSTRING : LB_INSERTSTRING, byText ? 0 : index,
+                                  reinterpret_cast<LPARAM>(text.c_str()));
+  if ((byText || index >= 0) && at >= 0 && at <= listIndex_) ++listIndex_;
   Fire(onItemsChanged);
 }
 
