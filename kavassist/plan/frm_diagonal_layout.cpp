@@ -5,6 +5,8 @@
 
 #include "kavassist/plan/frm_diagonal.h"
 
+#include "kavassist/plan/control_ids.h"
+
 namespace kav::plan {
 namespace {
 
@@ -15,21 +17,21 @@ constexpr COLORREF kDarkBack = RGB(48, 48, 48);
 
 bool frmDiagonal::CreateControls() {
   HWND form = Form::Handle();
-  bool ok = lblCoordinate.Create(form, L"", {120, 60, 5900, 270}, 0);
+  bool ok = lblCoordinate.Create(form, L"", {120, 60, 5900, 270}, ids::kDiagonalCoordinate);
   lblCoordinate.SetColors(RGB(255, 255, 0), kDarkBack);
   ok = chkSelect[0].Create(form, L"カタログ天体", {120, 390, 2900, 270}, 0) && ok;
   ok = chkSelect[1].Create(form, L"モザイク撮影", {3120, 390, 2900, 270}, 0) && ok;
   ok = CreateCatalogueFrames(form) && ok;
   ok = CreateMosaicFrames(form) && ok;
   ok = fraCount.Create(form, L"カタログ天体の抽出件数", {120, 3330, 2900, 600}, 0) && ok;
-  ok = lblCnt.Create(fraCount.Handle(), L"", {120, 270, 2600, 270}, 0) && ok;
+  ok = lblCnt.Create(fraCount.Handle(), L"", {120, 270, 2600, 270}, ids::kDiagonalCount) && ok;
   ok = fraAdopt.Create(form, L"採用", {3120, 3330, 2900, 600}, 0) && ok;
-  ok = btnNGC[1].Create(fraAdopt.Handle(), L"リストに追加", {120, 240, 1280, 300}, 0) && ok;
+  ok = btnNGC[1].Create(fraAdopt.Handle(), L"リストに追加", {120, 240, 1280, 300}, ids::kDiagonalAdd) && ok;
   ok = btnNGC[2].Create(fraAdopt.Handle(), L"キャンセル", {1500, 240, 1280, 300}, 0) && ok;
-  ok = lblMessage.Create(form, L"", {120, 4020, 5900, 570}, 0) && ok;
+  ok = lblMessage.Create(form, L"", {120, 4020, 5900, 570}, ids::kDiagonalMessage) && ok;
   lblMessage.SetColors(kDarkText, kDarkBack);
   // Beyond the visible area.
-  ok = NgcList.Create(form, {6600, 60, 3000, 1500}, 0) && ok;
+  ok = NgcList.Create(form, {6600, 60, 3000, 1500}, ids::kDiagonalResults) && ok;
   ok = SortList.Create(form, {6600, 1620, 3000, 1500}, 0) && ok;
   ok = lblXY[0].Create(form, L"", {6600, 3180, 3000, 270}, 0) && ok;
   ok = lblXY[1].Create(form, L"", {6600, 3480, 3000, 270}, 0) && ok;
