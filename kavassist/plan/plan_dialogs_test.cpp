@@ -170,6 +170,10 @@ TEST_F(PlanDialogsTest, UndoRemovesExactlyTheRowsOfTheHandOver) {
   EXPECT_EQ(0, w.Check1.Value());
   EXPECT_FALSE(IsWindowVisible(d.Handle()));
   ASSERT_TRUE(w.MenuEnabled(IDM_UNDO));
+  // Looking at the results is no change: the undo stays.
+  w.JobList.SetListIndex(4);
+  w.JobList.SetListIndex(9);
+  ASSERT_TRUE(w.MenuEnabled(IDM_UNDO));
 
   w.OnMenu(IDM_UNDO);
   EXPECT_EQ((std::vector<std::wstring>{L"A", L"B", L"C"}), Items(w.JobList));
