@@ -23,6 +23,13 @@ Unless you set LC_ALL yourself, the program runs with LC_ALL=ja_JP.UTF-8, a Japa
 locale Japanese text in them turns into "?". The Japanese font fonts-ipafont-gothic is
 installed for the window's texts.
 
+The NGC 2000 catalogue file (ngc2000/catalog2000.cat below the program folder, any case of
+the name; fixed columns, ANSI, CR LF) is the user's own and is not shipped. When the program
+folder has none, the small test catalogue kavassist/tests/fixtures/plan/catalog2000.cat (15
+objects, around Orion and near 0 h) is put there, and the script says so; replace it with the
+real file to extract from the whole catalogue. Without any catalogue file the extraction and the
+designation search find nothing and name the missing file.
+
 The settings file is kept between runs; delete the program folder to start afresh.
 HELP
 }
@@ -45,6 +52,12 @@ mkdir -p "$program"/{KAF,sound,Document,Trova}
 cp "$TROVA_BUILD_X64/kavassist/plan/KAVassist2.exe" "$program/"
 [ -f "$program/KAVassist.ini" ] || cp kavassist/plan/sample/KAVassist.ini "$program/"
 [ -f "$program/KAF/sample.txt" ] || cp kavassist/plan/sample/KAF/sample.txt "$program/KAF/"
+# The catalogue is the user's own; without one, the small test catalogue stands in.
+mkdir -p "$program/ngc2000"
+if [ -z "$(find "$program/ngc2000" -maxdepth 1 -iname catalog2000.cat -print -quit)" ]; then
+  cp kavassist/tests/fixtures/plan/catalog2000.cat "$program/ngc2000/catalog2000.cat"
+  echo "No catalogue file in $program/ngc2000: the test catalogue (15 objects) was put there."
+fi
 
 started_env=0
 [ -f "$TROVA_BUILD_X64/wine.env" ] || started_env=1

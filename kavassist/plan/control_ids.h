@@ -18,6 +18,13 @@ inline constexpr int kAllList = 3006;       // the targets' scenario entries
 inline constexpr int kText1 = 3007;         // the digit editor's number box
 inline constexpr int kLabel5 = 3008;        // Label5(0..1): the picked digit and its step
 
+// The extraction dialog (window class frmDiagonal).
+inline constexpr int kDiagonalCoordinate = 2001;  // lblCoordinate: the rectangle
+inline constexpr int kDiagonalCount = 2002;       // lblCnt
+inline constexpr int kDiagonalAdd = 2003;         // btnNGC(1) "リストに追加"
+inline constexpr int kDiagonalMessage = 2004;     // lblMessage
+inline constexpr int kDiagonalResults = 2005;     // NgcList
+
 // Visible controls of the main window.
 inline constexpr int kCmbCamera = 1101;
 inline constexpr int kLblTargetName = 1102;

@@ -4,7 +4,10 @@
 #include <commctrl.h>
 
 #include "kavassist/forms/message_box.h"
+#include "kavassist/plan/frm_offset.h"
+#include "kavassist/plan/frm_rename.h"
 #include "kavassist/plan/mouse_wheel.h"
+#include "kavassist/plan/plan_dialogs.h"
 #include "kavassist/plan/resource.h"
 #include "kavassist/plan/shell_open.h"
 #include "kavassist/plan/small_windows.h"
@@ -37,6 +40,10 @@ class frmKAVaps::PlanAdapter : public PlanPort {
 frmKAVaps::frmKAVaps(const ShellPorts& ports)
     : ports_(ports), planAdapter_(std::make_unique<PlanAdapter>(*this)) {
   if (!ports_.plan) ports_.plan = planAdapter_.get();
+  if (!ports_.dialogs) {
+    ownDialogs_ = std::make_unique<PlanDialogs>(*this);
+    ports_.dialogs = ownDialogs_.get();
+  }
 }
 
 frmKAVaps::~frmKAVaps() = default;
@@ -53,6 +60,7 @@ bool frmKAVaps::Load() {
     return false;
   }
   WirePlanHandlers();
+  WirePopupHandlers();
   settings::SetSettingsPorts({ports_.relay, ports_.camera, this});
   StartOrder();
   return true;
@@ -76,6 +84,10 @@ bool frmKAVaps::MenuEnabled(int id) const {
 }
 
 void frmKAVaps::OnMenu(int id) {
+  if (id >= IDM_ALL && id <= IDM_RENAME) {  // the pop-up menu's shortcuts; its items run from OpenMyPopMe
+    ClipboardKey(id);
+    return;
+  }
   if (!MenuEnabled(id)) return;  // an accelerator of a disabled item does nothing
   switch (id) {
     case IDM_IMAGE_FOLDER:
@@ -130,7 +142,7 @@ void frmKAVaps::OnMenu(int id) {
       LoadDocumentChooser(Form::Handle());
       break;
     default:
-      break;  // the pop-up menu's commands arrive with their part
+      break;
   }
 }
 

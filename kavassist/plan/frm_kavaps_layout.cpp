@@ -144,6 +144,7 @@ bool frmKAVaps::CreateHiddenControls() {
   ok = AllList.Create(Form::Handle(), {lists, 5900, 2000, 1500}, ids::kAllList) && ok;
   ok = CopyList.Create(Form::Handle(), {lists, 7500, 2000, 1500}, 0) && ok;
   ok = StatusList.Create(Form::Handle(), {lists, 9100, 2000, 1500}, 0) && ok;
+  ok = sortList.Create(Form::Handle(), {lists + 2200, 4300, 2000, 1500}, 0, false, true) && ok;
   return ok;
 }
 
