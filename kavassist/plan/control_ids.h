@@ -17,6 +17,15 @@ inline constexpr int kRaDecList = 3005;     // the targets' coordinate texts
 inline constexpr int kAllList = 3006;       // the targets' scenario entries
 inline constexpr int kText1 = 3007;         // the digit editor's number box
 inline constexpr int kLabel5 = 3008;        // Label5(0..1): the picked digit and its step
+inline constexpr int kStatusList = 3009;    // the session's status lines
+inline constexpr int kLblRaDec = 3010;      // the telescope position last received
+inline constexpr int kBtnPause = 3011;
+inline constexpr int kLblKAVstatus = 3012;  // the controller's status string
+inline constexpr int kLblStatus = 3020;     // lblStatus(0..8): the status lamps
+inline constexpr int kCommand1 = 3030;      // Command1(0..13): controller commands
+inline constexpr int kCommand2 = 3050;      // Command2(0..4)
+inline constexpr int kImagePollingLamp = 3060;
+inline constexpr int kBtnExp = 1300;        // btnExp(0..15): the sequence buttons
 
 // Visible controls of the main window.
 inline constexpr int kCmbCamera = 1101;
@@ -26,7 +35,6 @@ inline constexpr int kLblMessage = 1104;
 inline constexpr int kLblMessage2 = 1105;
 inline constexpr int kLblMessage3 = 1106;
 inline constexpr int kProgressBar1 = 1107;
-inline constexpr int kBtnExp0 = 1108;
 inline constexpr int kOptTimerSelect = 1110;  // optTimerSelect(0..1)
 inline constexpr int kBtnACpower = 1120;      // btnACpower(0..3)
 inline constexpr int kJobList = 1130;

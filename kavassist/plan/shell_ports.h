@@ -6,6 +6,10 @@
 
 #include "kavassist/settings_log/ports.h"
 
+namespace kav::session {
+struct SessionPorts;
+}
+
 namespace kav::plan {
 
 // The telescope and dome controller link.
@@ -66,6 +70,7 @@ struct ShellPorts {
   ImagingLogPort* log = nullptr;
   PlanPort* plan = nullptr;  // null: the main window's own plan
   PlanDialogsPort* dialogs = nullptr;
+  const session::SessionPorts* session = nullptr;  // null: no link, no program starts, no log
 };
 
 }  // namespace kav::plan
