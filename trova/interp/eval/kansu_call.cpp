@@ -162,7 +162,8 @@ void DispatchCall(TUScript& s, const std::wstring& name, const std::wstring& arg
 
 void CallCatalogueBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,
                           THensuFmt& scope) {
-  const TBuiltinHandler handler = id >= 0 && id < kBuiltinCount ? s.Builtins.Row(id).Handler : nullptr;
+  const TTextBuiltinHandler handler =
+      id >= 0 && id < kBuiltinCount ? s.Builtins.Row(id).TextHandler : nullptr;
   if (handler) {
     handler(s, id, args, result, scope);
     return;
