@@ -25,7 +25,7 @@ inline constexpr int kLblStatus = 3020;     // lblStatus(0..8): the status lamps
 inline constexpr int kCommand1 = 3030;      // Command1(0..13): controller commands
 inline constexpr int kCommand2 = 3050;      // Command2(0..4)
 inline constexpr int kImagePollingLamp = 3060;
-inline constexpr int kBtnExp = 1300;        // btnExp(0..15): the sequence buttons
+inline constexpr int kBtnExp = 1300;        // btnExp(1..15): the sequence buttons (btnExp(0) is kBtnExp0)
 
 // Visible controls of the main window.
 inline constexpr int kCmbCamera = 1101;
@@ -35,6 +35,7 @@ inline constexpr int kLblMessage = 1104;
 inline constexpr int kLblMessage2 = 1105;
 inline constexpr int kLblMessage3 = 1106;
 inline constexpr int kProgressBar1 = 1107;
+inline constexpr int kBtnExp0 = 1108;
 inline constexpr int kOptTimerSelect = 1110;  // optTimerSelect(0..1)
 inline constexpr int kBtnACpower = 1120;      // btnACpower(0..3)
 inline constexpr int kJobList = 1130;

@@ -58,7 +58,7 @@ bool SessionControls::Create(const MainWindowParts& w) {
   bool ok = true;
   for (int i = 0; i < kSequenceButtons; ++i) {
     const ButtonPlace& b = kSequence[i];
-    ok = btnExp.Add(w.Frame1[b.frame].Handle(), b.caption, b.place, ids::kBtnExp + i) && ok;
+    ok = btnExp.Add(w.Frame1[b.frame].Handle(), b.caption, b.place, i == 0 ? ids::kBtnExp0 : ids::kBtnExp + i) && ok;
   }
   HWND watch = w.Frame1[kWatchFrame].Handle();
   ok = btnPause.Create(watch, L"Pause", {2500, 600, 900, 300}, ids::kBtnPause) && ok;
