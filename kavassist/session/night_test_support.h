@@ -6,7 +6,6 @@
 #include <ole2.h>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "kavassist/forms/message_box.h"
 #include "kavassist/forms/timer.h"
 #include "kavassist/plan/frm_kavaps.h"
+#include "kavassist/plan/plan_test_support.h"
 #include "kavassist/session/camera_profile.h"
 #include "kavassist/settings_log/settings_values.h"
 
@@ -106,17 +106,7 @@ struct ScriptedJobEnd : JobEndPort {
   int asked = 0;
 };
 
-struct Boxes : forms::MessageBoxPort {
-  int Show(const forms::MessageRequest& r) override {
-    shown.push_back(r.title + L"|" + r.text);
-    if (answers.empty()) return (r.flags & 0xF) == MB_OK ? IDOK : IDNO;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::vector<std::wstring> shown;
-  std::deque<int> answers;
-};
+using Boxes = plan::testing::Answers;
 
 // A file last changed at the local time `date` (an OLE date).
 inline void MakeFile(const fs::path& path, double date) {

@@ -106,6 +106,29 @@ TEST_F(Sequence, AWholeNightInClockMode) {
   EXPECT_EQ(L"m31_1.fit", seq().LastImageName);
 }
 
+// Rows with all four interrupts: each step runs its macro; after the fourth the target's next
+// row follows (not the next target).
+TEST_F(Sequence, EveryInterruptRunsAndTheNextRowFollowsTheFourth) {
+  LoadPlan(L"night.txt");
+  window->AutoCCDlist.SetList(0, L"FL=00,BN=0,DF=0,FF=0,EX=00:00:05,IT=02/000,IN=1111");
+  window->chkExp.SetValue(1);
+  seq().StepWord = L"Int1";
+  seq().ExpRowIndex = -1;
+  ButtonArray().SetValue(kAuto, true);
+  seq().MainSeq();
+  EXPECT_EQ(Macro(L"Int1"), Started());
+  Play({
+      {Act::kNotice, L"Int1@", 0, L"Int2", L"", {L"Int2"}},
+      {Act::kNotice, L"Int2@", 0, L"Exp", L"", {L"Exposure "}},
+      {Act::kNotice, L"ExpStart now@", 0, L"", L"91:", {}},
+      {Act::kNotice, L"Exposure@", 0, L"Int3", L"", {}},
+      {Act::kImage, L"a.fit", 0, L"Int3", L"", {L"Int3"}},
+      {Act::kNotice, L"Int3@", 0, L"Int4", L"", {L"Int4"}},
+      {Act::kNotice, L"Int4@", 0, L"Int1", L"", {L"Int1"}},
+  });
+  EXPECT_EQ(1, seq().ExpRowIndex);
+}
+
 // Countdown mode with 00:00 everywhere: every box is ticked and the steps run at once; a refused
 // slew goes on with the next target, and after the last one to the closing step.
 TEST_F(Sequence, RefusedSlewsLeadToTheNextTargetAndTheClosingStep) {
