@@ -90,7 +90,7 @@ if [ "$demo" -eq 1 ]; then
     iconv -f UTF-8 -t CP932 >"$program/KAVassist.ini"
   export KAVASSIST_TEST_CLOCK=${KAVASSIST_TEST_CLOCK:-2025-01-15T21:00:00,10,$(date +%s%3N)}
   run regsvr32 /s "$doubles/linkdouble.dll"
-  run "$doubles/controllersim.exe" --log "$p\\controller.log" --life 86400 &
+  run "$doubles/controllersim.exe" --log "$p\\controller.log" --life 86400 --with-program 1 &
   sim=$!
   end_demo() {
     kill "$sim" 2>/dev/null || true

@@ -6,8 +6,9 @@
 //   - sends each --status "hh:mm:ss=STATUS" (several separated by ";") on channel 99 once the
 //     clock has reached that time;
 //   - appends every text it receives to --log as "hh:mm:ss<TAB>channel<TAB>text" (UTF-8).
-// It reads KAVASSIST_TEST_CLOCK as KAV assist does, and ends after --life real seconds (600).
-//   controllersim --log PATH [--delay S] [--ng NAMES] [--status LIST] [--life S]
+// It reads KAVASSIST_TEST_CLOCK as KAV assist does, and ends after --life real seconds (600),
+// or with --with-program once KAV assist's main window has come and gone.
+//   controllersim --log PATH [--delay S] [--ng NAMES] [--status LIST] [--life S] [--with-program 1]
 #include <windows.h>
 #include <shellapi.h>
 
@@ -20,6 +21,7 @@
 #include "kavassist/doubles/link_wire.h"
 #include "kavassist/forms/clock.h"
 #include "kavassist/forms/timer.h"
+#include "kavassist/plan/control_ids.h"
 
 namespace {
 
@@ -141,6 +143,14 @@ class Simulator {
 
 void CALLBACK EndOfLife(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); }
 
+// Ends the simulator when the program's main window, once seen, is gone.
+void CALLBACK WatchProgram(HWND, UINT, UINT_PTR, DWORD) {
+  static bool seen = false;
+  const bool there = FindWindowW(kav::plan::ids::kMainWindowClass, nullptr) != nullptr;
+  if (seen && !there) PostQuitMessage(0);
+  seen = seen || there;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -159,6 +169,8 @@ int wmain(int argc, wchar_t** argv) {
       sim.delaySeconds = _wtof(value.c_str());
     } else if (name == L"--ng") {
       sim.refused = Split(value, L'|');
+    } else if (name == L"--with-program") {
+      if (value == L"1") SetTimer(nullptr, 0, 500, WatchProgram);
     } else if (name == L"--life") {
       life = _wtof(value.c_str());
     } else if (name == L"--status") {

@@ -53,7 +53,7 @@ start_night() {
   shift
   export KAVASSIST_TEST_CLOCK="2025-01-15T21:00:00,30,$(($(date +%s%3N) + 6000))"
   rm -f "$WORK/sim.log"
-  $WINE_RUN "$DOUBLES/controllersim.exe" --log "$(win_path "$WORK")\\sim.log" --delay 3 --life 200 "$@" &
+  $WINE_RUN "$DOUBLES/controllersim.exe" --log "$(win_path "$WORK")\\sim.log" --delay 3 --life 200 --with-program 1 "$@" &
   SIM_PID=$!
   start_main
   open_plan "$scenario"
