@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kavassist/session/night_test_support.h"
+#include "kavassist/settings_log/frm_utility.h"
 
 namespace kav::session::testing {
 namespace {
@@ -373,6 +374,37 @@ TEST_F(Sequence, ThePollingTimeOutHaltsTheNightBeforeItsBox) {
   EXPECT_EQ(1, static_cast<int>(std::count_if(boxes.shown.begin(), boxes.shown.end(), [](const std::wstring& s) {
               return s.rfind(L"ポーリングタイムアウト|", 0) == 0;
             })));
+}
+
+// The controller buttons' texts; "KAV終了" and the closing routine send nothing while
+// "移動させない" is ticked; a status string sets the status label and leaves the night alone.
+TEST_F(Sequence, ControllerButtonsAndStatus) {
+  ControllerPanel& panel = window->Night->panel;
+  settings::frmUtility& store = settings::Utility();
+  struct Case {
+    int index, focus;
+    const wchar_t* sent;
+  } cases[] = {{0, -1, L"2:51,on"}, {3, -1, L"2:52,oFF"}, {7, -1, L"2:57,oFF"}, {8, 2, L"2:61, 2"},
+               {8, 0, L"2:61, 0"},  {8, -1, L"2:61,-1"}, {13, -1, L"91:"}};
+  for (const Case& c : cases) {
+    store.cmbFocus.SetListIndex(c.focus);
+    panel.Command1Click(c.index);
+    EXPECT_EQ(c.sent, Sent()) << c.index;
+  }
+  store.chkHeiten.SetValue(1);
+  panel.Command1Click(1);
+  seq().Heiten();
+  EXPECT_EQ(L"", Sent());
+  store.chkHeiten.SetValue(0);
+  seq().Heiten();
+  EXPECT_EQ(L"2:51,off", Sent());
+  seq().StepWord = L"Int2";
+  ButtonArray().SetValue(kAuto, true);
+  Answer(99, L"1001000010");
+  EXPECT_EQ(L"1001000010", window->Night->controls.lblKAVstatus.Caption());
+  EXPECT_EQ(L"Int2", seq().StepWord);
+  EXPECT_TRUE(ButtonArray().Value(kAuto));
+  EXPECT_EQ(L"", Sent());
 }
 
 TEST_F(Sequence, ASequenceButtonWithAnEmptyPlanRefuses) {
