@@ -395,8 +395,16 @@ void DrawColoredFace(const DRAWITEMSTRUCT* item, COLORREF text, HBRUSH back, boo
   SetBkMode(item->hDC, TRANSPARENT);
   SetTextColor(item->hDC, IsWindowEnabled(item->hwndItem) ? text : GetSysColor(COLOR_GRAYTEXT));
   HGDIOBJ old = SelectObject(item->hDC, reinterpret_cast<HFONT>(SendMessageW(item->hwndItem, WM_GETFONT, 0, 0)));
-  DrawTextW(item->hDC, caption.c_str(), static_cast<int>(caption.size()), &r,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (caption.find(L'\n') == std::wstring::npos) {
+    DrawTextW(item->hDC, caption.c_str(), static_cast<int>(caption.size()), &r,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  } else {  // a caption of several lines, centred as a block (DT_VCENTER takes one line only)
+    RECT lines = r;
+    DrawTextW(item->hDC, caption.c_str(), static_cast<int>(caption.size()), &lines, DT_CENTER | DT_NOPREFIX | DT_CALCRECT);
+    RECT box = r;
+    box.top += (r.bottom - r.top - (lines.bottom - lines.top)) / 2;
+    DrawTextW(item->hDC, caption.c_str(), static_cast<int>(caption.size()), &box, DT_CENTER | DT_NOPREFIX);
+  }
   SelectObject(item->hDC, old);
   if (item->itemState & ODS_FOCUS) {
     InflateRect(&r, -3, -3);

@@ -56,13 +56,15 @@ bool frmKAVaps::Load() {
                   WS_EX_CONTROLPARENT, 20580, 12645, menu_, nullptr, black)) {
     return false;
   }
-  if (!CreateFrames() || !CreateFrameControls() || !CreatePanelControls() || !CreateHiddenControls()) {
+  if (!CreateFrames() || !CreateFrameControls() || !CreatePanelControls() || !CreateHiddenControls() ||
+      !CreateSession()) {
     return false;
   }
   WirePlanHandlers();
   WirePopupHandlers();
   settings::SetSettingsPorts({ports_.relay, ports_.camera, this});
   StartOrder();
+  Night->Wire();
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "kavassist/plan/shell_ports.h"
 #include "kavassist/plan/target_text.h"
 #include "kavassist/session/camera_profile.h"
+#include "kavassist/session/session_window.h"
 #include "kavassist/settings_log/ports.h"
 
 namespace kav::plan {
@@ -127,7 +128,6 @@ class frmKAVaps : public forms::Form,
   forms::Label lblTime[11];
   forms::CheckBox chkPreProc1, chkPreProc2, chkExp;
   forms::Container picPreProc1, picPreProc2, picExp;
-  forms::Button btnExp0;
   forms::OptionGroup optTimerSelect;
   HWND ProgressBar1 = nullptr;
   // Outside the visible area.
@@ -139,6 +139,8 @@ class frmKAVaps : public forms::Form,
   forms::Label Label5[2];
   forms::Button btnCompleted;
   forms::Timer ClipTimer;
+  // The observation session: the sequence buttons btnExp, the sequencer, the controller link.
+  std::unique_ptr<session::SessionWindow> Night;
 
  protected:
   bool OnQueryUnload() override;
@@ -173,6 +175,7 @@ class frmKAVaps : public forms::Form,
   bool CreateFrameControls();
   bool CreatePanelControls();
   bool CreateHiddenControls();
+  bool CreateSession();
   void WirePlanHandlers();
   void StartOrder();
   void AskToStartPrograms();

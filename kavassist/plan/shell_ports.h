@@ -6,6 +6,10 @@
 
 #include "kavassist/settings_log/ports.h"
 
+namespace kav::session {
+struct SessionPorts;
+}
+
 namespace kav::plan {
 
 // The telescope and dome controller link.
@@ -65,6 +69,7 @@ struct ShellPorts {
   ImagingLogPort* log = nullptr;
   PlanPort* plan = nullptr;  // null: the main window's own plan
   PlanDialogsPort* dialogs = nullptr;  // null: the main window's own dialogs
+  const session::SessionPorts* session = nullptr;  // null: no link, no program starts, no log
 };
 
 }  // namespace kav::plan
