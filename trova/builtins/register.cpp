@@ -1,5 +1,7 @@
 #include "trova/builtins/register.h"
 
+#include "trova/builtins/array_builtins.h"
+#include "trova/builtins/array_convert_builtins.h"
 #include "trova/builtins/wait_time_builtins.h"
 #include "trova/interp/core/builtin_catalogue.h"
 
@@ -10,6 +12,8 @@ void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue) {
   // One line per family; a family's rows not filled yet give "Not available in this
   // build: NAME".
   RegisterWaitTimeBuiltins(fill);
+  RegisterArrayBuiltins(fill);
+  RegisterArrayConvertBuiltins(fill);
 }
 
 }  // namespace trova
