@@ -1,5 +1,7 @@
 #include "trova/builtins/register.h"
 
+#include "trova/builtins/array_builtins.h"
+#include "trova/builtins/array_convert_builtins.h"
 #include "trova/builtins/file_slots.h"
 #include "trova/builtins/getdir_builtin.h"
 #include "trova/builtins/ini_builtins.h"
@@ -14,6 +16,8 @@ void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue) {
   // One line per family; a family's rows not filled yet give "Not available in this
   // build: NAME".
   RegisterWaitTimeBuiltins(fill);
+  RegisterArrayBuiltins(fill);
+  RegisterArrayConvertBuiltins(fill);
   RegisterFileBuiltins(fill);
   RegisterIniBuiltins(fill);
   RegisterGetDirBuiltin(fill);

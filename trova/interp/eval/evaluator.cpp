@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "trova/common/namemaps.h"
+#include "trova/common/value_convert.h"
 #include "trova/interp/base/expr_cache.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/nesting_limits.h"
@@ -485,6 +486,12 @@ bool EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& resu
   bool failed = false;
   EvalExpr(s, text, scope, result, false, failed);
   return !failed;
+}
+
+std::wstring VariantToDisplayText(const Value& value) {
+  if (value.isArray())
+    throw ScriptRaise(L"Could not convert a value of type Array into a text");
+  return ToText(value);
 }
 
 std::wstring DecodeSpecialChars(const TUScript& s, std::wstring_view text) {
