@@ -139,20 +139,20 @@ std::wstring ReadIniString(std::wstring_view section, std::wstring_view key, std
   return {};
 }
 
-void WriteIniString(std::wstring_view section, std::wstring_view key, std::wstring_view value,
+bool WriteIniString(std::wstring_view section, std::wstring_view key, std::wstring_view value,
                     bool force, std::wstring_view file) {
-  WriteIniEntries(section, {TIniEdit{std::wstring(key), std::wstring(value), false}}, force, file);
+  return WriteIniEntries(section, {TIniEdit{std::wstring(key), std::wstring(value), false}}, force, file);
 }
 
-void WriteIniEntries(std::wstring_view section, const std::vector<TIniEdit>& edits, bool force,
+bool WriteIniEntries(std::wstring_view section, const std::vector<TIniEdit>& edits, bool force,
                      std::wstring_view file) {
-  if (NoIniWrite && file.empty() && !force) return;
+  if (NoIniWrite && file.empty() && !force) return true;
   try {
     const std::wstring path = GetIniPath(file);
     std::lock_guard<std::mutex> g(FileLock(path));
     TextLines lines;
     int32_t encoding = kEncodingAnsi;
-    if (FileExists(path) && LoadTextFile(path, lines, encoding)) return;
+    if (FileExists(path) && LoadTextFile(path, lines, encoding)) return false;
     bool unicode = NeedsUnicode(section);
     for (const TIniEdit& edit : edits) {
       unicode = unicode || (!edit.Remove && (NeedsUnicode(edit.Key) || NeedsUnicode(edit.Value)));
@@ -163,24 +163,25 @@ void WriteIniEntries(std::wstring_view section, const std::vector<TIniEdit>& edi
     for (const TIniEdit& edit : edits) SetIniEntry(section, edit.Key, edit.Value, edit.Remove, lines);
     // Forced ANSI must not drop a character of any line.
     if (encoding == kEncodingAnsi && !AllSurviveAnsi(lines)) encoding = kEncodingUtf8;
-    SaveTextFile(path, lines, encoding);
+    return !SaveTextFile(path, lines, encoding);
   } catch (...) {
-    // A setting that cannot be stored is simply not stored.
+    return false;
   }
 }
 
-void DeleteIniKey(std::wstring_view section, std::wstring_view key, std::wstring_view file) {
+bool DeleteIniKey(std::wstring_view section, std::wstring_view key, std::wstring_view file) {
   try {
     const std::wstring path = GetIniPath(file);
     std::lock_guard<std::mutex> g(FileLock(path));
-    if (!FileExists(path)) return;
+    if (!FileExists(path)) return true;
     TextLines lines;
     int32_t encoding = 0;
-    if (LoadTextFile(path, lines, encoding)) return;
+    if (LoadTextFile(path, lines, encoding)) return false;
     SetIniEntry(section, key, L"", true, lines);
     if (encoding == kEncodingAnsiDetect) encoding = kEncodingAnsi;
-    SaveTextFile(path, lines, encoding);
+    return !SaveTextFile(path, lines, encoding);
   } catch (...) {
+    return false;
   }
 }
 
