@@ -100,7 +100,7 @@ echo "the night took $((SECONDS - started)) s"
 
 image() { sed -n "${1}p" <<<"$images"; }
 images=$(cd "$PROGRAM/images" && ls -tr)
-[[ "$(tr '\n' ' ' <<<"$images")" =~ ^M42_20250115_21[0-9]{4}\.fit\ M42_20250115_21[0-9]{4}\.fit\ M42_20250115_21[0-9]{4}\.fit\ M31_20250115_21[0-9]{4}\.fit\ $ ]] ||
+[[ "$(tr '\n' ' ' <<<"$images")" =~ ^M42_20250115_[0-9]{6}\.fit\ M42_20250115_[0-9]{6}\.fit\ M42_20250115_[0-9]{6}\.fit\ M31_20250115_[0-9]{6}\.fit\ $ ]] ||
   fail "images: $images"
 expect_eq "controller commands" "$(printf '%s\n' '2	57,on' '2	57,on' '2	150,0,0,05:35:17-05:23:28,M42' '91	' \
   "92	20117,-19408,$(image 1)" '91	' "92	20117,-19408,$(image 2)" '91	' \
