@@ -134,8 +134,7 @@ std::wstring ExpressionAt(std::wstring_view expression, const TScheduleMinute& w
   return ReplaceName(std::move(text), L"WW", p.weekday);
 }
 
-bool IsConditionDue(const TParsedCondition& c, const TScheduleMinute& when, const TScheduleNames& names,
-                    TExpressionMemo* memo) {
+bool IsConditionDue(const TParsedCondition& c, const TScheduleMinute& when, const TScheduleNames& names) {
   if (!c.Error.empty()) return false;
   const TDateParts& p = when.Parts;
   switch (c.Kind) {
@@ -147,16 +146,8 @@ bool IsConditionDue(const TParsedCondition& c, const TScheduleMinute& when, cons
     case TConditionKind::Once:
       return c.Year == p.year && c.Month == p.month && c.Day == p.day && c.Hour == p.hour &&
              c.Minute == p.minute;
-    case TConditionKind::Expression: {
-      std::wstring text = ExpressionAt(c.Expression, when);
-      if (memo != nullptr && text == memo->Text) return memo->Due;
-      const bool due = FEnzanKisan(text, true) == 1;
-      if (memo != nullptr) {
-        memo->Text = std::move(text);
-        memo->Due = due;
-      }
-      return due;
-    }
+    case TConditionKind::Expression:
+      return FEnzanKisan(ExpressionAt(c.Expression, when), true) == 1;
     case TConditionKind::TimeOfDay:
       if (c.HourMinute != TwoDigits(p.hour) + L":" + TwoDigits(p.minute)) return false;
       if (c.Period == TSchedulePeriod::Weekday) return c.WeekdayName == names.Weekdays[static_cast<size_t>(p.weekday)];

@@ -40,15 +40,8 @@ TScheduleMinute ScheduleMinuteOf(double when);
 // The expression with the clock names replaced, as the due test evaluates it.
 std::wstring ExpressionAt(std::wstring_view expression, const TScheduleMinute& when);
 
-// Remembers the last evaluated text of an expression row, so that an expression that
-// does not use the minute is evaluated once an hour (or a day) in a long search.
-struct TExpressionMemo {
-  std::wstring Text;
-  bool Due = false;
-};
-
 // Whether the parsed condition holds at `when` (an Error never does).
 bool IsConditionDue(const TParsedCondition& condition, const TScheduleMinute& when,
-                    const TScheduleNames& names, TExpressionMemo* memo = nullptr);
+                    const TScheduleNames& names);
 
 }  // namespace trova

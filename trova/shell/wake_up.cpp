@@ -18,24 +18,8 @@ namespace trova {
 
 namespace {
 
-constexpr int kSearchMinutes = 32 * 1440;
 constexpr double kMinute = 1.0 / 1440;
 constexpr double kLeadTime = 30.0 / 86400;  // the wake time comes 30 s before the minute
-
-struct TWakeRow {
-  TParsedCondition Condition;
-  TExpressionMemo Memo;
-};
-
-// The minute of `when` with the seconds dropped.
-double MinuteStart(double when) {
-  const TDateParts p = SplitOleDate(when);
-  double date = 0;
-  double time = 0;
-  EncodeOleDate(p.year, p.month, p.day, date);
-  EncodeOleTime(p.hour, p.minute, 0, time);
-  return date + time;
-}
 
 struct TWakeThreadStart {
   double WakeTime;
@@ -85,29 +69,6 @@ LRESULT WakeUpMessageHandler(TUScript& s, WPARAM, LPARAM) {
 }
 
 }  // namespace
-
-double FindNextWakeMinute(const std::vector<std::wstring>& conditions, bool japanese, double now) {
-  const TScheduleNames& names = ScheduleNamesFor(japanese);
-  std::vector<TWakeRow> rows;
-  for (const std::wstring& condition : conditions) {
-    TWakeRow row{ParseScheduleCondition(condition, names), {}};
-    if (!row.Condition.Error.empty()) {
-      MsgBox(nullptr, L"ChkScjl:" + row.Condition.Error, MB_OK, L"");
-      continue;
-    }
-    if (row.Condition.Kind != TConditionKind::Never) rows.push_back(std::move(row));
-  }
-  if (rows.empty()) return 0;
-  const double base = MinuteStart(now + 119.0 / 86400);
-  for (int k = 0; k < kSearchMinutes; ++k) {
-    const double candidate = base + k * kMinute;
-    const TScheduleMinute minute = ScheduleMinuteOf(candidate);
-    for (TWakeRow& row : rows) {
-      if (IsConditionDue(row.Condition, minute, names, &row.Memo)) return candidate;
-    }
-  }
-  return 0;
-}
 
 void StartWakeUpThread(double wakeTime, HWND notify) {
   auto* start = new TWakeThreadStart{wakeTime, notify};

@@ -15,9 +15,13 @@ class TPrintWindow;
 // Posted to the interpreter window by the schedule's loading and by a fired timer.
 constexpr UINT WM_APP_SCHEDULEWAKE = 0x80CA;
 
+// The minute of `when` with the seconds dropped.
+double MinuteStart(double when);
+
 // The first minute of the 32 days that start at the minute of now + 1:59 at which some
 // timed row is due (0 when none). Each row's condition is parsed once per search, and a
-// malformed row is reported once ("ChkScjl:").
+// malformed row is reported once ("ChkScjl:"). Clock rows give their next minute
+// directly; an expression is evaluated only where its text changes.
 double FindNextWakeMinute(const std::vector<std::wstring>& conditions, bool japanese, double now);
 
 // Starts a thread that waits for `wakeTime` (local) on a resume-capable waitable timer
