@@ -17,23 +17,11 @@
 
 namespace trova {
 
-namespace {
-
-constexpr int32_t kDefaultLaunchKey = 14;
-
-// An index of the launch hotkey: empty or "-1" takes the default.
-int32_t LaunchHotKeyIndex(const std::wstring& token, int32_t fallback) {
-  if (token.empty() || token == L"-1") return fallback;
-  return SettingInteger(token);
-}
-
-}  // namespace
-
 void TUMain_trova::LoadLaunchHotKey() {
-  std::wstring value = ReadIniString(L"SET", L"LunchMenuHotKey");
-  const std::wstring key = CutToken(value, L", ", false, false, false, false);
-  const std::wstring modifier = CutToken(value, L", ", false, false, false, false);
-  RegisterHotKeyId(HK_LAUNCH, LaunchHotKeyIndex(modifier, 0), LaunchHotKeyIndex(key, kDefaultLaunchKey));
+  int32_t key = 0;
+  int32_t modifier = 0;
+  ReadLaunchHotKey(key, modifier);
+  RegisterHotKeyId(HK_LAUNCH, modifier, key);
 }
 
 void TUMain_trova::BuildLaunchMenus() {

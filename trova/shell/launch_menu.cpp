@@ -7,6 +7,7 @@
 #include "trova/common/textfile.h"
 #include "trova/common/tokens.h"
 #include "trova/shell/command_line.h"
+#include "trova/shell/settings.h"
 
 namespace trova {
 
@@ -87,6 +88,80 @@ void LaunchItemCommand(int32_t tag, std::wstring& command, bool& separate, const
     command = section.Read(EntryKey(L'S', tag + 1));
     separate = section.Read(EntryKey(L'P', tag + 1)) == L"1";
   }
+}
+
+std::vector<std::wstring> ReadLaunchTitles(const std::wstring& file) {
+  const TLaunchSection section(file);
+  std::vector<std::wstring> titles(kLaunchEntries);
+  for (int32_t n = 1; n <= kLaunchEntries; ++n) titles[static_cast<size_t>(n - 1)] = section.Read(EntryKey(L'T', n));
+  return titles;
+}
+
+void ReadLaunchHotKey(int32_t& keyIndex, int32_t& modifierIndex, const std::wstring& file) {
+  std::wstring value = ReadIniString(L"SET", L"LunchMenuHotKey", file);
+  const std::wstring key = CutToken(value, L", ", false, false, false, false);
+  const std::wstring modifier = CutToken(value, L", ", false, false, false, false);
+  const auto index = [](const std::wstring& token, int32_t fallback) {
+    return token.empty() || token == L"-1" ? fallback : SettingInteger(token);
+  };
+  keyIndex = index(key, 14);
+  modifierIndex = index(modifier, 0);
+}
+
+TLaunchEntry ReadLaunchEntry(int32_t n, const std::wstring& file) {
+  const TLaunchSection section(file);
+  TLaunchEntry entry;
+  entry.Title = section.Read(EntryKey(L'T', n));
+  entry.Command = section.Read(EntryKey(L'S', n));
+  if (entry.Title.empty() && entry.Command.empty()) return entry;
+  entry.Separate = section.Read(EntryKey(L'P', n)) == L"1";
+  entry.Kind = TLaunchEntryKind::Script;
+  for (int32_t m = 1; m <= kLaunchEntries; ++m) {
+    std::wstring& title = entry.ChildTitles[static_cast<size_t>(m - 1)];
+    title = section.Read(ChildKey(L'T', n, m));
+    entry.ChildCommands[static_cast<size_t>(m - 1)] = section.Read(ChildKey(L'S', n, m));
+    if (!title.empty()) entry.Kind = TLaunchEntryKind::Folder;
+  }
+  return entry;
+}
+
+void WriteLaunchEntry(int32_t n, TLaunchEntry& entry, const std::wstring& file) {
+  std::vector<TIniEdit> edits;
+  edits.reserve(kLaunchEntries * 4 + 3);
+  for (int32_t m = 1; m <= kLaunchEntries; ++m) {
+    edits.push_back({ChildKey(L'T', n, m), {}, true});
+    edits.push_back({ChildKey(L'S', n, m), {}, true});
+  }
+  const std::wstring separate = entry.Separate ? L"1" : L"0";
+  switch (entry.Kind) {
+    case TLaunchEntryKind::None:
+      for (const wchar_t letter : {L'T', L'S', L'P'}) edits.push_back({EntryKey(letter, n), {}, true});
+      break;
+    case TLaunchEntryKind::Script:
+      entry.Title = TrimText(entry.Title);
+      entry.Command = TrimText(entry.Command);
+      edits.push_back({EntryKey(L'T', n), entry.Title, false});
+      edits.push_back({EntryKey(L'S', n), entry.Command, false});
+      edits.push_back({EntryKey(L'P', n), separate, false});
+      break;
+    case TLaunchEntryKind::Folder:
+      entry.Title = TrimText(entry.Title);
+      if (entry.Title.empty()) entry.Title = L">>";
+      edits.push_back({EntryKey(L'T', n), entry.Title, false});
+      edits.push_back({EntryKey(L'S', n), {}, false});
+      edits.push_back({EntryKey(L'P', n), separate, false});
+      for (int32_t m = 1; m <= kLaunchEntries; ++m) {
+        std::wstring& title = entry.ChildTitles[static_cast<size_t>(m - 1)];
+        std::wstring& command = entry.ChildCommands[static_cast<size_t>(m - 1)];
+        title = TrimText(title);
+        command = TrimText(command);
+        if (title.empty() && command.empty()) continue;
+        edits.push_back({ChildKey(L'T', n, m), title, false});
+        edits.push_back({ChildKey(L'S', n, m), command, false});
+      }
+      break;
+  }
+  WriteIniEntries(kLaunchSection, edits, false, file);
 }
 
 TLaunchAction PlanLaunchCommand(const std::wstring& command, bool separate, const std::wstring& exeDir) {

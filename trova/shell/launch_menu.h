@@ -34,6 +34,32 @@ std::vector<TLaunchMenuItem> ReadLaunchMenu(const std::wstring& file = {});
 // The command text and separate-process flag of launch item `tag`.
 void LaunchItemCommand(int32_t tag, std::wstring& command, bool& separate, const std::wstring& file = {});
 
+// T1..T35 (empty when missing), as the launch list's buttons show them.
+std::vector<std::wstring> ReadLaunchTitles(const std::wstring& file = {});
+
+// SET/LunchMenuHotKey as indices into the hotkey tables: key, then modifier; an empty
+// or "-1" index gives the default (14 and 0).
+void ReadLaunchHotKey(int32_t& keyIndex, int32_t& modifierIndex, const std::wstring& file = {});
+
+// One entry as the entry editor shows and saves it.
+enum class TLaunchEntryKind { None, Script, Folder };
+struct TLaunchEntry {
+  TLaunchEntryKind Kind = TLaunchEntryKind::None;
+  std::wstring Title;    // the script's title, or the folder's name
+  std::wstring Command;  // the script's command text (a folder's stays empty)
+  bool Separate = false;
+  std::vector<std::wstring> ChildTitles = std::vector<std::wstring>(kLaunchEntries);
+  std::vector<std::wstring> ChildCommands = std::vector<std::wstring>(kLaunchEntries);
+};
+// Entry n (1..35): none when its title and command are empty, a folder when any child
+// has a title, else a script.
+TLaunchEntry ReadLaunchEntry(int32_t n, const std::wstring& file = {});
+// Saves entry n in one rewrite: its children's keys go first, a none entry loses its own
+// keys too. The texts are trimmed in `entry` (as the editor shows them after saving), a
+// folder without a name is named ">>", and a child row with neither title nor command
+// is not written (children keep their numbers).
+void WriteLaunchEntry(int32_t n, TLaunchEntry& entry, const std::wstring& file = {});
+
 // What running a command text does.
 enum class TLaunchActionKind { Nothing, StartProgram, ProgramNotFound, ShellOpen, SeparateScript, PlayHere };
 struct TLaunchAction {

@@ -82,5 +82,64 @@ TEST(LaunchMenu, CommandsBecomeTheirActions) {
   }
 }
 
+TEST(LaunchMenu, EntriesReadAndSavedAsTheEditorDoes) {
+  // Kinds as the editor opens them: a command with hand-made children is a folder.
+  const std::wstring fixture = Fixture(L"launch_folders.ini");
+  EXPECT_EQ(ReadLaunchEntry(1, fixture).Kind, TLaunchEntryKind::Folder);
+  EXPECT_EQ(ReadLaunchEntry(2, fixture).Kind, TLaunchEntryKind::Folder);
+  EXPECT_EQ(ReadLaunchEntry(3, fixture).Kind, TLaunchEntryKind::None);
+  const TLaunchEntry folder = ReadLaunchEntry(1, fixture);
+  EXPECT_TRUE(folder.Separate);
+  EXPECT_EQ(folder.ChildTitles[3], L"Four");
+  EXPECT_EQ(folder.ChildCommands[1], L"child2.TQV");
+  EXPECT_EQ(ReadLaunchTitles(fixture)[34], L"Last folder");
+
+  testing::ScratchFolder scratch;
+  const std::wstring ini = scratch.Write(L"t.ini", "[SET]\r\nLunchMenuHotKey=-1,3\r\n[LUNCHMENU]\r\nT2=Old\r\nS2=old.TQV\r\n"
+                                                   "T2-C5=stale\r\nS2-C5=stale.TQV\r\n");
+  // A folder with no name, children 1 and 3 (2 has blanks only), trimmed.
+  TLaunchEntry entry;
+  entry.Kind = TLaunchEntryKind::Folder;
+  entry.Title = L"  ";
+  entry.Separate = true;
+  entry.ChildTitles[0] = L" One ";
+  entry.ChildCommands[0] = L" one.TQV -R 3 ";
+  entry.ChildTitles[1] = L"   ";
+  entry.ChildCommands[2] = L"three.exe";
+  WriteLaunchEntry(2, entry, ini);
+  EXPECT_EQ(entry.Title, L">>");
+  EXPECT_EQ(entry.ChildTitles[0], L"One");
+  const TLaunchEntry saved = ReadLaunchEntry(2, ini);
+  EXPECT_EQ(saved.Kind, TLaunchEntryKind::Folder);
+  EXPECT_EQ(saved.Title, L">>");
+  EXPECT_TRUE(saved.Command.empty());
+  EXPECT_TRUE(saved.Separate);
+  EXPECT_EQ(saved.ChildCommands[0], L"one.TQV -R 3");
+  EXPECT_EQ(saved.ChildCommands[2], L"three.exe");
+  EXPECT_TRUE(saved.ChildTitles[4].empty());  // the old children are gone
+  EXPECT_EQ(Describe(ReadLaunchMenu(ini)), L"&0. #0|&1. >>#1[&0. One#70|]|");  // up to the last titled child
+  // A script, then none: the entry's keys go too.
+  entry = {};
+  entry.Kind = TLaunchEntryKind::Script;
+  entry.Title = L" Run ";
+  entry.Command = L" run.TQV a ";
+  WriteLaunchEntry(2, entry, ini);
+  std::wstring command;
+  bool separate = true;
+  LaunchItemCommand(1, command, separate, ini);
+  EXPECT_EQ(command, L"run.TQV a");
+  EXPECT_FALSE(separate);
+  EXPECT_EQ(ReadLaunchEntry(2, ini).Title, L"Run");
+  entry.Kind = TLaunchEntryKind::None;
+  WriteLaunchEntry(2, entry, ini);
+  EXPECT_TRUE(ReadLaunchMenu(ini).empty());
+  // The hotkey: "-1" reads as the default key.
+  int32_t key = 0;
+  int32_t modifier = 0;
+  ReadLaunchHotKey(key, modifier, ini);
+  EXPECT_EQ(key, 14);
+  EXPECT_EQ(modifier, 3);
+}
+
 }  // namespace
 }  // namespace trova

@@ -14,13 +14,13 @@
 #include "trova/shell/main_window.h"
 #include "trova/shell/modal_dialog.h"
 #include "trova/shell/schedule_clock.h"
+#include "trova/shell/scroll_box.h"
 #include "trova/shell/shell_resource_ids.h"
 
 namespace trova {
 
 namespace {
 
-constexpr wchar_t kRowsClass[] = L"TrovaScheduleRows";
 constexpr int kRowHeight = 26;
 // Control ids of the generated rows: base + row.
 constexpr int kNumberBase = 20000;
@@ -46,79 +46,6 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-// --- the scroll box of the rows
-
-void ScrollRows(HWND rows, int position) {
-  SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_ALL;
-  GetScrollInfo(rows, SB_VERT, &info);
-  const int maxPos = std::max(0, info.nMax - static_cast<int>(info.nPage) + 1);
-  position = std::clamp(position, 0, maxPos);
-  const int delta = info.nPos - position;
-  if (delta == 0) return;
-  info.fMask = SIF_POS;
-  info.nPos = position;
-  SetScrollInfo(rows, SB_VERT, &info, TRUE);
-  ScrollWindowEx(rows, 0, delta, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
-}
-
-LRESULT CALLBACK ScheduleRowsProc(HWND rows, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_VSCROLL: {
-      SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_ALL;
-      GetScrollInfo(rows, SB_VERT, &info);
-      int position = info.nPos;
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: position -= kRowHeight; break;
-        case SB_LINEDOWN: position += kRowHeight; break;
-        case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
-        case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: position = info.nTrackPos; break;
-        case SB_TOP: position = 0; break;
-        case SB_BOTTOM: position = info.nMax; break;
-        default: break;
-      }
-      ScrollRows(rows, position);
-      return 0;
-    }
-    case WM_MOUSEWHEEL: {
-      SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_POS;
-      GetScrollInfo(rows, SB_VERT, &info);
-      ScrollRows(rows, info.nPos - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3 * kRowHeight);
-      return 0;
-    }
-    case WM_COMMAND:
-      return SendMessageW(GetParent(rows), msg, wParam, lParam);
-    default:
-      return DefWindowProcW(rows, msg, wParam, lParam);
-  }
-}
-
-void RegisterRowsClass(HINSTANCE instance) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  if (GetClassInfoExW(instance, kRowsClass, &wc)) return;
-  wc.lpfnWndProc = &ScheduleRowsProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kRowsClass;
-  RegisterClassExW(&wc);
-}
-
-HWND MakeChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h, int id) {
-  const HWND child = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-  SendMessageW(child, WM_SETFONT, SendMessageW(GetParent(parent), WM_GETFONT, 0, 0), FALSE);
-  return child;
-}
-
 // The rows at their places; the scroll range covers them all.
 void CreateRows(TScheduleTable& t, int count) {
   const bool ja = JapaneseUi;
@@ -126,22 +53,15 @@ void CreateRows(TScheduleTable& t, int count) {
   SendMessageW(t.Rows, WM_SETREDRAW, FALSE, 0);
   for (int i = 0; i < count; ++i) {
     const std::wstring number = i < 99 ? std::to_wstring(i + 1) + L" " : std::to_wstring(i + 1);
-    MakeChild(t.Rows, L"STATIC", number.c_str(), i < 99 ? SS_RIGHT : SS_CENTER, 2, kRowHeight * i + 7, 20, 17,
+    MakeRowControl(t.Rows, L"STATIC", number.c_str(), i < 99 ? SS_RIGHT : SS_CENTER, 2, kRowHeight * i + 7, 20, 17,
               kNumberBase + i);
-    MakeChild(t.Rows, L"EDIT", L"", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 22, kRowHeight * i + 4, 187, 20,
+    MakeRowControl(t.Rows, L"EDIT", L"", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 22, kRowHeight * i + 4, 187, 20,
               kCommandBase + i);
-    MakeChild(t.Rows, L"BUTTON", L"...", BS_PUSHBUTTON, 194, kRowHeight * i + 5, 20, 20, kFileBase + i);
-    MakeChild(t.Rows, L"BUTTON", ja ? L"設定なし" : L"None", BS_PUSHBUTTON | WS_TABSTOP, 232, kRowHeight * i + 4,
+    MakeRowControl(t.Rows, L"BUTTON", L"...", BS_PUSHBUTTON, 194, kRowHeight * i + 5, 20, 20, kFileBase + i);
+    MakeRowControl(t.Rows, L"BUTTON", ja ? L"設定なし" : L"None", BS_PUSHBUTTON | WS_TABSTOP, 232, kRowHeight * i + 4,
               137, 22, kConditionBase + i);
   }
-  SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  RECT client{};
-  GetClientRect(t.Rows, &client);
-  info.nMax = count * kRowHeight + 6 - 1;
-  info.nPage = static_cast<UINT>(client.bottom);
-  SetScrollInfo(t.Rows, SB_VERT, &info, TRUE);
+  SetScrollBoxRange(t.Rows, count * kRowHeight + 6, kRowHeight);
   SendMessageW(t.Rows, WM_SETREDRAW, TRUE, 0);
 }
 
@@ -182,11 +102,7 @@ void FormResize(TScheduleTable& t) {
   SetWindowPos(GetDlgItem(t.Dialog, IDOK), nullptr, c.right - 190, c.bottom - 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetWindowPos(GetDlgItem(t.Dialog, IDCANCEL), nullptr, c.right - 96, c.bottom - 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetWindowPos(GetDlgItem(t.Dialog, IDC_SKJ_PAINTBOX), nullptr, c.right - 14, c.bottom - 14, 14, 14, SWP_NOZORDER);
-  SCROLLINFO page{};
-  page.cbSize = sizeof(page);
-  page.fMask = SIF_PAGE;
-  page.nPage = static_cast<UINT>(rows.bottom);
-  SetScrollInfo(t.Rows, SB_VERT, &page, TRUE);
+  UpdateScrollBoxPage(t.Rows);
   if (w == t.RowsWidth) return;
   t.RowsWidth = w;
   LayoutRows(t, w);
@@ -194,16 +110,13 @@ void FormResize(TScheduleTable& t) {
 
 // The rows' columns for the scroll box width `w`, moved together and drawn once.
 void LayoutRows(const TScheduleTable& t, int w) {
-  SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_POS;
-  GetScrollInfo(t.Rows, SB_VERT, &info);
+  const int position = ScrollBoxPosition(t.Rows);
   const int count = t.Main->Scheduler.ScheduleCount;
   SendMessageW(t.Rows, WM_SETREDRAW, FALSE, 0);
   HDWP moves = BeginDeferWindowPos(count * 3);
   const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   for (int i = 0; i < count && moves != nullptr; ++i) {
-    const int top = kRowHeight * i - info.nPos;
+    const int top = kRowHeight * i - position;
     const int editWidth = w * 47 / 100;
     moves = DeferWindowPos(moves, GetDlgItem(t.Rows, kCommandBase + i), nullptr, 22, top + 4, editWidth, 20, flags);
     if (moves == nullptr) break;
@@ -604,7 +517,7 @@ void ShowScheduleTable(TUMain_trova& main, HWND owner) {
   if (main.Scheduler.ScheduleCount <= 0) return;
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_DATE_CLASSES | ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&controls);
-  RegisterRowsClass(main.Instance());
+  RegisterScrollBoxClass(main.Instance());
   TScheduleTable table;
   table.Main = &main;
   ShowModalDialog(main, owner, L"TFSKJYL", &ScheduleTableProc, reinterpret_cast<LPARAM>(&table));

@@ -83,3 +83,30 @@
 #define IDC_TIM_EDIT2 1529
 #define IDC_TIM_EDIT3 1530
 #define IDC_TIM_CHKPROCS 1531
+
+// Launch list "TFMIGIRUN" (its 35 entry rows are made in code).
+#define IDC_MIGI_PANEL1 1601
+#define IDC_MIGI_GROUPBOX1 1602
+#define IDC_MIGI_SCROLLBOX 1603
+#define IDC_MIGI_COMBOBOX1 1604
+#define IDC_MIGI_COMBOBOX2 1605
+#define IDC_MIGI_LABEL1 1606
+
+// Launch entry editor "TFRMKAISO" (its 35 child rows are made in code).
+#define IDC_RMK_PANEL1 1701
+#define IDC_RMK_CHKPROCS 1702
+#define IDC_RMK_GRPBOX_SC 1703
+#define IDC_RMK_GRPBOX_KISO 1704
+#define IDC_RMK_RB_NASI 1705
+#define IDC_RMK_RB_SCRPT 1706
+#define IDC_RMK_RB_KAISOU 1707
+#define IDC_RMK_LBL_S1 1708
+#define IDC_RMK_LBL_S2 1709
+#define IDC_RMK_SC_EDIT1 1710
+#define IDC_RMK_SC_EDIT2 1711
+#define IDC_RMK_SC_SBTN 1712
+#define IDC_RMK_LBL_K10 1713
+#define IDC_RMK_KAISOMEI 1714
+#define IDC_RMK_LBL_K11 1715
+#define IDC_RMK_LBL_K12 1716
+#define IDC_RMK_SCROLLBOX 1717

@@ -41,13 +41,11 @@ void AppendLaunchItems(HMENU menu, const std::vector<TLaunchMenuItem>& items) {
   }
 }
 
-// The launch list that edits the entries comes with its dialog; until then its items
-// are shown grayed.
 HMENU BuildLaunchSubmenu(bool japanese, const std::vector<TLaunchMenuItem>& items) {
   HMENU submenu = CreatePopupMenu();
   AppendLaunchItems(submenu, items);
   AppendMenuW(submenu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(submenu, MF_STRING | MF_GRAYED, kCmdLaunchMenuSet, Text(kLaunchMenuSet, japanese));
+  AppendMenuW(submenu, MF_STRING, kCmdLaunchMenuSet, Text(kLaunchMenuSet, japanese));
   return submenu;
 }
 
@@ -88,7 +86,7 @@ HMENU BuildLaunchPopup(bool japanese, const std::vector<TLaunchMenuItem>& items)
   HMENU menu = CreatePopupMenu();
   AppendLaunchItems(menu, items);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING | MF_GRAYED, kCmdLaunchMenuSet2, Text(kLaunchMenuSet, japanese));
+  AppendMenuW(menu, MF_STRING, kCmdLaunchMenuSet2, Text(kLaunchMenuSet, japanese));
   return menu;
 }
 

@@ -9,6 +9,7 @@
 #include "trova/common/paths.h"
 #include "trova/shell/about_box.h"
 #include "trova/shell/hotkey_tables.h"
+#include "trova/shell/launch_dialogs.h"
 #include "trova/shell/main_window.h"
 #include "trova/shell/options_dialog.h"
 #include "trova/shell/settings.h"
@@ -85,6 +86,10 @@ void TUMain_trova::OnMenuCommand(UINT id) {
       ShellExecuteW(appWindow_, L"open", help.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
       break;
     }
+    case kCmdLaunchMenuSet:
+    case kCmdLaunchMenuSet2:
+      ShowLaunchList(*this);
+      break;
     case kCmdAbout:
       if (AboutDialog == nullptr) ShowAboutBox(*this);
       break;

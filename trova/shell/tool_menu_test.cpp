@@ -48,7 +48,7 @@ std::wstring DescribeAndDestroy(HMENU menu) {
 TEST(ToolMenu, ItemsSeparatorsAndCaptions) {
   EXPECT_EQ(DescribeAndDestroy(BuildToolMenu({false, false, true})),
             L"Into TaskTray#201\n-\nOptions...#202\n-\n"
-            L"LaunchMenu >[-\nSetting LaunchMenu(&Z)...#203 grayed\n]\n-\n"
+            L"LaunchMenu >[-\nSetting LaunchMenu(&Z)...#203\n]\n-\n"
             L"RecBrowse#205\n-\nTqv2Exe#206\n-\nDebugger#207\n-\n.INI/.LOG Folder#208\n-\n"
             L"Help#209\n-\nAbout#210\n-\nExit#211\n");
   // In the tray: the other caption, no launch submenu; an open options dialog grays its item.
@@ -58,13 +58,13 @@ TEST(ToolMenu, ItemsSeparatorsAndCaptions) {
             L"Help#209\n-\nAbout#210\n-\nExit#211\n");
   EXPECT_EQ(DescribeAndDestroy(BuildToolMenu({true, false, true})),
             L"タスクトレイ に格納(&W)#201\n-\n設定(&X)...#202\n-\n"
-            L"ランチメニュ(&M) >[-\nランチメニュの設定(&Z)...#203 grayed\n]\n-\n"
+            L"ランチメニュ(&M) >[-\nランチメニュの設定(&Z)...#203\n]\n-\n"
             L"RecBrowse（Web記録）(&R)#205\n-\nTqv2Exe（EXE作成）(&U)#206\n-\n"
             L"Debugger（デバッグ）(&D)#207\n-\n.INI/.LOG Folder(&F)#208\n-\n"
             L"Help(&H)#209\n-\nAbout(&A)#210\n-\n終了(&Z)#211\n");
   EXPECT_EQ(DescribeAndDestroy(BuildToolMenu({true, true, true})).substr(0, 14), L"タスクトレイから出る(&W)");
-  EXPECT_EQ(DescribeAndDestroy(BuildLaunchPopup(false)), L"-\nSetting LaunchMenu(&Z)...#204 grayed\n");
-  EXPECT_EQ(DescribeAndDestroy(BuildLaunchPopup(true)), L"-\nランチメニュの設定(&Z)...#204 grayed\n");
+  EXPECT_EQ(DescribeAndDestroy(BuildLaunchPopup(false)), L"-\nSetting LaunchMenu(&Z)...#204\n");
+  EXPECT_EQ(DescribeAndDestroy(BuildLaunchPopup(true)), L"-\nランチメニュの設定(&Z)...#204\n");
 }
 
 TEST(ToolMenu, ToolProgramCommandLines) {
