@@ -469,6 +469,9 @@ INT_PTR CALLBACK ConditionEditorProc(HWND dialog, UINT msg, WPARAM wParam, LPARA
       switch (LOWORD(wParam)) {
         case IDC_TIM_RB1: case IDC_TIM_RB2: case IDC_TIM_RB3: case IDC_TIM_RB4:
         case IDC_TIM_RB5: case IDC_TIM_RB6: case IDC_TIM_RB7:
+          // The kind buttons stand in several tab groups (each beside its fields), so
+          // the system does not clear the others.
+          CheckRadioButton(dialog, IDC_TIM_RB1, IDC_TIM_RB7, LOWORD(wParam));
           RB1Click(dialog);
           return TRUE;
         case IDC_TIM_CBOX2:
