@@ -7,6 +7,7 @@
 #include "trova/common/ini.h"
 #include "trova/common/paths.h"
 #include "trova/shell/command_file_choice.h"
+#include "trova/shell/dialog_text.h"
 #include "trova/shell/hotkey_tables.h"
 #include "trova/shell/launch_menu.h"
 #include "trova/shell/main_window.h"
@@ -27,19 +28,6 @@ constexpr int kChildCommandBase = 25200;
 constexpr int kChildFileBase = 25300;
 // Index 35 of the editor's arrays: the single-entry set.
 constexpr int kSingleEntry = kLaunchEntries;
-
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
-
-void SetTextCaretAtEnd(HWND edit, const std::wstring& text) {
-  SetWindowTextW(edit, text.c_str());
-  SendMessageW(edit, EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
-}
 
 // The scroll box widened (in pixels) to hold rows `rowsWidth` wide beside its scroll bar.
 void FitScrollBox(HWND box, int rowsWidth) {

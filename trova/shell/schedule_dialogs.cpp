@@ -10,6 +10,7 @@
 #include "trova/common/strconv.h"
 #include "trova/common/textfile.h"
 #include "trova/shell/command_file_choice.h"
+#include "trova/shell/dialog_text.h"
 #include "trova/shell/condition_editor.h"
 #include "trova/shell/main_window.h"
 #include "trova/shell/modal_dialog.h"
@@ -38,14 +39,6 @@ struct TScheduleTable {
   int RowsWidth = -1;  // the width the rows were laid out for
 };
 
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
-
 // The rows at their places; the scroll range covers them all.
 void CreateRows(TScheduleTable& t, int count) {
   const bool ja = JapaneseUi;
@@ -69,10 +62,7 @@ void ShowRows(const TScheduleTable& t) {
   const TScheduler& s = t.Main->Scheduler;
   SendMessageW(t.Rows, WM_SETREDRAW, FALSE, 0);
   for (int i = 0; i < s.ScheduleCount; ++i) {
-    const HWND edit = GetDlgItem(t.Rows, kCommandBase + i);
-    SetWindowTextW(edit, s.ScheduleScripts[static_cast<size_t>(i)].c_str());
-    const int end = GetWindowTextLengthW(edit);
-    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
+    SetTextCaretAtEnd(GetDlgItem(t.Rows, kCommandBase + i), s.ScheduleScripts[static_cast<size_t>(i)]);
     SetDlgItemTextW(t.Rows, kConditionBase + i,
                     ConditionCaption(s.ScheduleConditions[static_cast<size_t>(i)], JapaneseUi).c_str());
   }
@@ -184,9 +174,7 @@ void TableCommand(TScheduleTable& t, int id) {
   if (id >= kFileBase && id < kFileBase + t.Main->Scheduler.ScheduleCount) {
     const std::wstring text = ChooseCommandFile(*t.Main, t.Dialog);
     if (text.empty()) return;
-    const HWND edit = GetDlgItem(t.Rows, kCommandBase + id - kFileBase);
-    SetWindowTextW(edit, text.c_str());
-    SendMessageW(edit, EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
+    SetTextCaretAtEnd(GetDlgItem(t.Rows, kCommandBase + id - kFileBase), text);
   } else if (id >= kConditionBase && id < kConditionBase + t.Main->Scheduler.ScheduleCount) {
     ShowConditionEditor(t, id - kConditionBase);
   } else if (id == IDOK) {
