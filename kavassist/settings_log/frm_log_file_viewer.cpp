@@ -42,9 +42,7 @@ std::wstring ColumnKey(int column) {
   return key;
 }
 
-std::wstring LogFolder() {
-  return GetIniValue(Settings().IniFilePath, L"CCD-" + std::to_wstring(Settings().CameraIndex), L"LogPath");
-}
+std::wstring LogFolder() { return ProfileValue(L"LogPath"); }
 
 std::wstring Numbered(int number, const wchar_t* pattern) {
   wchar_t text[16];
