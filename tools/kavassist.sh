@@ -89,18 +89,12 @@ export LC_ALL=${LC_ALL:-ja_JP.UTF-8}
 if [ "$demo" -eq 1 ]; then
   doubles=$TROVA_BUILD_X64/kavassist/doubles
   run() { tools/wine-run.sh "$TROVA_BUILD_X64" "$@"; }
-  mkdir -p "$program"/{images,log}
-  cp "$doubles/Moltrun.exe" "$doubles/Skelpeek.exe" "$program/"
-  cp kavassist/plan/sample/KAF/demo_night.txt "$program/KAF/"
-  cp kavassist/plan/sample/demo_macro.txt "$program/"
+  mkdir -p "$program/log"
   p=$(run winepath -w "$program" | tr -d '\r')
-  # A step-macro camera profile: renamed images, the atlas after each image, countdown mode.
-  printf '%s\r\n' '[Camera]' 'Type= 1' 'DelayTime=2.0' 'ExpTime=0' 'LogTiming=0' 'ImageFileName= 2' \
-    '[CCD-0]' 'Name=MaxIm DL 直接制御' 'StartLimit= 0' '[CCD-1]' 'Name=ステップマクロ撮影' 'Filter=L,R,G,B' \
-    'Binning=1x1,2x2' 'Darkframe=なし' 'Flatfield=なし' "Macro=$p\\demo_macro.txt" "ImagePath=$p\\images" \
-    'Extension=fit' "LogPath=$p\\log" 'SetPoint=-10.0' 'StartLimit= 0' '[Aladin]' 'Aladin=2' \
-    '[PUBLIC]' 'timePreProc1= 1' 'timePreProc2= 0' 'timeExp= 0' 'optCountDown=True' |
-    iconv -f UTF-8 -t CP932 >"$program/KAVassist.ini"
+  # The night the GUI test runs: its settings, stand-ins, macro and scenario.
+  . kavassist/tests/night_program.sh
+  night_program "$program" "$p" "$doubles" demo_macro.txt
+  cp kavassist/tests/fixtures/plan/night.txt "$program/KAF/demo_night.txt"
   export KAVASSIST_TEST_CLOCK=${KAVASSIST_TEST_CLOCK:-2025-01-15T21:00:00,10,$(date +%s%3N)}
   run regsvr32 /s "$doubles/linkdouble.dll"
   run "$doubles/controllersim.exe" --log "$p\\controller.log" --life 86400 --with-program 1 &

@@ -18,32 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "kavassist/doubles/double_record.h"
 #include "kavassist/doubles/link_wire.h"
 #include "kavassist/forms/clock.h"
 #include "kavassist/forms/timer.h"
 #include "kavassist/plan/control_ids.h"
+#include "kavassist/settings_log/value_forms.h"
 
 namespace {
 
 using kav::forms::TheClock;
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-  return bytes;
-}
-
-std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
-  std::vector<std::wstring> parts;
-  size_t start = 0;
-  for (size_t at; (at = text.find(separator, start)) != std::wstring::npos; start = at + 1) {
-    parts.push_back(text.substr(start, at - start));
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
 
 // Seconds of the day of the clock.
 long ClockSeconds() {
@@ -93,11 +77,7 @@ class Simulator {
 
  private:
   void Log(int channel, const std::wstring& text) {
-    FILE* file = _wfopen(logPath.c_str(), L"ab");
-    if (!file) return;
-    const std::string line = Utf8(ClockText() + L"\t" + std::to_wstring(channel) + L"\t" + text) + "\n";
-    fwrite(line.data(), 1, line.size(), file);
-    fclose(file);
+    kav::doubles::AppendUtf8Line(logPath, ClockText() + L"\t" + std::to_wstring(channel) + L"\t" + text);
   }
 
   void Receive(int channel, const std::wstring& text) {
@@ -107,7 +87,7 @@ class Simulator {
       return;
     }
     if (channel != 2 || text.rfind(L"150,", 0) != 0) return;
-    const std::vector<std::wstring> fields = Split(text, L',');
+    const std::vector<std::wstring> fields = kav::settings::SplitText(text, L',');
     if (fields.size() < 5) return;
     ReadColon(fields[3], &ra_, &dec_);
     std::wstring name = fields[4];
@@ -168,13 +148,13 @@ int wmain(int argc, wchar_t** argv) {
     } else if (name == L"--delay") {
       sim.delaySeconds = _wtof(value.c_str());
     } else if (name == L"--ng") {
-      sim.refused = Split(value, L'|');
+      sim.refused = kav::settings::SplitText(value, L'|');
     } else if (name == L"--with-program") {
       if (value == L"1") SetTimer(nullptr, 0, 500, WatchProgram);
     } else if (name == L"--life") {
       life = _wtof(value.c_str());
     } else if (name == L"--status") {
-      for (const std::wstring& item : Split(value, L';')) {
+      for (const std::wstring& item : kav::settings::SplitText(value, L';')) {
         int h, m, s;
         const size_t equals = item.find(L'=');
         if (equals != std::wstring::npos && swscanf(item.c_str(), L"%d:%d:%d", &h, &m, &s) == 3) {

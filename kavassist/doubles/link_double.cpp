@@ -13,6 +13,8 @@
 #include <string>
 
 #include "kavassist/doubles/link_wire.h"
+#include "olesite/stand_in_control.h"
+#include "olesite/stand_in_registry.h"
 
 namespace {
 
@@ -139,7 +141,7 @@ class PointEnum final : public IEnumConnectionPoints {
   LONG refs_ = 1;
 };
 
-class LinkControl final : public IOleObject, public IPersistStreamInit, public IDispatch, public IConnectionPointContainer {
+class LinkControl final : public olesite::StandInControl, public IDispatch, public IConnectionPointContainer {
  public:
   LinkControl() : point_(this) { InterlockedIncrement(&g_objects); }
 
@@ -168,65 +170,28 @@ class LinkControl final : public IOleObject, public IPersistStreamInit, public I
   }
 
   // IOleObject: enough for a container to load the control and close it.
-  STDMETHODIMP SetClientSite(IOleClientSite* site) override {
-    if (site) site->AddRef();
-    if (site_) site_->Release();
-    site_ = site;
-    return S_OK;
-  }
-  STDMETHODIMP GetClientSite(IOleClientSite** site) override {
-    if (!site) return E_POINTER;
-    *site = site_;
-    if (site_) site_->AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
   STDMETHODIMP Close(DWORD) override {
     party_.Leave();
     point_.ReleaseAll();
     return S_OK;
   }
-  STDMETHODIMP SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
-  STDMETHODIMP InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
-  STDMETHODIMP GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
   STDMETHODIMP DoVerb(LONG, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT) override { return S_OK; }
-  STDMETHODIMP EnumVerbs(IEnumOLEVERB**) override { return OLEOBJ_E_NOVERBS; }
-  STDMETHODIMP Update() override { return S_OK; }
-  STDMETHODIMP IsUpToDate() override { return S_OK; }
   STDMETHODIMP GetUserClassID(CLSID* clsid) override {
     if (!clsid) return E_POINTER;
     *clsid = kClassId;
     return S_OK;
   }
-  STDMETHODIMP GetUserType(DWORD, LPOLESTR*) override { return OLE_S_USEREG; }
   STDMETHODIMP SetExtent(DWORD, SIZEL*) override { return S_OK; }
   STDMETHODIMP GetExtent(DWORD, SIZEL* size) override {
     if (!size) return E_POINTER;
     *size = {635, 635};
     return S_OK;
   }
-  STDMETHODIMP Advise(IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
-  STDMETHODIMP Unadvise(DWORD) override { return OLE_E_NOCONNECTION; }
-  STDMETHODIMP EnumAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
   STDMETHODIMP GetMiscStatus(DWORD, DWORD* status) override {
     if (!status) return E_POINTER;
     *status = OLEMISC_INVISIBLEATRUNTIME | OLEMISC_SETCLIENTSITEFIRST;
     return S_OK;
   }
-  STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
-
-  // IPersistStreamInit
-  STDMETHODIMP GetClassID(CLSID* clsid) override { return GetUserClassID(clsid); }
-  STDMETHODIMP IsDirty() override { return S_FALSE; }
-  STDMETHODIMP Load(LPSTREAM) override { return S_OK; }
-  STDMETHODIMP Save(LPSTREAM, BOOL) override { return S_OK; }
-  STDMETHODIMP GetSizeMax(ULARGE_INTEGER* size) override {
-    if (!size) return E_POINTER;
-    size->QuadPart = 0;
-    return S_OK;
-  }
-  STDMETHODIMP InitNew() override { return S_OK; }
 
   // IDispatch: Send and systemname, by name.
   STDMETHODIMP GetTypeInfoCount(UINT* count) override {
@@ -300,11 +265,9 @@ class LinkControl final : public IOleObject, public IPersistStreamInit, public I
  private:
   ~LinkControl() {
     Close(0);
-    if (site_) site_->Release();
     InterlockedDecrement(&g_objects);
   }
   LONG refs_ = 1;
-  IOleClientSite* site_ = nullptr;
   EventPoint point_;
   kav::doubles::LinkParty party_;
 };
@@ -362,24 +325,6 @@ class Factory final : public IClassFactory {
 
 Factory g_factory;
 
-std::wstring ClassIdText() {
-  wchar_t text[64] = {};
-  StringFromGUID2(kClassId, text, 64);
-  return text;
-}
-
-bool SetKey(const std::wstring& path, const wchar_t* name, const std::wstring& value) {
-  HKEY key;
-  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS) {
-    return false;
-  }
-  const LONG status = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-  return status == ERROR_SUCCESS;
-}
-
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -402,26 +347,10 @@ STDAPI DllCanUnloadNow() { return g_objects == 0 ? S_OK : S_FALSE; }
 STDAPI DllRegisterServer() {
   wchar_t module[MAX_PATH];
   if (!GetModuleFileNameW(g_module, module, MAX_PATH)) return SELFREG_E_CLASS;
-  const std::wstring clsid = ClassIdText();
-  const std::wstring key = L"CLSID\\" + clsid;
-  const std::wstring title = std::wstring(kProgId) + L" (stand-in)";
-  const bool ok = SetKey(kProgId, nullptr, title) && SetKey(std::wstring(kProgId) + L"\\CLSID", nullptr, clsid) &&
-                  SetKey(key, nullptr, title) && SetKey(key + L"\\InprocServer32", nullptr, module) &&
-                  SetKey(key + L"\\InprocServer32", L"ThreadingModel", L"Apartment") &&
-                  SetKey(key + L"\\ProgID", nullptr, kProgId) && SetKey(key + L"\\Control", nullptr, L"");
-  return ok ? S_OK : SELFREG_E_CLASS;
+  return olesite::RegisterStandIn(module, kProgId, kClassId);
 }
 
 STDAPI DllUnregisterServer() {
-  const std::wstring clsid = ClassIdText();
-  wchar_t registered[64] = {};
-  DWORD size = sizeof(registered);
-  // A class name that belongs to a real library stays untouched.
-  if (RegGetValueW(HKEY_CLASSES_ROOT, (std::wstring(kProgId) + L"\\CLSID").c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
-                   registered, &size) == ERROR_SUCCESS &&
-      clsid == registered) {
-    RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId);
-  }
-  RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"CLSID\\" + clsid).c_str());
+  olesite::UnregisterStandIn(kProgId, kClassId);
   return S_OK;
 }

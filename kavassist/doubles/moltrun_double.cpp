@@ -16,41 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "kavassist/doubles/double_record.h"
 #include "kavassist/forms/ansi_file.h"
 #include "kavassist/forms/clock.h"
 #include "kavassist/plan/control_ids.h"
+#include "kavassist/settings_log/value_forms.h"
 
 namespace {
 
 namespace forms = kav::forms;
 
-std::wstring OwnFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder = path;
-  return folder.substr(0, folder.find_last_of(L'\\'));
-}
-
-void Record(const std::wstring& line) {
-  FILE* file = _wfopen((OwnFolder() + L"\\moltrun_record.txt").c_str(), L"ab");
-  if (!file) return;
-  const std::wstring text = line + L"\n";
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-}
-
-std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
-  std::vector<std::wstring> parts;
-  size_t start = 0;
-  for (size_t at; (at = text.find(separator, start)) != std::wstring::npos; start = at + 1) {
-    parts.push_back(text.substr(start, at - start));
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
+void Record(const std::wstring& line) { kav::doubles::AppendUtf8Line(kav::doubles::BesideProgram(L"moltrun_record.txt"), line); }
 
 BOOL CALLBACK FindCompletionBox(HWND child, LPARAM param) {
   if (GetDlgCtrlID(child) != kav::plan::ids::kTxtCompleted) return TRUE;
@@ -123,13 +99,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::wstring parameter;
   std::vector<std::wstring> lines;
-  if (forms::ReadAnsiLines(OwnFolder() + L"\\MacroParameter.txt", &lines) && !lines.empty()) parameter = lines[0];
+  if (forms::ReadAnsiLines(kav::doubles::BesideProgram(L"MacroParameter.txt"), &lines) && !lines.empty()) parameter = lines[0];
   Record(L"PARAM\t" + parameter);
   if (!argv || argc < 3) return 2;
   const std::wstring step = argv[2];
   const std::wstring macro = argv[1];
   LocalFree(argv);
-  const std::vector<std::wstring> fields = Split(parameter, L',');
+  const std::vector<std::wstring> fields = kav::settings::SplitText(parameter, L',');
   const std::wstring folder = fields.size() > 6 ? fields[6] : L"";
   std::vector<std::wstring> script;
   forms::ReadAnsiLines(macro, &script);

@@ -1,7 +1,5 @@
 #include "kavassist/plan/catalogue_record.h"
 
-#include <cwchar>
-
 #include "kavassist/forms/ansi_file.h"
 #include "kavassist/plan/condition_line.h"
 #include "kavassist/plan/coord_text.h"
@@ -49,9 +47,7 @@ std::optional<std::wstring> FindCatalogueRecord(const std::wstring& catalogue,
 }
 
 std::wstring CatalogueRaDisplay(const CatalogueRecord& r) {
-  wchar_t seconds[16];
-  swprintf(seconds, 16, L"%05.2f", r.tenths * 6.0);
-  return Padded(r.hours, 2) + L"h" + Padded(r.minutes, 2) + L"m" + seconds + L"s  ";
+  return Padded(r.hours, 2) + L"h" + Padded(r.minutes, 2) + L"m" + Fixed(r.tenths * 6.0, 5, 2) + L"s  ";
 }
 
 std::wstring CatalogueDecDisplay(const CatalogueRecord& r) {

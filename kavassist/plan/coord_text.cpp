@@ -78,9 +78,12 @@ std::wstring Padded(double value, int digits) {
 }
 
 std::wstring Pad00_0(double value) {
-  wchar_t text[32];
-  const double tenths = std::round(value * 10.0) / 10.0;  // halves away from zero
-  swprintf(text, 32, L"%04.1f", tenths);
+  return Fixed(std::round(value * 10.0) / 10.0, 4, 1);  // halves away from zero
+}
+
+std::wstring Fixed(double value, int width, int decimals) {
+  wchar_t text[48];
+  swprintf(text, 48, L"%0*.*f", width, decimals, value);
   return text;
 }
 

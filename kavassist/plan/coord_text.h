@@ -34,5 +34,7 @@ std::vector<TextNumber> NumbersIn(const std::wstring& text);
 std::wstring Padded(double value, int digits);
 // A number formatted "00.0".
 std::wstring Pad00_0(double value);
+// A number with `decimals` decimals, padded with leading zeros to `width` characters.
+std::wstring Fixed(double value, int width, int decimals);
 
 }  // namespace kav::plan

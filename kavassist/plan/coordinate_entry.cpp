@@ -1,6 +1,5 @@
 #include "kavassist/plan/coordinate_entry.h"
 
-#include <cwchar>
 #include <cwctype>
 
 #include "kavassist/plan/condition_line.h"
@@ -28,12 +27,6 @@ long Part(const std::wstring& digits, size_t start, size_t count) {
   return RoundEven(LeadingNumber(Mid(digits, start, count)));
 }
 
-std::wstring Decimals(double value, int width, int decimals) {
-  wchar_t text[32];
-  swprintf(text, 32, L"%0*.*f", width, decimals, value);
-  return text;
-}
-
 bool AllDigits(const std::wstring& text) {
   for (wchar_t c : text) {
     if (c < L'0' || c > L'9') return false;
@@ -50,7 +43,7 @@ std::optional<std::wstring> TypedRaText(const std::wstring& typed) {
   if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || hundredths < 0 || hundredths > 5999) {
     return std::nullopt;
   }
-  return Padded(hours, 2) + L"h" + Padded(minutes, 2) + L"m" + Decimals(hundredths / 100.0, 5, 2) + L"s";
+  return Padded(hours, 2) + L"h" + Padded(minutes, 2) + L"m" + Fixed(hundredths / 100.0, 5, 2) + L"s";
 }
 
 std::optional<std::wstring> TypedDecText(const std::wstring& typed) {
@@ -59,7 +52,7 @@ std::optional<std::wstring> TypedDecText(const std::wstring& typed) {
   const long degrees = Part(digits, 1, 2), minutes = Part(digits, 3, 2), tenths = Part(digits, 5, 3);
   if (degrees < 0 || degrees > 90 || minutes < 0 || minutes > 59 || tenths < 0 || tenths > 599) return std::nullopt;
   if (degrees == 90 && (minutes > 0 || tenths > 0)) return std::nullopt;  // nothing lies beyond the pole
-  return sign + Padded(degrees, 2) + L"d" + Padded(minutes, 2) + L"'" + Decimals(tenths / 10.0, 4, 1) + L"\"";
+  return sign + Padded(degrees, 2) + L"d" + Padded(minutes, 2) + L"'" + Fixed(tenths / 10.0, 4, 1) + L"\"";
 }
 
 std::optional<std::wstring> CatalogueKeyOf(const std::wstring& designation) {

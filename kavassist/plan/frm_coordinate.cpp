@@ -1,6 +1,7 @@
 #include "kavassist/plan/frm_coordinate.h"
 
 #include "kavassist/plan/catalogue_record.h"
+#include "kavassist/plan/clipboard_take.h"
 #include "kavassist/plan/coordinate_entry.h"
 #include "kavassist/plan/frm_kavaps.h"
 #include "kavassist/settings_log/geometry.h"
@@ -13,25 +14,7 @@ constexpr wchar_t kDecPlaceholder[] = L"\x00B1" L"ddmmsss";
 constexpr COLORREF kDarkBack = RGB(48, 48, 48);
 constexpr COLORREF kPanel = RGB(96, 96, 96);
 
-bool ReadClipboardText(HWND owner, std::wstring* text) {
-  if (!OpenClipboard(owner)) return false;
-  bool read = false;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-      *text = chars;
-      GlobalUnlock(data);
-      read = true;
-    }
-  }
-  // Only a coordinate text is taken off the clipboard; any other copy stays where it is.
-  if (read && ReadClipboardPosition(*text)) {
-    EmptyClipboard();
-  } else {
-    read = false;
-  }
-  CloseClipboard();
-  return read;
-}
+bool IsPositionText(const std::wstring& text) { return ReadClipboardPosition(text).has_value(); }
 
 }  // namespace
 
@@ -164,11 +147,10 @@ bool frmCoordinate::SearchObject(const std::wstring& designation) {
 }
 
 void frmCoordinate::TakeClipboardText() {
-  if (GetClipboardSequenceNumber() == clipboardSeen_) return;
-  std::wstring text;
-  const bool taken = ReadClipboardText(Form::Handle(), &text);
-  clipboardSeen_ = GetClipboardSequenceNumber();
-  if (taken) lblClipBoard.SetCaption(text);
+  // Only a coordinate text is taken off the clipboard.
+  if (const auto text = TakeClipboardTextIf(Form::Handle(), &clipboardSeen_, IsPositionText)) {
+    lblClipBoard.SetCaption(*text);
+  }
 }
 
 void frmCoordinate::TakePosition() {

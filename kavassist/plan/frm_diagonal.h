@@ -57,7 +57,6 @@ class frmDiagonal : public forms::Form {
   void SelectMode(int index);
   CatalogueFilter Filter() const;
   MosaicInputs Inputs() const;
-  void ShowResults(const std::vector<std::wstring>& texts);
 
   frmKAVaps& main_;
   FieldAngles angles_;

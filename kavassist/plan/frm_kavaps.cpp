@@ -19,7 +19,6 @@
 
 namespace kav::plan {
 
-using settings::GetIniValue;
 using settings::PutIniValue;
 using settings::Settings;
 
@@ -149,13 +148,11 @@ void frmKAVaps::OnMenu(int id) {
 }
 
 void frmKAVaps::OpenProfileFolder(const wchar_t* key) {
-  const std::wstring section = L"CCD-" + std::to_wstring(Settings().CameraIndex);
-  ShellOpen(Form::Handle(), GetIniValue(Settings().IniFilePath, section, key));
+  ShellOpen(Form::Handle(), settings::ProfileValue(key));
 }
 
 void frmKAVaps::EditMacro() {
-  const std::wstring section = L"CCD-" + std::to_wstring(Settings().CameraIndex);
-  std::wstring path = GetIniValue(Settings().IniFilePath, section, L"Macro");
+  std::wstring path = settings::ProfileValue(L"Macro");
   CharLowerBuffW(path.data(), static_cast<DWORD>(path.size()));
   if (!FileExists(path)) {
     forms::ShowMessage(Form::Handle(), L"マクロファイルがありませんので表示できません",

@@ -14,10 +14,6 @@ namespace {
 const wchar_t kLow[] = L"05h20m00s,-07\xFF9F" L"00'00\"";
 const wchar_t kHigh[] = L"05h45m00s,-01\xFF9F" L"00'00\"";
 
-std::wstring Target(const std::wstring& name) {
-  return name + L"\r\n赤経 01h00m00.0s 赤緯 +10\xFF9F" L"00'00\" (J2000)\r\n";
-}
-
 class PlanDialogsTest : public PlanWindowTest {
  protected:
   void SetUp() override {

@@ -11,16 +11,6 @@
 namespace kav::plan::testing {
 namespace {
 
-std::wstring At(const std::wstring& name, const std::wstring& ra, const std::wstring& dec,
-                const std::wstring& conditions = L"") {
-  return name + L"\r\n赤経 " + ra + L" 赤緯 " + dec + L" (J2000)\r\n" +
-         (conditions.empty() ? L"" : L"//Camera//\r\n" + conditions);
-}
-
-std::wstring Target(const std::wstring& name, const std::wstring& conditions = L"") {
-  return At(name, L"01h00m00.0s", L"+10\xFF9F" L"00'00\"", conditions);
-}
-
 class PlanPopup : public PlanWindowTest {
  protected:
   void Menu(const wchar_t* source, int id) {

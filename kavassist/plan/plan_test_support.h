@@ -21,6 +21,17 @@ namespace kav::plan::testing {
 
 namespace fs = std::filesystem;
 
+// A target text at a position, with its condition lines after "//Camera//" when it has any.
+inline std::wstring At(const std::wstring& name, const std::wstring& ra, const std::wstring& dec,
+                       const std::wstring& conditions = L"") {
+  return name + L"\r\n赤経 " + ra + L" 赤緯 " + dec + L" (J2000)\r\n" +
+         (conditions.empty() ? L"" : L"//Camera//\r\n" + conditions);
+}
+// A target text at 01h +10ﾟ.
+inline std::wstring Target(const std::wstring& name, const std::wstring& conditions = L"") {
+  return At(name, L"01h00m00.0s", L"+10\xFF9F" L"00'00\"", conditions);
+}
+
 struct Answers : forms::MessageBoxPort {
   int Show(const forms::MessageRequest& r) override {
     shown.push_back(r.title + L"|" + r.text);

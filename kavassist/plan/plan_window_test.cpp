@@ -7,11 +7,6 @@
 namespace kav::plan::testing {
 namespace {
 
-std::wstring Target(const std::wstring& name, const std::wstring& conditions = L"") {
-  return name + L"\r\n赤経 01h00m00.0s 赤緯 +10\xFF9F" L"00'00\" (J2000)\r\n" +
-         (conditions.empty() ? L"" : L"//Camera//\r\n" + conditions);
-}
-
 class PlanModel : public PlanWindowTest {
  protected:
   void Filters(int rows) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
 
 #include "kavassist/plan/condition_line.h"
 #include "kavassist/plan/coord_text.h"
@@ -22,12 +21,6 @@ bool Holds(const std::wstring& text, const wchar_t* part) { return text.find(par
 
 // The separations carry rounding noise: a value a hair below a whole second is that second.
 long DownToWhole(double value) { return static_cast<long>(std::floor(value + 1e-7)); }
-
-std::wstring Fixed(double value, int width, int decimals) {
-  wchar_t text[48];
-  swprintf(text, 48, L"%0*.*f", width, decimals, value);
-  return text;
-}
 
 }  // namespace
 

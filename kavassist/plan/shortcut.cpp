@@ -4,18 +4,18 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "kavassist/forms/com_ptr.h"
+#include "olesite/com_ptr.h"
 
 namespace kav::plan {
 
 std::wstring ResolveShortcut(const std::wstring& path) {
-  forms::ComPtr<IShellLinkW> link;
+  olesite::ComPtr<IShellLinkW> link;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                              reinterpret_cast<void**>(&link)))) {
+                              link.PutVoid()))) {
     return path;
   }
-  forms::ComPtr<IPersistFile> file;
-  if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) ||
+  olesite::ComPtr<IPersistFile> file;
+  if (FAILED(link->QueryInterface(IID_IPersistFile, file.PutVoid())) ||
       FAILED(file->Load(path.c_str(), STGM_READ))) {
     return path;
   }

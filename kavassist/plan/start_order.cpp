@@ -11,6 +11,7 @@
 #include "kavassist/plan/shell_open.h"
 #include "kavassist/settings_log/frm_utility.h"
 #include "kavassist/settings_log/geometry.h"
+#include "kavassist/settings_log/imaging_log.h"
 #include "kavassist/settings_log/ini_access.h"
 #include "kavassist/settings_log/settings_values.h"
 #include "kavassist/settings_log/value_forms.h"
@@ -28,14 +29,6 @@ constexpr int kVersion[] = {2, 0, 0};
 
 std::wstring Public(const wchar_t* key) {
   return GetIniValue(Settings().IniFilePath, L"PUBLIC", key);
-}
-
-std::wstring TodayLogName() {
-  int y, mo, d, h, mi, s;
-  forms::FromOleDate(forms::TheClock().Now(), &y, &mo, &d, &h, &mi, &s);
-  wchar_t name[64];
-  swprintf(name, 64, L"\\KAVlog_%04d_%02d_%02d.csv", y, mo, d);
-  return name;
 }
 
 }  // namespace
@@ -86,8 +79,7 @@ void frmKAVaps::StartOrder() {
   if (!address.empty() && address != L"0.0.0.0" && ports_.outlets) ports_.outlets->RequestStatus();
 
   const std::wstring logPath =                               // 25
-      GetIniValue(Settings().IniFilePath, L"CCD-" + std::to_wstring(Settings().CameraIndex), L"LogPath") +
-      TodayLogName();
+      settings::DailyLogPath(settings::ProfileValue(L"LogPath"), forms::TheClock().Now());
   if (ports_.log) {
     ports_.log->ClearPendingLine();
     ports_.log->LogFileRead(logPath);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "kavassist/plan/clipboard_take.h"
 #include "kavassist/plan/frm_kavaps.h"
 #include "kavassist/plan/resource.h"
 #include "kavassist/plan/scenario_entry.h"
@@ -16,15 +17,7 @@ constexpr COLORREF kModeOnColor = RGB(255, 255, 0);
 constexpr COLORREF kModeOffColor = RGB(0x40, 0x40, 0x00);
 constexpr COLORREF kModeOffText = RGB(0xC0, 0xC0, 0xC0);
 
-bool ReadClipboard(std::wstring* text) {
-  HANDLE data = GetClipboardData(CF_UNICODETEXT);
-  if (!data) return false;
-  const auto* chars = static_cast<const wchar_t*>(GlobalLock(data));
-  if (!chars) return false;
-  *text = chars;
-  GlobalUnlock(data);
-  return true;
-}
+bool IsIntakeText(const std::wstring& text) { return IsTargetText(text) || IsStarChartText(text); }
 
 }  // namespace
 
@@ -92,14 +85,9 @@ void frmKAVaps::TakeClipboardText() {
     return;
   }
   // Only what was copied since the mode began and since the last look.
-  if (GetClipboardSequenceNumber() == clipboardSeen_) return;
-  if (!OpenClipboard(Form::Handle())) return;  // another program holds it: the next tick
-  std::wstring text;
-  const bool take = ReadClipboard(&text) && (IsTargetText(text) || IsStarChartText(text));
-  if (take) EmptyClipboard();  // only a text that was taken leaves the clipboard
-  CloseClipboard();
-  clipboardSeen_ = GetClipboardSequenceNumber();
-  if (take) lblClipBoard.SetCaption(text);
+  if (const auto text = TakeClipboardTextIf(Form::Handle(), &clipboardSeen_, IsIntakeText)) {
+    lblClipBoard.SetCaption(*text);
+  }
 }
 
 void frmKAVaps::StartWatch() {

@@ -5,14 +5,10 @@
 #include "kavassist/session/controller_texts.h"
 #include "kavassist/settings_log/frm_utility.h"
 #include "kavassist/settings_log/imaging_log.h"
-#include "kavassist/settings_log/ini_access.h"
-#include "kavassist/settings_log/settings_values.h"
 #include "kavassist/settings_log/value_forms.h"
 
 namespace kav::session {
 namespace {
-
-using settings::Settings;
 
 // Command1(i) sends this text on channel 2 (8: the focus preset follows; 13: channel 91).
 constexpr const wchar_t* kCommand1Texts[kCommand1Buttons] = {
@@ -88,9 +84,7 @@ void ControllerPanel::GotoFormat() {
   sequencer_.TargetCoordColon = settings::CoordColonOf(w_.RaDecList->List(i));
   sequencer_.CurrentTargetLine = w_.JobList->List(i);
   sequencer_.Send(2, SlewCommand(sequencer_.TargetCoordColon, sequencer_.CurrentTargetLine));
-  if (settings::IntegerOf(settings::GetIniValue(Settings().IniFilePath, L"Aladin", L"Aladin")) == 1 && ports_.launcher) {
-    ports_.launcher->Start(Settings().ProgramFolder + L"\\Skelpeek.exe " + sequencer_.TargetCoordColon, SW_SHOWMINIMIZED);
-  }
+  sequencer_.StartAtlasViewer(1);
 }
 
 void ControllerPanel::OnLinkEvent(int channel, const std::wstring& text) {

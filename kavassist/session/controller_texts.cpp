@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "kavassist/plan/foreign_lists.h"
 #include "kavassist/settings_log/value_forms.h"
 
 namespace kav::session {
@@ -24,15 +25,9 @@ std::wstring Chars(const std::wstring& text, size_t start, size_t count) {
   return text.substr(start - 1, count);
 }
 
-std::wstring Trimmed(const std::wstring& text) {
-  const size_t first = text.find_first_not_of(L' ');
-  if (first == std::wstring::npos) return L"";
-  return text.substr(first, text.find_last_not_of(L' ') - first + 1);
-}
-
 // A whole decimal number, optionally signed, and nothing else.
 std::optional<long> WholeNumber(const std::wstring& text) {
-  const std::wstring t = Trimmed(text);
+  const std::wstring t = plan::TrimBlanks(text);
   size_t i = (!t.empty() && (t[0] == L'+' || t[0] == L'-')) ? 1 : 0;
   if (i >= t.size() || t.size() > 12) return std::nullopt;
   for (size_t k = i; k < t.size(); ++k) {
@@ -77,7 +72,7 @@ std::optional<SyncFields> ReadSyncText(const std::wstring& syncText) {
   if (fields.size() != 3) return std::nullopt;
   const std::optional<long> ra = WholeNumber(fields[0]);
   const std::optional<long> dec = WholeNumber(fields[1]);
-  const std::wstring file = Trimmed(fields[2]);
+  const std::wstring file = plan::TrimBlanks(fields[2]);
   if (!ra || !dec || file.empty() || *ra < 0 || *ra > 86399 || std::labs(*dec) > 90L * 3600) return std::nullopt;
   SyncFields s;
   s.ra = *ra;

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
+#include <utility>
 
 #include "kavassist/forms/clock.h"
+#include "kavassist/plan/foreign_lists.h"
 
 namespace kav::session {
 namespace {
@@ -60,11 +62,8 @@ std::vector<std::wstring> NewFileNames2(const std::wstring& folder, double expos
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     double changed = 0;
     if (!LastChange(found, &changed) || std::round(changed * 86400.0) <= start) continue;
-    std::wstring name = found.cFileName;
-    if (Excluded(name)) continue;
-    const size_t first = name.find_first_not_of(L' ');
-    if (first == std::wstring::npos) continue;
-    names.push_back(name.substr(first, name.find_last_not_of(L' ') - first + 1));
+    std::wstring name = plan::TrimBlanks(found.cFileName);
+    if (!name.empty() && !Excluded(name)) names.push_back(std::move(name));
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return names;

@@ -32,6 +32,9 @@ std::wstring DelayText(float delay) {
 
 std::wstring FirstWord(const std::wstring& text) { return text.substr(0, text.find(L' ')); }
 
+// After the fourth interrupt the target's next row follows, as after a row without it.
+const wchar_t* StepAfterInterrupt(int n) { return n == 1 ? L"Int2" : n == 2 ? L"Exp" : n == 3 ? L"Int4" : L"Int1"; }
+
 }  // namespace
 
 Sequencer::Sequencer(const MainWindowParts& window, SessionControls& controls, const SessionPorts& ports)
@@ -99,8 +102,7 @@ bool Sequencer::Event() {
     if (event == L"Int" + std::to_wstring(n) + L"End") {
       message.SetCaption(kInterruptDone[n - 1]);
       c_.btnExp.SetValue(kInt1 + n - 1, false);
-      // After the fourth interrupt the target's next row follows, as after a row without it.
-      StepWord = n == 1 ? L"Int2" : n == 2 ? L"Exp" : n == 3 ? L"Int4" : L"Int1";
+      StepWord = StepAfterInterrupt(n);
       return Auto();
     }
   }
@@ -196,18 +198,21 @@ bool Sequencer::Interrupt(int n, bool autoMode) {
     RunInterrupt(n);
     return false;
   }
-  StepWord = n == 1 ? L"Int2" : n == 2 ? L"Exp" : n == 3 ? L"Int4" : L"Int1";
+  StepWord = StepAfterInterrupt(n);
   return true;
 }
 
 void Sequencer::RunInterrupt(int n) {
   w_.lblMessage->SetCaption(kInterruptRun[n - 1]);
-  std::wstring parameter;
-  if (!ExpFormat(fields_).empty()) {
-    for (int f = 1; f <= 5; ++f) parameter += (f > 1 ? L"," : L"") + fields_[f];
-  }
-  SetMacroParameter(parameter);
+  SetMacroParameter(ExpFormat(fields_).empty() ? L"" : RowParameter());
   ExecMacro(L"Int" + std::to_wstring(n));
+}
+
+// The row's exposure, filter, binning, dark and flat (fields 1 to 5), as the step macro gets them.
+std::wstring Sequencer::RowParameter() const {
+  std::wstring parameter;
+  for (int f = 1; f <= 5; ++f) parameter += (f > 1 ? L"," : L"") + fields_[f];
+  return parameter;
 }
 
 void Sequencer::ExposureStep() {
@@ -226,9 +231,7 @@ void Sequencer::ExposureStep() {
     StepWord = L"Int3";
     return;
   }
-  std::wstring parameter;
-  for (int f = 1; f <= 5; ++f) parameter += (f > 1 ? L"," : L"") + fields_[f];
-  SetMacroParameter(parameter);
+  SetMacroParameter(RowParameter());
   ExecMacro(L"Exposure ");
 }
 

@@ -55,6 +55,9 @@ class Sequencer {
   void ExecMacro(const std::wstring& stepWord);
   // One tick of the image polling.
   void PollImages();
+  // Starts the sky atlas's position viewer on the target when the "Aladin" setting names this
+  // moment (1: the slew, 2: the image found).
+  void StartAtlasViewer(long moment);
 
   bool Auto() const;  // btnExp(0), automatic mode
   bool AnyWaitFlag() const;
@@ -80,6 +83,7 @@ class Sequencer {
   bool StepOnce();  // one step; true: repeat the loop
   bool Interrupt(int n, bool autoMode);
   void RunInterrupt(int n);
+  std::wstring RowParameter() const;
   void ExposureStep();
   bool WaitInterval();
   void ClosingStep();

@@ -4,6 +4,7 @@
 
 #include "kavassist/session/night_test_support.h"
 #include "kavassist/settings_log/frm_utility.h"
+#include "kavassist/settings_log/ini_access.h"
 
 namespace kav::session::testing {
 namespace {
@@ -405,6 +406,28 @@ TEST_F(Sequence, ControllerButtonsAndStatus) {
   EXPECT_EQ(L"Int2", seq().StepWord);
   EXPECT_TRUE(ButtonArray().Value(kAuto));
   EXPECT_EQ(L"", Sent());
+}
+
+// The sky atlas's viewer shows the target at the moment its setting names: 1 at the slew, 2 when
+// the exposure's image is found, 0 never.
+TEST_F(Sequence, TheAtlasViewerStartsAtTheMomentItsSettingNames) {
+  LoadPlan(L"night.txt");
+  const std::wstring atlas = folder.wstring() + L"\\Skelpeek.exe 05:35:17-05:23:28";
+  struct Case {
+    const wchar_t* setting;
+    std::wstring atSlew, atImage;
+  } cases[] = {{L"0", L"", L""}, {L"1", atlas, L""}, {L"2", L"", atlas}};
+  int image = 0;
+  for (const Case& c : cases) {
+    settings::PutIniValue(settings::Settings().IniFilePath, L"Aladin", L"Aladin", c.setting);
+    window->Night->panel.GotoFormat();
+    EXPECT_EQ(c.atSlew, Started()) << c.setting;
+    Notice(L"ExpStart " + Digits14(time.Now()) + L"@");
+    MakeImage(L"atlas_" + std::to_wstring(++image) + L".fit");
+    time.AdvanceSeconds(2);
+    EXPECT_FALSE(seq().ImageWait) << c.setting;
+    EXPECT_EQ(c.atImage, Started()) << c.setting;
+  }
 }
 
 TEST_F(Sequence, ASequenceButtonWithAnEmptyPlanRefuses) {

@@ -8,6 +8,7 @@
 #include "kavassist/forms/ansi_file.h"
 #include "kavassist/forms/clock.h"
 #include "kavassist/forms/message_box.h"
+#include "kavassist/plan/text_edit.h"
 #include "kavassist/session/controller_texts.h"
 #include "kavassist/session/image_files.h"
 #include "kavassist/session/sequencer.h"
@@ -87,6 +88,12 @@ void Sequencer::ExecMacro(const std::wstring& stepWord) {
   if (ports_.launcher) ports_.launcher->Start(command, SW_SHOWMINIMIZED);
 }
 
+void Sequencer::StartAtlasViewer(long moment) {
+  if (ports_.launcher && settings::IntegerOf(settings::GetIniValue(Settings().IniFilePath, L"Aladin", L"Aladin")) == moment) {
+    ports_.launcher->Start(Settings().ProgramFolder + L"\\Skelpeek.exe " + TargetCoordColon, SW_SHOWMINIMIZED);
+  }
+}
+
 void Sequencer::ExposureStart(const std::wstring& startDigits) {
   settings::PlaySoundFile(Settings().SoundFiles[0]);
   w_.lblMessage->SetCaption(L"露光中\x3000（" + std::to_wstring(ExposureSeconds) + L" 秒）");
@@ -160,9 +167,7 @@ void Sequencer::PollImages() {
   const std::vector<std::wstring> names = NewFileNames2(folder, ExposureStartTime);
   if (!names.empty()) {
     for (const std::wstring& name : names) WriteFoundImage(folder, name);
-    if (settings::IntegerOf(settings::GetIniValue(Settings().IniFilePath, L"Aladin", L"Aladin")) == 2 && ports_.launcher) {
-      ports_.launcher->Start(Settings().ProgramFolder + L"\\Skelpeek.exe " + TargetCoordColon, SW_SHOWMINIMIZED);
-    }
+    StartAtlasViewer(2);
     StopPolling();
     if (Auto()) MainSeq();
   } else if (forms::TheClock().Now() > ExposureStartTime + (2.0 * ExposureSeconds + 20) * kSecond) {
@@ -183,10 +188,7 @@ void Sequencer::WriteFoundImage(const std::wstring& folder, std::wstring name) {
     }
   }
   std::wstring line = ports_.log ? ports_.log->PendingLine() : L"";
-  for (size_t at = line.find(settings::kNoImageName); at != std::wstring::npos;
-       at = line.find(settings::kNoImageName, at + name.size())) {
-    line.replace(at, std::wcslen(settings::kNoImageName), name);
-  }
+  plan::ReplaceAll(line, settings::kNoImageName, name);
   if (ports_.log) ports_.log->Write(line, w_.lblRaDec->Caption());
   LastImageName = name;
 }

@@ -8,25 +8,16 @@
 
 #include "kavassist/forms/clock.h"
 #include "kavassist/plan/condition_line.h"
+#include "kavassist/plan/foreign_lists.h"
+#include "kavassist/plan/text_edit.h"
 #include "kavassist/settings_log/value_forms.h"
 
 namespace kav::session {
 namespace {
 
+using plan::ReplaceAll;
+using plan::TrimBlanks;
 using settings::NumberForm;
-
-std::wstring TrimBlanks(const std::wstring& text) {
-  const size_t first = text.find_first_not_of(L' ');
-  if (first == std::wstring::npos) return L"";
-  return text.substr(first, text.find_last_not_of(L' ') - first + 1);
-}
-
-std::wstring ReplaceAll(std::wstring text, const std::wstring& what, const std::wstring& with) {
-  for (size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -58,7 +49,9 @@ std::wstring StrCompression(const std::wstring& text) {
     const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &c, 1, bytes, sizeof(bytes), nullptr, &defaulted);
     if (n == 1 && !defaulted) kept += c;
   }
-  return ReplaceAll(TrimBlanks(kept), L"()", L"");
+  kept = TrimBlanks(kept);
+  ReplaceAll(kept, L"()", L"");
+  return kept;
 }
 
 std::wstring MacroParameterLine(const std::wstring& parameter, const std::wstring& setPoint,
@@ -80,11 +73,17 @@ std::wstring MacroCommandLine(const std::wstring& programFolder, const std::wstr
   return programFolder + L"\\Moltrun.exe " + (blank ? L"\"" + macroPath + L"\"" : macroPath) + L" " + stepWord;
 }
 
-std::wstring NormaliseBlanks(const std::wstring& text) { return ReplaceAll(TrimBlanks(text), L"  ", L" "); }
+std::wstring NormaliseBlanks(const std::wstring& text) {
+  std::wstring normal = TrimBlanks(text);
+  ReplaceAll(normal, L"  ", L" ");
+  return normal;
+}
 
 Notice ReadNotice(const std::wstring& text) {
   Notice notice;
-  notice.text = NormaliseBlanks(ReplaceAll(text, L"@", L""));
+  std::wstring bare = text;
+  plan::RemoveAll(bare, L"@");
+  notice.text = NormaliseBlanks(bare);
   const size_t blank = notice.text.find(L' ');
   notice.word = notice.text.substr(0, blank);
   if (blank != std::wstring::npos) notice.args = notice.text.substr(blank + 1);

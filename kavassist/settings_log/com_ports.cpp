@@ -3,13 +3,13 @@
 #include <windows.h>
 #include <wbemidl.h>
 
-#include "kavassist/forms/com_ptr.h"
 #include "kavassist/settings_log/value_forms.h"
+#include "olesite/com_ptr.h"
 
 namespace kav::settings {
 namespace {
 
-using forms::ComPtr;
+using olesite::ComPtr;
 
 // Owns a BSTR.
 class Bstr {
@@ -28,15 +28,15 @@ std::wstring QueryManagement() {
   std::wstring names;
   ComPtr<IWbemLocator> locator;
   if (FAILED(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                              reinterpret_cast<void**>(&locator)))) {
+                              locator.PutVoid()))) {
     return names;
   }
   ComPtr<IWbemServices> services;
   if (FAILED(locator->ConnectServer(Bstr(L"\\\\.\\root\\cimv2"), nullptr, nullptr, nullptr, 0,
-                                    nullptr, nullptr, &services))) {
+                                    nullptr, nullptr, services.Put()))) {
     return names;
   }
-  CoSetProxyBlanket(services.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
+  CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
                     RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
   ComPtr<IEnumWbemClassObject> found;
   const Bstr query(
@@ -45,13 +45,13 @@ std::wstring QueryManagement() {
       L"(Name like '%(COM%)')");
   if (FAILED(services->ExecQuery(Bstr(L"WQL"), query,
                                  WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr,
-                                 &found))) {
+                                 found.Put()))) {
     return names;
   }
   for (;;) {
-    IWbemClassObject* object = nullptr;
+    ComPtr<IWbemClassObject> object;
     ULONG returned = 0;
-    if (found->Next(WBEM_INFINITE, 1, &object, &returned) != S_OK || returned == 0) break;
+    if (found->Next(WBEM_INFINITE, 1, object.Put(), &returned) != S_OK || returned == 0) break;
     VARIANT name;
     VariantInit(&name);
     if (SUCCEEDED(object->Get(L"Name", 0, &name, nullptr, nullptr)) && name.vt == VT_BSTR) {
@@ -59,7 +59,6 @@ std::wstring QueryManagement() {
       names += name.bstrVal;
     }
     VariantClear(&name);
-    object->Release();
   }
   return names;
 }

@@ -42,9 +42,7 @@ std::wstring ColumnKey(int column) {
   return key;
 }
 
-std::wstring LogFolder() {
-  return GetIniValue(Settings().IniFilePath, L"CCD-" + std::to_wstring(Settings().CameraIndex), L"LogPath");
-}
+std::wstring LogFolder() { return ProfileValue(L"LogPath"); }
 
 std::wstring Numbered(int number, const wchar_t* pattern) {
   wchar_t text[16];
@@ -146,8 +144,7 @@ void frmLogFileViewer::Status(const std::wstring& line) {
 
 void frmLogFileViewer::LogFileWrite(const std::wstring& line, const std::wstring& telescope) {
   const std::vector<std::wstring> fields = FieldsToWrite(line, telescope);
-  std::wstring written;
-  for (size_t i = 0; i < fields.size(); ++i) written += (i ? L"," : L"") + fields[i];
+  const std::wstring written = JoinText(fields, L',');
   const std::wstring path = DailyPath();
   const size_t slash = path.rfind(L'\\');
   if (slash != std::wstring::npos && slash > 0) SHCreateDirectoryExW(nullptr, path.substr(0, slash).c_str(), nullptr);
@@ -187,9 +184,7 @@ void frmLogFileViewer::LogFileRead(const std::wstring& path) {
     if (line.empty()) continue;
     std::vector<std::wstring> fields = SplitText(line, L',');
     if (fields.size() > 5) fields[5] = PadToWidth(fields[5], 6);
-    std::wstring shown;
-    for (size_t i = 0; i < fields.size(); ++i) shown += (i ? L"," : L"") + fields[i];
-    LogFileList.AddItem(Numbered(LogFileList.ListCount() + 1, L"%04d: ") + shown);
+    LogFileList.AddItem(Numbered(LogFileList.ListCount() + 1, L"%04d: ") + JoinText(fields, L','));
     ListViewAddLine(fields);
   }
   if (LogFileList.ListCount() > 0) LogFileList.SetListIndex(LogFileList.ListCount() - 1);

@@ -95,12 +95,6 @@ std::wstring LoggedCondition(const std::wstring& line) {
   return line.substr(0, at) + L"(" + line.substr(at + 1) + L")";
 }
 
-std::wstring JoinFields(const std::vector<std::wstring>& fields, size_t count) {
-  std::wstring line;
-  for (size_t i = 0; i < count && i < fields.size(); ++i) line += (i ? L"," : L"") + fields[i];
-  return line;
-}
-
 }  // namespace
 
 std::wstring CoordTextOf(const std::wstring& raDec) {
@@ -157,7 +151,8 @@ std::wstring WithNote(const std::wstring& line, const std::wstring& note) {
   if (fields.size() == kNoteField) return line + L"," + note;
   if (fields.size() < kNoteField) return line;
   fields[kNoteField] = note;
-  return JoinFields(fields, kNoteField + 1);
+  fields.resize(kNoteField + 1);
+  return JoinText(fields, L',');
 }
 
 std::wstring PadToWidth(const std::wstring& text, int width) {

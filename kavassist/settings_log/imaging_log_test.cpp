@@ -42,9 +42,7 @@ TEST(ImagingLog, TheLineOfAnExposure) {
   const std::wstring expected =
       L"2017/01/15,22:10:05,M42_20170115_221005.fit,M42,05h35m17s-05d23m28s, 300秒  ,FL=00,BN=0,DF=0,FF=0,"
       L"EX=00:05:00,IT=10/030(IN=0000),UTC:2017-01-15 13:10:05 (0.54867)";
-  std::wstring written;
-  for (const std::wstring& f : FieldsToWrite(line, L"05h35m17s,-05d23m28s")) written += (written.empty() ? L"" : L",") + f;
-  EXPECT_EQ(expected, written);
+  EXPECT_EQ(expected, JoinText(FieldsToWrite(line, L"05h35m17s,-05d23m28s"), L','));
   if (Japanese()) {
     EXPECT_EQ(std::string(" 300\x95\x62  "), forms::ToAnsi(FieldsToWrite(line, L"")[5]));
   }

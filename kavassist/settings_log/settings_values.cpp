@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "kavassist/settings_log/ini_access.h"
+
 namespace kav::settings {
 
 SettingsValues& Settings() {
@@ -23,6 +25,10 @@ std::wstring ExecutableFolder() {
   path.resize(n);
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? L"." : path.substr(0, slash);
+}
+
+std::wstring ProfileValue(const wchar_t* key) {
+  return GetIniValue(Settings().IniFilePath, L"CCD-" + std::to_wstring(Settings().CameraIndex), key);
 }
 
 }  // namespace kav::settings

@@ -33,5 +33,7 @@ SettingsValues& Settings();
 void SetProgramFolder(const std::wstring& folder);
 // The folder of the running executable.
 std::wstring ExecutableFolder();
+// A value of the camera profile in use ([CCD-n] of the settings file).
+std::wstring ProfileValue(const wchar_t* key);
 
 }  // namespace kav::settings

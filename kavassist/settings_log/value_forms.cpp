@@ -83,4 +83,13 @@ std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator)
   }
 }
 
+std::wstring JoinText(const std::vector<std::wstring>& pieces, wchar_t separator) {
+  std::wstring text;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) text += separator;
+    text += pieces[i];
+  }
+  return text;
+}
+
 }  // namespace kav::settings

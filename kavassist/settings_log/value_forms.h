@@ -24,5 +24,7 @@ std::optional<bool> ParseTruth(const std::wstring& text);  // exactly True or Fa
 std::wstring HhmmText(long hhmm);
 // The pieces between the separators (an empty text gives one empty piece).
 std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator);         // formatted "0000": 30 -> "0030"
+// The pieces with the separator between them (SplitText's reverse).
+std::wstring JoinText(const std::vector<std::wstring>& pieces, wchar_t separator);
 
 }  // namespace kav::settings

@@ -43,5 +43,16 @@ TEST(ValueForms, WriteEachForm) {
   EXPECT_EQ(L"0000", HhmmText(IntegerOf(L"")));
 }
 
+TEST(ValueForms, SplitAndJoinAreEachOthersReverse) {
+  const struct {
+    const wchar_t* text;
+    std::vector<std::wstring> pieces;
+  } cases[] = {{L"", {L""}}, {L"a", {L"a"}}, {L"a,,b", {L"a", L"", L"b"}}, {L",x,", {L"", L"x", L""}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.pieces, SplitText(c.text, L',')) << c.text;
+    EXPECT_EQ(c.text, JoinText(c.pieces, L',')) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace kav::settings

@@ -10,6 +10,7 @@
 # button with no plan, and a stop during an interval that neither hangs nor exposes, and resumes.
 . "$(dirname "$0")/gui_lib.sh" "$@"
 . "$(dirname "$0")/gui_plan_lib.sh"
+. "$(dirname "$0")/night_program.sh"
 
 DOUBLES=$BUILD/kavassist/doubles
 LINK=$DOUBLES/linkdouble.dll
@@ -29,21 +30,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# night_folder: the program folder with the stand-ins, the macro, the scenario and the settings
-# (step-macro profile 1, renamed images, atlas after each image, countdown mode).
+# night_folder: the night's program folder with both scenarios (the macro's name has a blank).
 night_folder() {
   program_folder
-  mkdir -p "$PROGRAM/images"
-  cp "$DOUBLES/Moltrun.exe" "$DOUBLES/Skelpeek.exe" "$PROGRAM/"
-  cp "$PLAN/night.txt" "$PLAN/interval.txt" "$PROGRAM/KAF/"
-  cp "$PLAN/night_macro.txt" "$PROGRAM/KAF/night macro.txt"
   P=$(win_path "$PROGRAM")
-  printf '%s\r\n' '[Camera]' 'Type= 1' 'DelayTime=2.0' 'ExpTime=0' 'LogTiming=0' 'ImageFileName= 2' \
-    '[CCD-0]' 'Name=MaxIm DL 直接制御' 'StartLimit= 0' '[CCD-1]' 'Name=ステップマクロ撮影' 'Filter=L,R,G,B' 'Binning=1x1,2x2' 'Darkframe=なし' 'Flatfield=なし' \
-    "Macro=$P\\KAF\\night macro.txt" "ImagePath=$P\\images" 'Extension=fit' "LogPath=$P\\log" \
-    'SetPoint=-10.0' 'StartLimit= 0' '[Aladin]' 'Aladin=2' \
-    '[PUBLIC]' 'timePreProc1= 1' 'timePreProc2= 0' 'timeExp= 0' 'optCountDown=True' |
-    iconv -f UTF-8 -t CP932 >"$PROGRAM/KAVassist.ini"
+  night_program "$PROGRAM" "$P" "$DOUBLES" 'KAF\night macro.txt'
+  cp "$PLAN/night.txt" "$PLAN/interval.txt" "$PROGRAM/KAF/"
 }
 
 # start_night <scenario> <controllersim options...>: the simulator and the program on one fake clock that

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "olesite/stand_in_control.h"
 #include "pendral/control_classes.h"
 
 namespace pendral_doubles {
@@ -45,7 +46,7 @@ void RegisterWindowClass() {
   RegisterClassExW(&wc);
 }
 
-class DoubleControl final : public IOleObject, public IOleInPlaceObject, public IPersistStreamInit {
+class DoubleControl final : public olesite::StandInControl, public IOleInPlaceObject {
  public:
   explicit DoubleControl(int index) : index_(index) { InterlockedIncrement(&g_objects); }
 
@@ -73,27 +74,10 @@ class DoubleControl final : public IOleObject, public IOleInPlaceObject, public 
   }
 
   // IOleObject
-  STDMETHODIMP SetClientSite(IOleClientSite* site) override {
-    if (site) site->AddRef();
-    if (site_) site_->Release();
-    site_ = site;
-    return S_OK;
-  }
-  STDMETHODIMP GetClientSite(IOleClientSite** site) override {
-    if (!site) return E_POINTER;
-    *site = site_;
-    if (site_) site_->AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
   STDMETHODIMP Close(DWORD) override {
     InPlaceDeactivate();
     return S_OK;
   }
-  STDMETHODIMP SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
-  STDMETHODIMP InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
-  STDMETHODIMP GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
   STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent,
                       LPCRECT position) override {
     switch (verb) {
@@ -109,15 +93,11 @@ class DoubleControl final : public IOleObject, public IOleInPlaceObject, public 
         return OLEOBJ_S_INVALIDVERB;
     }
   }
-  STDMETHODIMP EnumVerbs(IEnumOLEVERB**) override { return OLEOBJ_E_NOVERBS; }
-  STDMETHODIMP Update() override { return S_OK; }
-  STDMETHODIMP IsUpToDate() override { return S_OK; }
   STDMETHODIMP GetUserClassID(CLSID* clsid) override {
     if (!clsid) return E_POINTER;
     *clsid = DoubleClassId(index_);
     return S_OK;
   }
-  STDMETHODIMP GetUserType(DWORD, LPOLESTR*) override { return OLE_S_USEREG; }
   STDMETHODIMP SetExtent(DWORD aspect, SIZEL* size) override {
     if (aspect != DVASPECT_CONTENT || !size) return E_INVALIDARG;
     extent_ = *size;
@@ -128,16 +108,12 @@ class DoubleControl final : public IOleObject, public IOleInPlaceObject, public 
     *size = extent_;
     return S_OK;
   }
-  STDMETHODIMP Advise(IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
-  STDMETHODIMP Unadvise(DWORD) override { return OLE_E_NOCONNECTION; }
-  STDMETHODIMP EnumAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
   STDMETHODIMP GetMiscStatus(DWORD, DWORD* status) override {
     if (!status) return E_POINTER;
     *status = OLEMISC_SETCLIENTSITEFIRST | OLEMISC_RECOMPOSEONRESIZE | OLEMISC_INSIDEOUT |
               OLEMISC_ACTIVATEWHENVISIBLE;
     return S_OK;
   }
-  STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
 
   // IOleWindow / IOleInPlaceObject
   STDMETHODIMP GetWindow(HWND* window) override {
@@ -168,22 +144,9 @@ class DoubleControl final : public IOleObject, public IOleInPlaceObject, public 
   }
   STDMETHODIMP ReactivateAndUndo() override { return INPLACE_E_NOTUNDOABLE; }
 
-  // IPersistStreamInit
-  STDMETHODIMP GetClassID(CLSID* clsid) override { return GetUserClassID(clsid); }
-  STDMETHODIMP IsDirty() override { return S_FALSE; }
-  STDMETHODIMP Load(LPSTREAM) override { return S_OK; }
-  STDMETHODIMP Save(LPSTREAM, BOOL) override { return S_OK; }
-  STDMETHODIMP GetSizeMax(ULARGE_INTEGER* size) override {
-    if (!size) return E_POINTER;
-    size->QuadPart = 0;
-    return S_OK;
-  }
-  STDMETHODIMP InitNew() override { return S_OK; }
-
  private:
   ~DoubleControl() {
     InPlaceDeactivate();
-    if (site_) site_->Release();
     InterlockedDecrement(&g_objects);
   }
 
@@ -228,7 +191,6 @@ class DoubleControl final : public IOleObject, public IOleInPlaceObject, public 
 
   LONG refs_ = 1;
   int index_;
-  IOleClientSite* site_ = nullptr;
   IOleInPlaceSite* inPlaceSite_ = nullptr;
   HWND window_ = nullptr;
   SIZEL extent_ = {2540, 635};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "olesite/stand_in_registry.h"
 #include "pendral/control_classes.h"
 #include "pendral/doubles/double_control.h"
 
@@ -18,57 +19,14 @@ using namespace pendral_doubles;
 
 namespace {
 
-std::wstring ClassIdText(int index) {
-  wchar_t text[64] = {};
-  StringFromGUID2(DoubleClassId(index), text, 64);
-  return text;
-}
-
-bool SetKey(const std::wstring& path, const wchar_t* valueName, const std::wstring& value) {
-  HKEY key;
-  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  const LONG status =
-      RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-  return status == ERROR_SUCCESS;
-}
-
-std::wstring ReadDefault(const std::wstring& path) {
-  wchar_t value[128] = {};
-  DWORD size = sizeof(value);
-  if (RegGetValueW(HKEY_CLASSES_ROOT, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value,
-                   &size) != ERROR_SUCCESS) {
-    return {};
-  }
-  return value;
-}
-
 HRESULT Register(int index) {
   wchar_t module[MAX_PATH];
   if (!GetModuleFileNameW(g_module, module, MAX_PATH)) return HRESULT_FROM_WIN32(GetLastError());
-  const std::wstring progId = kControlClasses[index].progId;
-  const std::wstring clsid = ClassIdText(index);
-  const std::wstring clsidKey = L"CLSID\\" + clsid;
-  const bool ok = SetKey(progId, nullptr, progId + L" (stand-in)") &&
-                  SetKey(progId + L"\\CLSID", nullptr, clsid) &&
-                  SetKey(clsidKey, nullptr, progId + L" (stand-in)") &&
-                  SetKey(clsidKey + L"\\InprocServer32", nullptr, module) &&
-                  SetKey(clsidKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment") &&
-                  SetKey(clsidKey + L"\\ProgID", nullptr, progId) &&
-                  SetKey(clsidKey + L"\\Control", nullptr, L"");
-  return ok ? S_OK : SELFREG_E_CLASS;
+  return olesite::RegisterStandIn(module, kControlClasses[index].progId, DoubleClassId(index));
 }
 
 HRESULT Unregister(int index) {
-  const std::wstring progId = kControlClasses[index].progId;
-  const std::wstring clsid = ClassIdText(index);
-  // A class name that belongs to a real library stays untouched.
-  if (ReadDefault(progId + L"\\CLSID") == clsid) RegDeleteTreeW(HKEY_CLASSES_ROOT, progId.c_str());
-  RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"CLSID\\" + clsid).c_str());
+  olesite::UnregisterStandIn(kControlClasses[index].progId, DoubleClassId(index));
   return S_OK;
 }
 
@@ -137,7 +95,7 @@ STDAPI DllUnregisterServer() {
 STDAPI DllInstall(BOOL install, LPCWSTR list) {
   if (install && list && lstrcmpiW(list, L"missing") == 0) {
     for (int i = 0; i < kControlClassCount; ++i) {
-      if (!ReadDefault(std::wstring(kControlClasses[i].progId) + L"\\CLSID").empty()) continue;
+      if (!olesite::RegisteredClassId(kControlClasses[i].progId).empty()) continue;
       HRESULT hr = Register(i);
       if (FAILED(hr)) return hr;
     }

@@ -51,21 +51,6 @@ INPUT KeyInput(UINT key, bool up) {
   return input;
 }
 
-struct MenuSearch {
-  const WindowSpec* processes;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectMenu(HWND hwnd, LPARAM param) {
-  auto* search = reinterpret_cast<MenuSearch*>(param);
-  WindowSpec want = *search->processes;
-  want.windowClass = L"#32768";
-  want.hwnd = hwnd;
-  want.visibleOnly = true;
-  if (!FindWindows(want).empty()) search->found.push_back(hwnd);
-  return TRUE;
-}
-
 }  // namespace
 
 UINT VirtualKeyOf(const std::wstring& name) {
@@ -109,14 +94,11 @@ bool PostKeys(HWND target, const std::wstring& keys) {
 }
 
 HWND WaitForPopupMenu(const WindowSpec& processes, DWORD timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  for (;;) {
-    MenuSearch search{&processes, {}};
-    EnumWindows(CollectMenu, reinterpret_cast<LPARAM>(&search));
-    if (!search.found.empty()) return search.found.front();
-    if (GetTickCount64() >= end) return nullptr;
-    Sleep(50);
-  }
+  WindowSpec menu = processes;
+  menu.windowClass = L"#32768";  // the system's popup menu windows
+  menu.hwnd = nullptr;
+  menu.visibleOnly = true;
+  return WaitForWindow(menu, timeoutMs);
 }
 
 bool ChordIsFree(const std::wstring& chord) {

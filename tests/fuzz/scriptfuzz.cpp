@@ -23,10 +23,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/driver/gui_driver.h"
 #include "tests/fuzz/script_mutator.h"
+#include "tests/runner/script_files.h"
 #include "tests/runner/trova_launcher.h"
 
 using namespace trova::fuzz;
+using guidriver::ToUtf8;
+using trova::scripttest::CollectScripts;
 using trova::scripttest::TRunResult;
 using trova::scripttest::TTrovaLauncher;
 using trova::scripttest::WindowsPath;
@@ -69,13 +73,6 @@ void Print(const std::string& text) {
   std::fflush(stdout);
 }
 
-std::string Utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), n, nullptr, nullptr);
-  return bytes;
-}
-
 std::string Upper(std::string text) {
   for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -99,27 +96,13 @@ bool UsableSeed(const std::string& text) {
 }
 
 void CollectSeeds(const std::wstring& folder, std::vector<TSeedScript>& seeds) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return;
-  std::vector<std::wstring> names;
-  do {
-    names.push_back(data.cFileName);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  for (const std::wstring& name : names) {
-    if (name == L"." || name == L"..") continue;
-    const std::wstring path = folder + L"\\" + name;
-    if (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
-      CollectSeeds(path, seeds);
-      continue;
-    }
-    if (name.size() < 4 || Upper(Utf8(name.substr(name.size() - 4))) != ".TQV") continue;
+  std::vector<std::wstring> scripts;
+  CollectScripts(folder, scripts);
+  for (const std::wstring& path : scripts) {
     std::ifstream in(path.c_str(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     if (!UsableSeed(text)) continue;
-    TSeedScript seed{name, {}};
+    TSeedScript seed{path.substr(path.find_last_of(L'\\') + 1), {}};
     size_t start = 0;
     while (start <= text.size()) {
       size_t end = text.find('\n', start);
@@ -190,7 +173,7 @@ class TFuzzRun {
     TTrovaLauncher launcher;
     std::wstring error;
     if (!launcher.Prepare(options_.trova, error, L"_fz" + std::to_wstring(worker))) {
-      Print("worker " + std::to_string(worker) + " cannot start: " + Utf8(error));
+      Print("worker " + std::to_string(worker) + " cannot start: " + ToUtf8(error));
       workerFailed_ = true;
       return;
     }
@@ -291,7 +274,7 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<TSeedScript> seeds;
   CollectSeeds(options.corpus, seeds);
   if (seeds.empty()) {
-    Print("no seed scripts in " + Utf8(options.corpus));
+    Print("no seed scripts in " + ToUtf8(options.corpus));
     return 2;
   }
   const ULONGLONG started = GetTickCount64();
@@ -307,8 +290,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::string steps;
     for (const std::string& s : r.steps) steps += (steps.empty() ? "" : "; ") + s;
-    Print(std::string(OutcomeName(r.outcome)) + ": run " + std::to_string(r.index) + " from " + Utf8(r.seedName) +
-          " (" + steps + ")" + (r.detail.empty() ? "" : ": " + Utf8(r.detail)));
+    Print(std::string(OutcomeName(r.outcome)) + ": run " + std::to_string(r.index) + " from " + ToUtf8(r.seedName) +
+          " (" + steps + ")" + (r.detail.empty() ? "" : ": " + ToUtf8(r.detail)));
   }
   Print("fuzz: " + std::to_string(records.size()) + " scripts from " + std::to_string(seeds.size()) +
         " seeds (seed " + std::to_string(options.seed) + "): " + std::to_string(counts[size_t(TOutcome::CleanError)]) +

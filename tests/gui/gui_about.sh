@@ -15,9 +15,7 @@ export TROVA_TEST_UPDATE_SERVER="http://127.0.0.1:$PORT/"
 
 B=(--class '#32770' --exe "$NAME.exe" --title "About Trova")
 write_ini
-start_trova
-main_window || { fail "the main window did not open"; exit; }
-wait_until 10 main_visible || fail "the main window is not shown"
+start_interactive
 
 about_open() { drive find "${B[@]}" >/dev/null; }
 choose_from_tool_menu up,up,enter about_open ||

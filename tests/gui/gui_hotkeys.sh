@@ -4,18 +4,10 @@
 # turns with one stop key.
 . "$(dirname "$0")/toolbar_lib.sh" "$@"
 
-printf 'PRINT "played"\r\n' >"$WORK/s.tqv"
-printf 'PRINT "long started"\r\nWHILE TRUE\r\nWEND\r\n' >"$WORK/long.tqv"
-printf 'PRINT "second started"\r\nWHILE TRUE\r\nWEND\r\n' >"$WORK/second.tqv"
+script "$WORK/second.tqv" $'PRINT "second started"\nWHILE TRUE\nWEND\n'
 chord() { drive keys --chord "$1" || fail "cannot press $1"; }
 print_windows() { drive find --class TUScript --exe "$NAME.exe" | wc -l; }
 two_print_windows() { [ "$(print_windows)" -ge 2 ]; }
-
-start_interactive() {
-  start_trova
-  main_window || { fail "the main window did not open"; exit; }
-  wait_until 10 main_visible || fail "the main window is not shown"
-}
 
 # --- Default hotkeys (none stored).
 write_ini

@@ -4,12 +4,8 @@
 # tool button during a run, the own Minimize command, and Exit storing the position.
 . "$(dirname "$0")/toolbar_lib.sh" "$@"
 
-printf 'PRINT "played"\r\n' >"$WORK/s.tqv"
-printf 'PRINT "long started"\r\nWHILE TRUE\r\nWEND\r\n' >"$WORK/long.tqv"
 write_ini "Position=100,100"
-start_trova
-main_window || { fail "the main window did not open"; exit; }
-wait_until 10 main_visible || fail "the main window is not shown"
+start_interactive
 
 # Save with nothing recorded.
 drive command "${MAIN[@]}" --id 102
@@ -32,9 +28,9 @@ wait_until 20 printed_at_least 6 || fail "P did not play"
 wait_until 10 idle
 # A shortcut to a script loads its target with the shortcut's arguments; a shortcut to
 # a folder opens the dialog again in that folder.
-printf 'FOR p IN PARAM_STR\r\n  PRINT "param " + p\r\nNEXT\r\n' >"$WORK/params.tqv"
+script "$WORK/params.tqv" $'FOR p IN PARAM_STR\n  PRINT "param " + p\nNEXT\n'
 mkdir -p "$WORK/scripts here"
-printf 'PRINT "from the folder"\r\n' >"$WORK/scripts here/inner.tqv"
+script "$WORK/scripts here/inner.tqv" $'PRINT "from the folder"\n'
 drive shortcut --link "$(winpath "$WORK/params.lnk")" --target "$(winpath "$WORK/params.tqv")" --args 'a "b c"' ||
   fail "cannot make a shortcut"
 drive shortcut --link "$(winpath "$WORK/folder.lnk")" --target "$(winpath "$WORK/scripts here")" ||

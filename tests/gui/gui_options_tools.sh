@@ -4,7 +4,6 @@
 # folder (whose path has a blank), and a missing one starts nothing and shows nothing.
 . "$(dirname "$0")/toolbar_lib.sh" "$@"
 
-printf 'PRINT "played"\r\n' >"$WORK/s.tqv"
 D=(--class '#32770' --exe "$NAME.exe")
 state() { drive state "${D[@]}" --id "$1" | tr -d '\r'; }
 # tool_item N CHECK...: the N-th item of the tool menu (separators not counted, 0 = first)
@@ -21,9 +20,7 @@ has_cmdline() { [ -f "$PROGDIR/$1.cmdline" ]; }
 
 write_ini "RecLevel=1" "Cp2Clipboard=1" "NotExtraMovRec=0" "MouseOrg=1" "PlayHotKey=5,2" \
   "StopHotKey=7,2" "RecHotKey=8,3" "TrayHotKey=14,5"
-start_trova
-main_window || { fail "the main window did not open"; exit; }
-wait_until 10 main_visible || fail "the main window is not shown"
+start_interactive
 
 # --- Options: what is stored, shown.
 tool_item 1 options_open || fail "no options dialog"

@@ -4,14 +4,11 @@
 # by the menu, and a program closed in the tray starting there again.
 . "$(dirname "$0")/toolbar_lib.sh" "$@"
 
-printf 'PRINT "long started"\r\nWHILE TRUE\r\nWEND\r\n' >"$WORK/long.tqv"
 icon() { drive post "${MAIN[@]}" --msg 0x8006 --wparam 1 --lparam "$1"; }  # WM_APP_TRAYICON
 menu_height() { cut -d, -f4 <<<"$1"; }
 
 write_ini
-start_trova
-main_window || { fail "the main window did not open"; exit; }
-wait_until 10 main_visible || fail "the main window is not shown"
+start_interactive
 load_script "$WORK/long.tqv"
 
 choose_from_tool_menu down,enter hidden || fail "Into TaskTray did not hide the main window"

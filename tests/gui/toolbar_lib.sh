@@ -29,12 +29,23 @@ ini_value() {  # section key
     in_s && $1 == k { print substr($0, length(k) + 2); exit }' "$INI"
 }
 
+# Scripts the tests load: one that prints a line, one that runs until it is stopped.
+script "$WORK/s.tqv" $'PRINT "played"\n'
+script "$WORK/long.tqv" $'PRINT "long started"\nWHILE TRUE\nWEND\n'
+
 # start_trova [args...]: starts the private copy; its pid is the last of TROVA_PIDS.
 start_trova() {
   start "$WORK/trova${#TROVA_PIDS[@]}" "$PROG" "$@"
   TROVA_PIDS+=("$LAST_PID")
 }
 main_window() { drive wait "${MAIN[@]}" --timeout 20000 >/dev/null; }
+# start_interactive [args...]: start_trova with its main window shown; without a main
+# window the test ends.
+start_interactive() {
+  start_trova "$@"
+  main_window || { fail "the main window did not open"; exit; }
+  wait_until 10 main_visible || fail "the main window is not shown"
+}
 caption() { drive text "${MAIN[@]}" | tr -d '\r'; }
 caption_is() { [ "$(caption)" == "$1" ]; }
 main_visible() { drive find --class TUMain_trova --exe "$NAME.exe" >/dev/null; }

@@ -4,14 +4,15 @@
 // one failed, 77 when every script was skipped.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/driver/gui_driver.h"
 #include "tests/runner/expectations.h"
+#include "tests/runner/script_files.h"
 #include "tests/runner/trova_launcher.h"
 
 using namespace trova::scripttest;
@@ -20,40 +21,8 @@ namespace {
 
 constexpr int kAllSkipped = 77;
 
-bool IsScript(const std::wstring& name) {
-  if (name.size() < 4) return false;
-  std::wstring ext = name.substr(name.size() - 4);
-  CharUpperBuffW(ext.data(), 4);
-  return ext == L".TQV";
-}
-
-void CollectScripts(const std::wstring& path, std::vector<std::wstring>& scripts) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    scripts.push_back(path);
-    return;
-  }
-  std::vector<std::wstring> found;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = data.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || IsScript(name)) {
-      found.push_back(path + L"\\" + name);
-    }
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  std::sort(found.begin(), found.end());
-  for (const auto& f : found) CollectScripts(f, scripts);
-}
-
 void Print(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+  const std::string bytes = guidriver::ToUtf8(text);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

@@ -46,12 +46,9 @@ void newCkBtnClick(HWND box, TUMain_trova& main) {
 }
 
 INT_PTR CALLBACK AboutBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* main = reinterpret_cast<TUMain_trova*>(GetWindowLongPtrW(box, DWLP_USER));
+  TUMain_trova* main = DialogMain(box, msg, lParam, &TUMain_trova::AboutDialog);
   switch (msg) {
     case WM_INITDIALOG:
-      main = reinterpret_cast<TUMain_trova*>(lParam);
-      SetWindowLongPtrW(box, DWLP_USER, lParam);
-      main->AboutDialog = box;
       SetDlgItemTextW(box, IDC_VER_LBL_DATE, kBuildDate);
       SetDlgItemTextW(box, IDC_VER_LABEL1, AboutCaption().c_str());
       SetDlgItemTextW(box, IDC_VER_HTPBTN, kHomePageAddress);
@@ -73,9 +70,6 @@ INT_PTR CALLBACK AboutBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) 
         default:
           return FALSE;
       }
-    case WM_DESTROY:
-      if (main != nullptr) main->AboutDialog = nullptr;
-      return FALSE;
     default:
       return FALSE;
   }

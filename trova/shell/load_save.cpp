@@ -42,11 +42,18 @@ std::wstring AskSaveName(HWND owner) {
 
 }  // namespace
 
-void TUMain_trova::BtnLoadClick() {
-  if (StopWindowMode() >= kModePlaying) return;
+// Load and Save work only while no script plays; before their dialog the application
+// window is moved to the main window's place.
+bool TUMain_trova::ReadyForFileDialog() {
+  if (StopWindowMode() >= kModePlaying) return false;
   const RECT window = Bounds();
   SetWindowPos(appWindow_, nullptr, window.left, window.top, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  return true;
+}
+
+void TUMain_trova::BtnLoadClick() {
+  if (!ReadyForFileDialog()) return;
   TUOpenDlgEx dialog(hwnd_);
   dialog.Filter = L"TQVScript Files (*.TQV)|*.TQV";
   dialog.NoDereferenceLinks = true;
@@ -73,10 +80,7 @@ void TUMain_trova::BtnLoadClick() {
 }
 
 void TUMain_trova::BtnSaveClick() {
-  if (StopWindowMode() >= kModePlaying) return;
-  const RECT window = Bounds();
-  SetWindowPos(appWindow_, nullptr, window.left, window.top, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  if (!ReadyForFileDialog()) return;
   if (RecordedLines.empty()) {
     MsgBox(hwnd_, JapaneseUi ? L"保存すべき有効データがありません" : L"There are no valid data", MB_OK,
            L"Trova");

@@ -212,6 +212,7 @@ class TUMain_trova : public TShellServices {
   bool HandleToolBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
   bool OnSysCommand(WPARAM command);
   void FormMouseDown(HWND control, POINT at);
+  bool ReadyForFileDialog();
   TToolMenuState ToolMenuState() const;
   void PopupMenuAt(HMENU menu, POINT at);
   void OnToolHotKey(WPARAM id);

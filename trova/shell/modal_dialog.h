@@ -12,4 +12,9 @@ class TUMain_trova;
 INT_PTR ShowModalDialog(TUMain_trova& main, HWND owner, const wchar_t* templateName, DLGPROC proc,
                         LPARAM param);
 
+// For the dialog procedure of such a dialog opened with the main window as its param:
+// the main window (null before WM_INITDIALOG), kept in the dialog; the main window's
+// member `open` holds the dialog from WM_INITDIALOG until WM_DESTROY.
+TUMain_trova* DialogMain(HWND dialog, UINT msg, LPARAM lParam, HWND TUMain_trova::*open);
+
 }  // namespace trova

@@ -104,12 +104,9 @@ TShellOptions ChosenOptions(HWND dialog) {
 }
 
 INT_PTR CALLBACK OptionsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* main = reinterpret_cast<TUMain_trova*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  TUMain_trova* main = DialogMain(dialog, msg, lParam, &TUMain_trova::OptionsDialog);
   switch (msg) {
     case WM_INITDIALOG:
-      main = reinterpret_cast<TUMain_trova*>(lParam);
-      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      main->OptionsDialog = dialog;
       FormCreate(dialog);
       ShowOptions(dialog, LoadOptionsAndHotKeys(*main));
       Radobtn_lowClick(dialog);
@@ -134,9 +131,6 @@ INT_PTR CALLBACK OptionsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
         default:
           return FALSE;
       }
-    case WM_DESTROY:
-      if (main != nullptr) main->OptionsDialog = nullptr;
-      return FALSE;
     default:
       return FALSE;
   }

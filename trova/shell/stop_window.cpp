@@ -3,9 +3,7 @@
 #include <string>
 
 #include "trova/common/ini.h"
-#include "trova/common/numbers.h"
 #include "trova/common/paths.h"
-#include "trova/common/tokens.h"
 #include "trova/interp/core/script.h"
 #include "trova/shell/command_line.h"
 #include "trova/shell/main_window.h"
@@ -143,9 +141,11 @@ void TFTeisi::ShowFromScript(bool show, bool atPosition, int32_t left, int32_t t
   if (atPosition) {
     MoveTo(left, top);
   } else if (!Shown) {
-    std::wstring position = ReadIniString(L"SET", L"Position");
-    const std::wstring x = CutAtChar(position, L',', false);
-    MoveTo(static_cast<int32_t>(TrimToNumber(x)), static_cast<int32_t>(TrimToNumber(position)));
+    // Where the main window starts, read as the main window reads it.
+    int32_t left = 0;
+    int32_t top = 0;
+    SettingPair(ReadIniString(L"SET", L"Position"), left, top);
+    MoveTo(left, top);
   } else {
     const RECT mainRect = main_.Bounds();
     MoveTo(mainRect.left, mainRect.top);

@@ -48,12 +48,10 @@ void TUMain_trova::FormMouseDown(HWND, POINT at) {
 void TUMain_trova::BtnTolClick() {
   const int32_t mode = StopWindowMode();
   if (mode == kModePlaying || mode == kModePaused) return;
-  const RECT window = Bounds();
   RECT button{};
   GetWindowRect(btnTol_, &button);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&button), 2);
-  PopupMenuAt(BuildToolMenu(ToolMenuState()),
-              POINT{window.left + button.left + 5, window.top + button.top + 20});
+  FormMouseDown(btnTol_, POINT{button.left, button.top});  // as a right press at its corner
 }
 
 void TUMain_trova::StartToolProgram(TToolProgram program) {
