@@ -17,6 +17,10 @@ STARTED_ENV=0
 PIDS=()
 
 mkdir -p "$GUI_ENV"
+# An environment left by a stopped run whose display is gone is no environment.
+if [ -f "$GUI_ENV/wine.env" ] && ! (. "$GUI_ENV/wine.env" && kill -0 "${XVFB_PID:-0}" 2>/dev/null); then
+  rm -f "$GUI_ENV/wine.env"
+fi
 if [ ! -f "$GUI_ENV/wine.env" ]; then
   "$ROOT/tools/wine-env.sh" start "$GUI_ENV" >/dev/null || { echo "FAIL: no Wine environment"; exit 1; }
   STARTED_ENV=1
