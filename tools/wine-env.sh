@@ -49,7 +49,7 @@ start_env() {
 
   export WINEPREFIX=$build/wineprefix
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export WINEDLLOVERRIDES="mscoree,mshtml="
 
   local n
   n=$(pick_display)
@@ -73,7 +73,7 @@ start_env() {
 WINEPREFIX=$WINEPREFIX
 DISPLAY=$DISPLAY
 WINEDEBUG=-all
-WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+WINEDLLOVERRIDES="mscoree,mshtml="
 XVFB_PID=$xpid
 ENV
 }

@@ -61,7 +61,10 @@ class PlanWindowTest : public ::testing::Test {
   void TearDown() override {
     window.reset();
     forms::SetMessageBoxPort(nullptr);
-    fs::remove_all(folder);
+    // Wine's menu builder reads a saved shortcut for a moment after it is written.
+    std::error_code busy;
+    for (int tries = 0; fs::remove_all(folder, busy), busy && tries < 50; ++tries) Sleep(100);
+    EXPECT_FALSE(busy) << busy.message();
   }
   static fs::path Fixture(const wchar_t* name) {
     return fs::path(settings::ExecutableFolder()) / L"fixtures" / L"plan" / name;
