@@ -1,5 +1,7 @@
 #include "trova/builtins/register.h"
 
+#include "trova/builtins/char_code_builtins.h"
+#include "trova/builtins/string_builtins.h"
 #include "trova/builtins/wait_time_builtins.h"
 #include "trova/interp/core/builtin_catalogue.h"
 
@@ -9,6 +11,8 @@ void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue) {
   TBuiltinFiller fill(catalogue, TBuiltinOwner::Library);
   // One line per family; a family's rows not filled yet give "Not available in this
   // build: NAME".
+  RegisterStringBuiltins(fill);
+  RegisterCharCodeBuiltins(fill);
   RegisterWaitTimeBuiltins(fill);
 }
 
