@@ -23,7 +23,9 @@ namespace {
 thread_local long t_allocations = 0;
 }
 
-// Counts the calling thread's heap allocations (what a builtin call costs).
+// Counts the calling thread's heap allocations (what a builtin call costs). The operators
+// pair malloc with free themselves; the compiler cannot see that once it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   ++t_allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -147,6 +149,12 @@ TEST_F(TextBuiltinsTest, CopyPosAndLengthOfALongTextAllocateAtMostTheirResult) {
     for (int i = 0; i < 10; ++i) EvalExpr(*s, row.expr, scope, v);
     EXPECT_LE(t_allocations - before, 10 * row.allocations) << row.expr;
   }
+}
+
+TEST_F(TextBuiltinsTest, ArraysOfVariantsHaveTypeCode8204AndLengthOfTheirFirstDimension) {
+  PutValue(*s, L"V", Value::NewArray(VType::Variant, {ArrayDim{0, 3}, ArrayDim{0, 2}}), false, false, scope);
+  EXPECT_EQ(Eval(L"VARTYPE(V)"), L"8204");
+  EXPECT_EQ(Eval(L"LENGTH(V)"), L"3");
 }
 
 // VARTYPE(n, VAR_DISPATCH) gives an object only for a number the argument model handed
