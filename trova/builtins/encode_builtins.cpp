@@ -1,5 +1,6 @@
 #include "trova/builtins/encode_builtins.h"
 
+#include <new>
 #include <string>
 
 #include "trova/builtins/html_entities.h"
@@ -168,7 +169,11 @@ void EncodeBuiltin(bool encode, const TBuiltinArgs& args, Value& result, int32_t
 }
 
 void EncodeHandler(TUScript&, const TBuiltinArgs& args, Value& result, THensuFmt&) {
-  EncodeBuiltin(args.Id != kDecodeId, args, result, args.Int32(1), args.View(0));
+  try {
+    EncodeBuiltin(args.Id != kDecodeId, args, result, args.Int32(1), args.View(0));
+  } catch (const std::bad_alloc&) {
+    throw ScriptRaise(L"Out of memory");
+  }
 }
 
 }  // namespace trova

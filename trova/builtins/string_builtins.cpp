@@ -1,6 +1,7 @@
 #include "trova/builtins/string_builtins.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "trova/builtins/format_builtin.h"
@@ -15,6 +16,7 @@
 #include "trova/common/tokens.h"
 #include "trova/common/value_com.h"
 #include "trova/common/value_convert.h"
+#include "trova/interp/base/script_raise.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/eval/builtin_args.h"
@@ -78,7 +80,11 @@ void ReplaceHandler(TUScript& s, const TBuiltinArgs& args, Value& result, THensu
     text = textCopy;
     old = oldCopy;
   }
-  result = Value::Str(ReplaceAllText(text, old, replacement, s.OptionFlags.SameStr == 0));
+  try {
+    result = Value::Str(ReplaceAllText(text, old, replacement, s.OptionFlags.SameStr == 0));
+  } catch (const std::bad_alloc&) {
+    throw ScriptRaise(L"Out of memory");
+  }
 }
 
 // --- TOKEN

@@ -24,7 +24,7 @@ bool ScanHoldsNoSurrogates(std::wstring_view text) noexcept {
 }  // namespace
 
 void CheckResultSize(uint64_t units) {
-  if (units > kMaxResultUnits) throw ScriptRaise(L"Out of memory");
+  if (units > kMaxTextUnits) throw ScriptRaise(L"Out of memory");
 }
 
 bool HoldsNoSurrogates(const Value& text) {

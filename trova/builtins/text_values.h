@@ -14,12 +14,8 @@ namespace trova {
 
 struct TBuiltinArgs;
 
-// The longest text a builtin makes: what a COM string can hold. A longer result is
-// refused before it is built.
-constexpr uint64_t kMaxResultUnits = 0x3FFFFFFF;
-
 // "Out of memory" (reported as "KansuCall:Out of memory", catchable) when a result of
-// that many code units may not be made.
+// that many code units may not be made (more than kMaxTextUnits).
 void CheckResultSize(uint64_t units);
 
 // The value's text (a UStr or OleStr) holds no surrogate code unit.
