@@ -17,6 +17,20 @@
 namespace trova {
 namespace {
 
+// SharedText::flags bit: the text holds no "<#", so a result that reads it needs no
+// decoding. Kept with a long text, so that a loop reading one long text does not scan it
+// at every read.
+constexpr uint8_t kTextHoldsNoMark = 1;
+constexpr size_t kRememberMarkFrom = 64;
+
+bool MayHoldSpecialMark(const Value& text) {
+  if (text.textFlags() & kTextHoldsNoMark) return false;
+  const std::wstring_view chars = text.wide();
+  if (chars.find(L"<#") != std::wstring_view::npos) return true;
+  if (chars.size() >= kRememberMarkFrom) text.setTextFlags(text.textFlags() | kTextHoldsNoMark);
+  return false;
+}
+
 const TExprToken kEndToken{};
 
 struct TEvalState {
@@ -377,7 +391,7 @@ void EvalParsed(TUScript& s, const TParsedExpr& pe, THensuFmt& scope, Value& res
     if (!s.OptionFlags.RoundValue && HasFraction(d))
       result = Value(RoundTo15Digits(d));
   } else if (result.isWideText() && !s.CheckMode) {
-    if (result.wide().find(L"<#") != std::wstring_view::npos)
+    if (MayHoldSpecialMark(result))
       result = Value::Str(DecodeSpecialChars(s, result.wide()));
     else if (result.type() == VType::OleStr)
       result = Value::Str(result.wide());
