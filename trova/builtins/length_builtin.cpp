@@ -1,14 +1,17 @@
 #include "trova/builtins/length_builtin.h"
 
 #include <array>
+#include <vector>
 #include <string>
 #include <string_view>
 
 #include "trova/builtins/text_values.h"
 #include "trova/common/codepoints.h"
 #include "trova/common/namemaps.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
+#include "trova/interp/eval/array_access.h"
 #include "trova/interp/eval/builtin_args.h"
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/global_lookup.h"
@@ -61,6 +64,60 @@ int32_t CollectionCount(TUScript& s, const std::wstring& text, THensuFmt& scope)
   return count;
 }
 
+// The indexes written after the name ("A[1][2]" and "A[1, 2]" both two); -1 when the
+// text is no name followed by indexes alone.
+int32_t IndexesWritten(std::wstring_view text) {
+  const size_t open = text.find(L'[');
+  if (open == text.npos) return 0;
+  if (text.back() != L']') return -1;
+  const std::wstring joined = JoinIndexBrackets(text.substr(open));
+  const std::wstring_view inner = std::wstring_view(joined).substr(1, joined.size() - 2);
+  return 1 + CountTopLevelChar(L',', inner, true, true);
+}
+
+bool IsByteArray(const Value& value) { return value.isArray() && value.array().elemType == VType::Byte; }
+
+// An array variable named with as many indexes as it has dimensions or fewer: the length
+// of the element, or the size of the next dimension. False when the text names no
+// array variable so (the caller measures it another way).
+bool MeasureArrayVariable(TUScript& s, const std::wstring& text, Value& result, THensuFmt& scope) {
+  const int32_t written = IndexesWritten(text);
+  if (written < 0 || std::wstring_view(text).substr(0, text.find(L'[')).find(L'.') != std::wstring_view::npos) return false;
+  THensuFmt* owner = nullptr;
+  const int32_t vi = LookupArrayVar(s, text, true, scope, owner);
+  if (vi < 0) return false;
+  std::vector<int32_t> bounds;
+  Value first;
+  {
+    GlobalScopeGuard guard(s, *owner);
+    bounds = owner->VarBounds[size_t(vi)];
+    if (!owner->VarValues[size_t(vi)].empty()) first = owner->VarValues[size_t(vi)][0];
+  }
+  const auto dims = static_cast<int32_t>(bounds.size());
+  if (written < dims) {
+    result = Value::Int32(bounds[size_t(written)] + 1);
+    return true;
+  }
+  if (written == dims) {
+    Value element;
+    if (!EvalExpr(s, text, scope, element)) return true;
+    if (IsByteArray(element)) {
+      result = Value::Int32(static_cast<int32_t>(element.array().items.size()));
+      return true;
+    }
+    if (!element.isArray()) {
+      result = TextLength(element);
+      return true;
+    }
+  }
+  // The variable holds an array in its first element: its next dimension.
+  if (first.isArray() && static_cast<int32_t>(first.array().dims.size()) > written) {
+    result = Value::Int32(first.array().dims[size_t(written)].count);
+    return true;
+  }
+  return false;
+}
+
 void MeasureEvaluated(TUScript& s, const std::wstring& text, bool single, Value& result, THensuFmt& scope) {
   if (IsResultArrayName(text)) {
     // A system array no builtin has filled yet is no array: nothing in it.
@@ -93,6 +150,7 @@ void MeasureEvaluated(TUScript& s, const std::wstring& text, bool single, Value&
 void LengthHandler(TUScript& s, const TBuiltinArgs& args, Value& result, THensuFmt& scope) {
   result = Value::Int32(-1);
   const std::wstring& text = args.Text(0);
+  if (MeasureArrayVariable(s, text, result, scope)) return;
   try {
     MeasureEvaluated(s, text, args.Count == 1, result, scope);
   } catch (...) {

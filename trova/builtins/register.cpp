@@ -1,5 +1,7 @@
 #include "trova/builtins/register.h"
 
+#include "trova/builtins/array_builtins.h"
+#include "trova/builtins/array_convert_builtins.h"
 #include "trova/builtins/char_code_builtins.h"
 #include "trova/builtins/string_builtins.h"
 #include "trova/builtins/wait_time_builtins.h"
@@ -14,6 +16,8 @@ void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue) {
   RegisterStringBuiltins(fill);
   RegisterCharCodeBuiltins(fill);
   RegisterWaitTimeBuiltins(fill);
+  RegisterArrayBuiltins(fill);
+  RegisterArrayConvertBuiltins(fill);
 }
 
 }  // namespace trova

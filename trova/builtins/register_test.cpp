@@ -8,12 +8,13 @@ namespace {
 TEST(LibraryBuiltins, RegistrationFillsExactlyItsBuiltRows) {
   // The builtins of this library built so far (the others keep their empty rows).
   ExpectRegistrationFills(&RegisterLibraryBuiltins, TBuiltinOwner::Library,
-                          {L"SLEEP",   L"GETTIME", L"LOGPRINT",   L"STOPFORM", L"RANDOM",   L"EVAL",
-                           L"SET8087CW", L"COPY",  L"LENGTH",     L"POS",      L"CHGMOJ",   L"REPLACE",
-                           L"TOKEN",   L"TRIM",    L"CHKNUM",     L"VAL",      L"FORMAT",   L"BETWEENSTR",
-                           L"STRCONV", L"VARTYPE", L"CHR",        L"ASC",      L"CHRB",     L"ASCB",
-                           L"LENGTHS", L"LENGTHB", L"COPYB",      L"POSB",     L"ISUNICODE", L"ENCODE",
-                           L"DECODE"});
+                          {L"SLEEP",     L"GETTIME",   L"LOGPRINT", L"STOPFORM",   L"RANDOM",   L"EVAL",
+                           L"SET8087CW", L"SETCLEAR",  L"RESIZE",   L"SHIFTARRAY", L"CALCARRAY", L"QSORT",
+                           L"SPLIT",     L"JOIN",      L"SLICE",    L"SAFEARRAY",  L"COPY",     L"LENGTH",
+                           L"POS",       L"CHGMOJ",    L"REPLACE",  L"TOKEN",      L"TRIM",     L"CHKNUM",
+                           L"VAL",       L"FORMAT",    L"BETWEENSTR", L"STRCONV",  L"VARTYPE",  L"CHR",
+                           L"ASC",       L"CHRB",      L"ASCB",     L"LENGTHS",    L"LENGTHB",  L"COPYB",
+                           L"POSB",      L"ISUNICODE", L"ENCODE",   L"DECODE"});
 }
 
 }  // namespace

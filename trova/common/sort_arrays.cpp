@@ -58,8 +58,15 @@ struct Sorter {
     for (auto& p : parallel) p[i].swap(p[j]);
   }
 
-  void sort(ptrdiff_t lo, ptrdiff_t hi) {
+  // Quicksort with the middle element as pivot. Inputs that keep splitting badly (an
+  // organ pipe, for one) would take quadratic time: past a depth of twice the binary
+  // logarithm of the length the remaining part is heap-sorted instead.
+  void sort(ptrdiff_t lo, ptrdiff_t hi, int depth) {
     while (lo < hi) {
+      if (depth-- <= 0) {
+        heapSort(lo, hi);
+        return;
+      }
       const Value pivot = key[size_t(lo + (hi - lo) / 2)];
       ptrdiff_t i = lo, j = hi;
       do {
@@ -73,12 +80,34 @@ struct Sorter {
       } while (i <= j);
       // The smaller part recursively, the larger in the loop: bounded stack depth.
       if (j - lo < hi - i) {
-        if (lo < j) sort(lo, j);
+        if (lo < j) sort(lo, j, depth);
         lo = i;
       } else {
-        if (i < hi) sort(i, hi);
+        if (i < hi) sort(i, hi, depth);
         hi = j;
       }
+    }
+  }
+
+  // Moves the element at root (offsets from base) down the heap of n elements.
+  void siftDown(ptrdiff_t base, ptrdiff_t root, ptrdiff_t n) {
+    for (;;) {
+      ptrdiff_t child = 2 * root + 1;
+      if (child >= n) return;
+      if (child + 1 < n && CompareForMode(key[size_t(base + child)], key[size_t(base + child + 1)], mode) < 0)
+        ++child;
+      if (CompareForMode(key[size_t(base + root)], key[size_t(base + child)], mode) >= 0) return;
+      swapAt(size_t(base + root), size_t(base + child));
+      root = child;
+    }
+  }
+
+  void heapSort(ptrdiff_t lo, ptrdiff_t hi) {
+    const ptrdiff_t n = hi - lo + 1;
+    for (ptrdiff_t root = n / 2 - 1; root >= 0; --root) siftDown(lo, root, n);
+    for (ptrdiff_t end = n - 1; end > 0; --end) {
+      swapAt(size_t(lo), size_t(lo + end));
+      siftDown(lo, 0, end);
     }
   }
 };
@@ -92,7 +121,9 @@ void SortArrays(int count, int mode, std::span<Value> key,
   for (const auto& p : parallel)
     if (size_t(count) > p.size()) throw std::out_of_range("A parallel array is shorter than the sorted range");
   Sorter s{key, std::vector<std::span<Value>>(parallel), mode};
-  s.sort(0, count - 1);
+  int depth = 0;
+  for (int n = count; n > 1; n >>= 1) depth += 2;
+  s.sort(0, count - 1, depth);
 }
 
 }  // namespace trova

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -99,6 +100,37 @@ TEST(SortArrays, ManyValuesAndErrors) {
   std::vector<Value> numericText = {Value::Str(L"10"), Value(9.0), Value()};
   SortArrays1(3, kSortByValue, numericText);
   EXPECT_EQ(Show(numericText), (std::vector<std::wstring>{L"", L"9", L"10"}));
+}
+
+// Orders that split badly around the middle element end in the heap sort: the result is
+// the same order, with the parallel array still beside its keys.
+TEST(SortArrays, BadlySplittingOrdersStaySorted) {
+  constexpr int kCount = 20000;
+  const struct {
+    const char* name;
+    int (*value)(int);
+  } orders[] = {
+      {"organ pipe", [](int i) { return std::min(i, kCount - i); }},
+      {"sorted", [](int i) { return i; }},
+      {"reversed", [](int i) { return kCount - i; }},
+      {"all equal", [](int) { return 5; }},
+      {"sawtooth", [](int i) { return i % 100; }},
+  };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.name);
+    std::vector<Value> key, par;
+    for (int i = 0; i < kCount; ++i) {
+      key.push_back(Value::Int32(order.value(i)));
+      par.push_back(Value::Int32(order.value(i) * 3));
+    }
+    SortArrays2(kCount, kSortByValue, key, par);
+    for (size_t i = 0; i < key.size(); ++i) {
+      if (i > 0) {
+        ASSERT_LE(key[i - 1].rawInt(), key[i].rawInt()) << i;
+      }
+      ASSERT_EQ(par[i].rawInt(), key[i].rawInt() * 3) << i;
+    }
+  }
 }
 
 }  // namespace

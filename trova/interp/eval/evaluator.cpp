@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "trova/common/namemaps.h"
+#include "trova/common/value_convert.h"
 #include "trova/interp/base/expr_cache.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/number_text.h"
@@ -433,6 +434,12 @@ bool EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& resu
   bool failed = false;
   EvalExpr(s, text, scope, result, false, failed);
   return !failed;
+}
+
+std::wstring VariantToDisplayText(const Value& value) {
+  if (value.isArray())
+    throw ScriptRaise(L"Could not convert a value of type Array into a text");
+  return ToText(value);
 }
 
 std::wstring DecodeSpecialChars(const TUScript& s, std::wstring_view text) {
