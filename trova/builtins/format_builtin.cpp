@@ -1,6 +1,7 @@
 #include "trova/builtins/format_builtin.h"
 
 #include <cwchar>
+#include <iterator>
 
 #include "trova/builtins/text_values.h"
 #include "trova/common/numbers.h"
@@ -21,12 +22,10 @@ std::wstring Hexadecimal(int64_t value) {
 
 std::wstring FixedPoint(double value, int32_t digits) {
   if (digits > kMostDecimals) digits = kMostDecimals;
-  const int n = std::swprintf(nullptr, 0, L"%.*f", digits, value);
-  if (n <= 0) return FormatDouble(value);
-  std::wstring text(size_t(n) + 1, L'\0');
-  std::swprintf(text.data(), text.size(), L"%.*f", digits, value);
-  text.resize(size_t(n));
-  return text;
+  // Room for a sign, 309 integer digits, the point and the decimals.
+  wchar_t buffer[kMostDecimals + 320];
+  const int n = std::swprintf(buffer, std::size(buffer), L"%.*f", digits, value);
+  return n > 0 ? std::wstring(buffer, size_t(n)) : FormatDouble(value);
 }
 
 std::wstring FormatNumber(int32_t count, const TBuiltinArgs& args) {

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include <memory>
 #include <string>
 
@@ -14,28 +11,11 @@
 #include "trova/builtins/text_search.h"
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
+#include "trova/interp/base/alloc_counter_test_support.h"
 #include "trova/interp/base/test_support.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/variables.h"
-
-namespace {
-thread_local long t_allocations = 0;
-}
-
-// Counts the calling thread's heap allocations (what a builtin call costs). The operators
-// pair malloc with free themselves; the compiler cannot see that once it inlines them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++t_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace trova {
 namespace {
@@ -145,9 +125,9 @@ TEST_F(TextBuiltinsTest, CopyPosAndLengthOfALongTextAllocateAtMostTheirResult) {
   for (const Row& row : rows) {
     Value v;
     ASSERT_TRUE(EvalExpr(*s, row.expr, scope, v));  // first use parses and sizes the record
-    const long before = t_allocations;
+    const long before = testing::t_allocations;
     for (int i = 0; i < 10; ++i) EvalExpr(*s, row.expr, scope, v);
-    EXPECT_LE(t_allocations - before, 10 * row.allocations) << row.expr;
+    EXPECT_LE(testing::t_allocations - before, 10 * row.allocations) << row.expr;
   }
 }
 
