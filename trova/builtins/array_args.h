@@ -8,12 +8,10 @@
 #include <string>
 
 #include "trova/common/value.h"
+#include "trova/interp/core/scope_lock.h"
 #include "trova/interp/eval/array_access.h"
 
 namespace trova {
-
-class TUScript;
-struct THensuFmt;
 
 enum class TArrayArgKind {
   Range,        // Range holds the block of a script array
@@ -48,12 +46,38 @@ struct TArrayArg {
 TArrayArgKind ReadArrayArg(TUScript& s, const std::wstring& text, bool mustBeVariable, bool quiet,
                            THensuFmt& scope, TArrayArg& arg);
 
+// "Array unspecified: " + text, catchable.
+void ReportArrayUnspecified(TUScript& s, const std::wstring& text, THensuFmt& scope);
+
+// Runs work(elements, low) on the elements of an argument read by ReadArrayArg: a range
+// under its owner's lock (positions from 0), a variant array's elements (its own indexes
+// from low; unshared first only when the work changes them). A two-dimensional array
+// without a row, or a row it lacks: "Array unspecified: " + text reported. True when
+// work ran.
+template <bool Changes, class Work>
+bool WorkOnElements(TUScript& s, const std::wstring& text, TArrayArg& arg, THensuFmt& scope, Work&& work) {
+  switch (arg.Kind) {
+    case TArrayArgKind::Range: {
+      GlobalScopeGuard guard(s, *arg.Range.Owner);
+      work(RangeElements(arg.Range), int64_t(0));
+      return true;
+    }
+    case TArrayArgKind::Variant:
+      if constexpr (Changes) work(arg.Elements(), int64_t(arg.Low));
+      else work(arg.ConstElements(), int64_t(arg.Low));
+      return true;
+    case TArrayArgKind::WholeMatrix:
+    case TArrayArgKind::Unusable:
+      ReportArrayUnspecified(s, text, scope);
+      return false;
+    default:
+      return false;
+  }
+}
+
 // Stores a changed variant array back where it was read from: under the name without
 // its index when a row was named, else under the text as written.
 void StoreArrayBack(TUScript& s, const std::wstring& text, const TArrayArg& arg, THensuFmt& scope);
-
-// "Array unspecified: " + text, catchable.
-void ReportArrayUnspecified(TUScript& s, const std::wstring& text, THensuFmt& scope);
 
 // The zero value of an element type (Empty for Variant).
 Value ZeroElement(VType elemType);

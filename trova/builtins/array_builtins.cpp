@@ -71,24 +71,10 @@ void ShiftArrayHandler(TUScript& s, const TBuiltinArgs& args, Value&, THensuFmt&
   if (shift == 0) return;
   const std::wstring& text = args.Text(0);
   TArrayArg arg;
-  switch (ReadArrayArg(s, text, true, false, scope, arg)) {
-    case TArrayArgKind::Range: {
-      GlobalScopeGuard guard(s, *arg.Range.Owner);
-      ShiftElements(RangeElements(arg.Range), shift);
-      return;
-    }
-    case TArrayArgKind::Variant:
-      ShiftElements(arg.Elements(), shift);
-      StoreArrayBack(s, text, arg, scope);
-      return;
-    case TArrayArgKind::WholeMatrix:
-    case TArrayArgKind::Unusable:
-      ReportArrayUnspecified(s, text, scope);
-      return;
-    case TArrayArgKind::NoArray:
-    case TArrayArgKind::NotDefined:
-      return;
-  }
+  ReadArrayArg(s, text, true, false, scope, arg);
+  if (WorkOnElements<true>(s, text, arg, scope, [&](std::span<Value> e, int64_t) { ShiftElements(e, shift); }) &&
+      arg.Kind == TArrayArgKind::Variant)
+    StoreArrayBack(s, text, arg, scope);
 }
 
 // --- CALCARRAY
@@ -131,23 +117,15 @@ void CalcArrayHandler(TUScript& s, const TBuiltinArgs& args, Value& result, THen
   if (calc.Op == 0) return;
   const std::wstring& text = args.Text(0);
   TArrayArg arg;
-  const TArrayArgKind kind = ReadArrayArg(s, text, false, true, scope, arg);
-  if (kind == TArrayArgKind::WholeMatrix || kind == TArrayArgKind::Unusable) {
-    ReportArrayUnspecified(s, text, scope);
-    return;
-  }
-  if (kind != TArrayArgKind::Range && kind != TArrayArgKind::Variant) return;
-  if (calc.Op < kCalcAdd || calc.Op > kCalcAvr) return;
-  const int64_t low = kind == TArrayArgKind::Range ? 0 : arg.Low;
-  const int64_t from = std::max<int64_t>(args.Count >= 3 ? args.Int(2) : low, 0);
-  const int64_t to = args.Count >= 4 ? args.Int(3) : INT64_MAX;
-  if (kind == TArrayArgKind::Range) {
-    GlobalScopeGuard guard(s, *arg.Range.Owner);
-    CalcOver(RangeElements(arg.Range), 0, from, to, calc);
-  } else {
-    CalcOver(arg.ConstElements(), low, from, to, calc);
-  }
-  result = calc.Result();
+  ReadArrayArg(s, text, false, true, scope, arg);
+  const bool valid = calc.Op >= kCalcAdd && calc.Op <= kCalcAvr;
+  const bool ran = WorkOnElements<false>(s, text, arg, scope, [&](std::span<const Value> e, int64_t low) {
+    if (!valid) return;
+    const int64_t from = std::max<int64_t>(args.Count >= 3 ? args.Int(2) : low, 0);
+    const int64_t to = args.Count >= 4 ? args.Int(3) : INT64_MAX;
+    CalcOver(e, low, from, to, calc);
+  });
+  if (ran && valid) result = calc.Result();
 }
 
 // --- RESIZE

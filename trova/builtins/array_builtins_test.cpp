@@ -112,5 +112,17 @@ TEST_F(ArrayBuiltinsTest, FreedPlacesHoldEmptyNotTheEmptyText) {
   EXPECT_TRUE(Storage(L"K")[4].isEmpty());
 }
 
+TEST_F(ArrayBuiltinsTest, QsortOrdersLongArrays) {
+  ExecDim(*s, L"A[2999]", scope);
+  auto& a = Storage(L"A");
+  for (int pattern = 0; pattern < 3; ++pattern) {
+    SCOPED_TRACE(pattern);
+    for (int i = 0; i < 3000; ++i)
+      a[size_t(i)] = Value(double(pattern == 0 ? 3000 - i : pattern == 1 ? (i * 7919) % 3001 : std::min(i, 3000 - i)));
+    Eval(L"QSORT(A)");
+    for (size_t i = 1; i < a.size(); ++i) ASSERT_LE(a[i - 1].rawDouble(), a[i].rawDouble()) << i;
+  }
+}
+
 }  // namespace
 }  // namespace trova

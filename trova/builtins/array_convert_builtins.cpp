@@ -250,23 +250,10 @@ void SliceHandler(TUScript& s, const TBuiltinArgs& args, Value& result, THensuFm
       items.assign(elements.begin() + (first - low), elements.begin() + (last - low + 1));
   };
   TArrayArg arg;
-  switch (ReadArrayArg(s, text, false, true, scope, arg)) {
-    case TArrayArgKind::Range: {
-      GlobalScopeGuard guard(s, *arg.Range.Owner);
-      take(RangeElements(arg.Range), 0);
-      break;
-    }
-    case TArrayArgKind::Variant:
-      take(arg.ConstElements(), arg.Low);
-      break;
-    case TArrayArgKind::WholeMatrix:
-    case TArrayArgKind::Unusable:
-      ReportArrayUnspecified(s, text, scope);
-      return;
-    case TArrayArgKind::NoArray:
-    case TArrayArgKind::NotDefined:
-      break;
-  }
+  ReadArrayArg(s, text, false, true, scope, arg);
+  if (!WorkOnElements<false>(s, text, arg, scope, take) && arg.Kind != TArrayArgKind::NoArray &&
+      arg.Kind != TArrayArgKind::NotDefined)
+    return;  // reported
   result = VariantArrayOf(std::move(items));
 }
 

@@ -3,9 +3,13 @@
 #include "trova/builtins/array_builtins.h"
 #include "trova/builtins/array_convert_builtins.h"
 #include "trova/builtins/char_code_builtins.h"
+#include "trova/builtins/file_slots.h"
+#include "trova/builtins/getdir_builtin.h"
+#include "trova/builtins/ini_builtins.h"
 #include "trova/builtins/string_builtins.h"
 #include "trova/builtins/wait_time_builtins.h"
 #include "trova/interp/core/builtin_catalogue.h"
+#include "trova/interp/core/services.h"
 
 namespace trova {
 
@@ -18,6 +22,11 @@ void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue) {
   RegisterWaitTimeBuiltins(fill);
   RegisterArrayBuiltins(fill);
   RegisterArrayConvertBuiltins(fill);
+  RegisterFileBuiltins(fill);
+  RegisterIniBuiltins(fill);
+  RegisterGetDirBuiltin(fill);
 }
+
+void WireLibraryServices(TScriptServices& services) { services.CloseFileSlots = &CloseFileSlots; }
 
 }  // namespace trova

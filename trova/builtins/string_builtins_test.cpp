@@ -10,8 +10,8 @@
 #include "trova/builtins/register.h"
 #include "trova/builtins/text_search.h"
 #include "trova/common/namemaps.h"
+#include "trova/common/test_support.h"
 #include "trova/common/value_convert.h"
-#include "trova/interp/base/alloc_counter_test_support.h"
 #include "trova/interp/base/test_support.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/eval/evaluator.h"
@@ -125,9 +125,9 @@ TEST_F(TextBuiltinsTest, CopyPosAndLengthOfALongTextAllocateAtMostTheirResult) {
   for (const Row& row : rows) {
     Value v;
     ASSERT_TRUE(EvalExpr(*s, row.expr, scope, v));  // first use parses and sizes the record
-    const long before = testing::t_allocations;
+    const long before = test::ThreadAllocations();
     for (int i = 0; i < 10; ++i) EvalExpr(*s, row.expr, scope, v);
-    EXPECT_LE(testing::t_allocations - before, 10 * row.allocations) << row.expr;
+    EXPECT_LE(test::ThreadAllocations() - before, 10 * row.allocations) << row.expr;
   }
 }
 

@@ -11,9 +11,6 @@
 namespace trova {
 namespace {
 
-// SharedText::flags bit: the text holds no surrogate. Set once a scan found none; a
-// text's characters never change while it is shared.
-constexpr uint8_t kHoldsNoSurrogates = 2;
 // Shorter texts are scanned at every call: cheaper than touching shared storage.
 constexpr size_t kRememberFrom = 64;
 
@@ -30,9 +27,9 @@ void CheckResultSize(uint64_t units) {
 bool HoldsNoSurrogates(const Value& text) {
   const std::wstring_view chars = text.wide();
   if (chars.size() < kRememberFrom) return ScanHoldsNoSurrogates(chars);
-  if (text.textFlags() & kHoldsNoSurrogates) return true;
+  if (text.textFlags() & kTextHoldsNoSurrogates) return true;
   if (!ScanHoldsNoSurrogates(chars)) return false;
-  text.setTextFlags(text.textFlags() | kHoldsNoSurrogates);
+  text.setTextFlags(text.textFlags() | kTextHoldsNoSurrogates);
   return true;
 }
 

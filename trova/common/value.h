@@ -56,6 +56,9 @@ struct SharedText {
   std::basic_string<Ch> text;
   uint8_t flags = 0;
 };
+// SharedText::flags bits, one per fact; each is set by the code that scanned for it.
+constexpr uint8_t kTextHoldsNoMark = 1;        // no "<#" special-character mark (evaluator)
+constexpr uint8_t kTextHoldsNoSurrogates = 2;  // no UTF-16 surrogate (code-point counting)
 using WideText = SharedText<wchar_t>;
 using ByteText = SharedText<char>;
 

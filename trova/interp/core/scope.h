@@ -70,6 +70,10 @@ struct THensuFmt {
   // from the header line (index 0) to its FEND.
   const std::wstring* Lines = nullptr;
   int32_t LineCount = 0;
+
+  // The lowest stack address the scope's thread may reach before deep recursion or
+  // nesting is refused (base/stack_room.h); 0 when unchecked. Callees inherit it.
+  uintptr_t StackFloor = 0;
 };
 
 // A call scope kept for reuse by the calls of one thread: its containers keep their
@@ -77,6 +81,7 @@ struct THensuFmt {
 struct TCallFrame {
   THensuFmt Scope;
   std::vector<std::vector<Value>> Spare;
+  std::vector<int32_t> BindingCodes;  // per argument, for the copy back after the body
 };
 
 // The argument texts and values of one call being dispatched, reused likewise.

@@ -188,8 +188,15 @@ void ExpandArgToList(TUScript& s, std::vector<std::wstring>& list, const std::ws
   TArrayRange range;
   if (ResolveArrayRef(s, text, true, scope, range) >= 0) {
     GlobalScopeGuard guard(s, *range.Owner);
-    for (const Value& element : RangeElements(range))
-      list.push_back(DecodeSpecialChars(s, VariantToDisplayText(element)));
+    const std::span<Value> elements = RangeElements(range);
+    list.reserve(list.size() + elements.size());
+    for (const Value& element : elements) {
+      // Most texts hold no special character name: copied once, not decoded.
+      if (element.isWideText() && element.wide().find(L"<#") == std::wstring_view::npos)
+        list.emplace_back(element.wide());
+      else
+        list.push_back(DecodeSpecialChars(s, VariantToDisplayText(element)));
+    }
     return;
   }
   if (HashValues(s, text, scope, list)) return;

@@ -67,8 +67,9 @@ class TArgumentLease {
   TCallArguments* lists_ = nullptr;
 };
 
-// Evaluates the arguments; false when the call must not be made.
-bool EvaluateArguments(TUScript& s, const std::wstring& args, std::wstring_view params,
+// Evaluates the arguments; false when the call must not be made. Out of line (as the
+// builtin and DEF_DLL paths below), so that a user call keeps little on the stack.
+[[gnu::noinline]] bool EvaluateArguments(TUScript& s, const std::wstring& args, std::wstring_view params,
                        bool callFlag, THensuFmt& scope, std::vector<std::wstring>& texts,
                        std::vector<Value>& values) {
   std::wstring_view rest = args;
@@ -94,6 +95,39 @@ bool EvaluateArguments(TUScript& s, const std::wstring& args, std::wstring_view 
   return true;
 }
 
+// A builtin of that name, called; false when there is none.
+[[gnu::noinline]] bool DispatchBuiltin(TUScript& s, const std::wstring& name, const std::wstring& args,
+                                       THensuFmt& scope, Value& result) {
+  const std::wstring_view builtin =
+      name.rfind(L"GLOBAL.", 0) == 0 ? std::wstring_view(name).substr(7) : std::wstring_view(name);
+  const int32_t id = s.BuiltinNames->IndexOf(builtin);
+  if (id < 0) return false;
+  if (s.Builtins.Row(id).Owner == TBuiltinOwner::Interp) CallCatalogueBuiltin(s, id, args, result, scope);
+  else CallBuiltinTimed(s, id, args, result, scope);
+  return true;
+}
+
+[[gnu::noinline]] void CallDllFunctionFor(TUScript& s, int32_t dll, THensuFmt& scope,
+                                          std::vector<std::wstring>& texts, std::vector<Value>& values,
+                                          Value& result) {
+  texts.resize(64);
+  values.resize(64, Value::Int32(0));
+  std::wstring function = s.DllFuncNames->Names(dll);
+  const size_t dot = function.find(L'.');
+  if (dot != std::wstring::npos) function.erase(0, dot + 1);
+  try {
+    s.Services.CallDllFunction(s, function, s.DllFuncDecls[dll], result, scope, texts, values);
+  } catch (const std::exception& e) {
+    ScriptError(s, RaisedMessage(e), scope, false, true);
+  }
+}
+
+[[gnu::noinline, gnu::cold]] void ReportNoUserCalls(TUScript& s, const std::wstring& name, THensuFmt& scope) {
+  ScriptError(s, L"KansuCall:" + std::wstring(Msg(L"User procedures cannot be called yet: ",
+                                                  L"ユーザー関数はまだ呼び出せません: ")) + name,
+              scope, false, true);
+}
+
 void DispatchCall(TUScript& s, const std::wstring& name, const std::wstring& args,
                   const std::wstring& whole, THensuFmt& scope, bool callFlag,
                   bool threadFlag, Value& result) {
@@ -101,16 +135,7 @@ void DispatchCall(TUScript& s, const std::wstring& name, const std::wstring& arg
   int32_t kind = 0;
   const int32_t header =
       FindProcedure(s, name, kProcFunction | kProcProcedure, kind, scope, module, callFlag);
-  if (header < 0 && !callFlag && !threadFlag) {
-    const std::wstring_view builtin =
-        name.rfind(L"GLOBAL.", 0) == 0 ? std::wstring_view(name).substr(7) : std::wstring_view(name);
-    const int32_t id = s.BuiltinNames->IndexOf(builtin);
-    if (id >= 0) {
-      if (s.Builtins.Row(id).Owner == TBuiltinOwner::Interp) CallCatalogueBuiltin(s, id, args, result, scope);
-      else CallBuiltinTimed(s, id, args, result, scope);
-      return;
-    }
-  }
+  if (header < 0 && !callFlag && !threadFlag && DispatchBuiltin(s, name, args, scope, result)) return;
   if (!(header >= 0 || callFlag || threadFlag ||
         FindTopLevel(name, L".", true, true, true) == kNotFound || IsModuleMember(s, name, scope))) {
     s.Services.ComCall(s, whole, scope, result);
@@ -132,29 +157,12 @@ void DispatchCall(TUScript& s, const std::wstring& name, const std::wstring& arg
   values.clear();
   if (!EvaluateArguments(s, args, params, callFlag, scope, texts, values)) return;
   if (header >= 0) {
-    if (!s.Hooks.UserCall) {
-      ScriptError(s, L"KansuCall:" + std::wstring(Msg(L"User procedures cannot be called yet: ",
-                                                      L"ユーザー関数はまだ呼び出せません: ")) + name,
-                  scope, false, true);
-      return;
-    }
+    if (!s.Hooks.UserCall) return ReportNoUserCalls(s, name, scope);
     s.Hooks.UserCall(s, module, header, result, threadFlag, scope, texts, values, callFlag,
                          kind);
     return;
   }
-  if (!callFlag && !threadFlag && dll >= 0) {
-    texts.resize(64);
-    values.resize(64, Value::Int32(0));
-    std::wstring function = s.DllFuncNames->Names(dll);
-    const size_t dot = function.find(L'.');
-    if (dot != std::wstring::npos) function.erase(0, dot + 1);
-    try {
-      s.Services.CallDllFunction(s, function, s.DllFuncDecls[dll], result, scope, texts, values);
-    } catch (const std::exception& e) {
-      ScriptError(s, RaisedMessage(e), scope, false, true);
-    }
-    return;
-  }
+  if (!callFlag && !threadFlag && dll >= 0) return CallDllFunctionFor(s, dll, scope, texts, values, result);
   ScriptError(s, L"SyntaxError-25", scope, false, true);
 }
 
@@ -181,7 +189,7 @@ void KansuCallSplit(TUScript& s, const std::wstring& name, const std::wstring& a
   try {
     DispatchCall(s, name, args, whole, scope, callFlag, threadFlag, result);
   } catch (const std::exception& e) {
-    ScriptError(s, L"KansuCall:" + RaisedMessage(e), scope, false, true);
+    ScriptErrorRaised(s, L"KansuCall:", e, scope, true);
   }
 }
 

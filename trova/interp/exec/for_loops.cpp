@@ -152,7 +152,7 @@ void ExecForTo(TUScript& s, THensuFmt& scope) {
     }
     EndLoop(s, scope, next);
   } catch (const std::exception& e) {
-    ScriptError(s, L"FOR-NEXT: " + RaisedMessage(e), scope, false, true);
+    ScriptErrorRaised(s, L"FOR-NEXT: ", e, scope, true);
   }
 }
 
@@ -184,7 +184,7 @@ void ExecForIn(TUScript& s, THensuFmt& scope) {
     }
     EndLoop(s, scope, next);
   } catch (const std::exception& e) {
-    ScriptError(s, L"FOR-NEXT: " + RaisedMessage(e), scope, false, true);
+    ScriptErrorRaised(s, L"FOR-NEXT: ", e, scope, true);
   }
 }
 

@@ -1,14 +1,30 @@
 // Counts the calling thread's heap allocations, to show that the hot paths of the
 // evaluator (reading a local scalar, adding two numbers) allocate nothing.
+#include <cstdlib>
+#include <new>
 #include <thread>
 
-#include "trova/interp/base/alloc_counter_test_support.h"
 #include "trova/interp/base/test_support.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/eval/builtin_args.h"
 #include "trova/interp/eval/interp_test_support.h"
 #include "trova/interp/eval/variables.h"
 #include "trova/interp/run/exec_test_support.h"
+
+namespace {
+thread_local long t_allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+  ++t_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace trova::testing {
 namespace {
