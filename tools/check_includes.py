@@ -34,11 +34,13 @@ STAGES = {"base": 0, "load": 1, "core": 2, "host": 3, "eval": 4,
 # the print window; the waits of SLEEP and the window builtins are script_sleep.h; array
 # and list arguments are read through array_access.h, result arrays and changed values
 # written with declarations.h (ArrayAppend, index lists) and variables.h (GetValue, PutValue);
-# a failure the user may pass over is asked with ask_abort.h.
+# LENGTH finds hash tables by name with global_lookup.h, VAL predefined constants with
+# predefined_names.h; a failure the user may pass over is asked with ask_abort.h.
 SUBSYSTEMS = {"winauto", "builtins", "automation"}
 SUBSYSTEM_VIEW = ("base/", "core/", "eval/builtin_args.h", "eval/evaluator.h",
                   "eval/array_access.h", "eval/declarations.h", "eval/variables.h",
-                  "eval/kansu_call.h", "host/error_report.h", "host/print_window.h",
+                  "eval/kansu_call.h", "eval/global_lookup.h", "eval/predefined_names.h",
+                  "host/error_report.h", "host/print_window.h",
                   "host/script_sleep.h", "threads/thread_sync.h", "threads/ask_abort.h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"(trova/[^"]+)"')

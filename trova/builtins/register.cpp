@@ -2,9 +2,11 @@
 
 #include "trova/builtins/array_builtins.h"
 #include "trova/builtins/array_convert_builtins.h"
+#include "trova/builtins/char_code_builtins.h"
 #include "trova/builtins/file_slots.h"
 #include "trova/builtins/getdir_builtin.h"
 #include "trova/builtins/ini_builtins.h"
+#include "trova/builtins/string_builtins.h"
 #include "trova/builtins/wait_time_builtins.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/services.h"
@@ -15,6 +17,8 @@ void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue) {
   TBuiltinFiller fill(catalogue, TBuiltinOwner::Library);
   // One line per family; a family's rows not filled yet give "Not available in this
   // build: NAME".
+  RegisterStringBuiltins(fill);
+  RegisterCharCodeBuiltins(fill);
   RegisterWaitTimeBuiltins(fill);
   RegisterArrayBuiltins(fill);
   RegisterArrayConvertBuiltins(fill);

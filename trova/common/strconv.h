@@ -2,10 +2,15 @@
 // conversions between UTF-16 and byte encodings (system ANSI code page, UTF-8).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace trova {
+
+// The longest text the program makes for a script: what a COM string can hold. Longer
+// results are refused before they are built.
+inline constexpr size_t kMaxTextUnits = 0x3FFFFFFF;
 
 // Blanks and control characters (code units up to U+0020) removed from both ends.
 std::wstring_view TrimView(std::wstring_view s) noexcept;

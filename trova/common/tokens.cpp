@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstdint>
+#include <stdexcept>
 
 #include "trova/common/strconv.h"
 
@@ -124,11 +126,16 @@ std::wstring ReplaceAllText(std::wstring_view text, std::wstring_view oldText,
     hay = upperText;
     needle = upperOld;
   }
+  // Counted first, so that the result is allocated once at its size.
+  size_t count = 0;
+  for (size_t at = hay.find(needle); at != std::wstring_view::npos; at = hay.find(needle, at + needle.size())) ++count;
+  if (count == 0) return std::wstring(text);
+  const uint64_t size = uint64_t(text.size() - count * needle.size()) + uint64_t(count) * newText.size();
+  if (size > kMaxTextUnits) throw std::length_error("Out of memory");
   std::wstring out;
+  out.reserve(size_t(size));
   size_t from = 0;
   size_t at = hay.find(needle);
-  if (at == std::wstring_view::npos) return std::wstring(text);
-  out.reserve(text.size());
   while (at != std::wstring_view::npos) {
     out.append(text.substr(from, at - from));
     out.append(newText);

@@ -36,6 +36,7 @@ int PosOutsideQuotes(std::wstring_view search, std::wstring_view text, bool coun
 
 // Every occurrence of `oldText` replaced by `newText` in one left-to-right pass without
 // overlaps; ignoreCase matches regardless of letter case. Empty text or oldText: unchanged.
+// A result longer than kMaxTextUnits raises std::length_error("Out of memory").
 std::wstring ReplaceAllText(std::wstring_view text, std::wstring_view oldText,
                             std::wstring_view newText, bool ignoreCase);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace trova {
@@ -118,6 +119,9 @@ TEST(Tokens, ReplaceAllText) {
     SCOPED_TRACE(r.text);
     EXPECT_EQ(ReplaceAllText(r.text, r.oldText, r.newText, r.ignoreCase), r.result);
   }
+  // A result too long for a script text is refused before anything is allocated for it.
+  const std::wstring longer(1 << 21, L'y');
+  EXPECT_THROW(ReplaceAllText(std::wstring(1024, L'a'), L"a", longer, false), std::length_error);
 }
 
 TEST(Tokens, SmallHelpers) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "trova/common/value.h"
 
@@ -22,6 +23,9 @@ struct TBuiltinArg {
   // it lies beyond the 64-bit range).
   double Dbl = 0;
   int64_t Int = 0;
+  // Arguments 1 and 2 whose value is a text: Text is made from the value only when a
+  // builtin asks for it (a long text is then not copied by builtins that read a view).
+  bool TextInValue = false;
 };
 
 // "Range check error", which KansuCall reports as "KansuCall:Range check error",
@@ -36,9 +40,22 @@ struct TBuiltinArgs {
   int32_t ThreadIndex = 0; // the calling thread's record (ThreadStateIndex)
   int32_t Count = 0;       // arguments cut from the text, 0..36
   std::array<Value, 2> Var;  // arguments 1 and 2 as evaluated (Empty when not given)
-  std::array<TBuiltinArg, kMaxBuiltinArgs> Arg;  // Arg[0] is argument 1
+  // Arg[0] is argument 1; mutable: Text fills a text kept in its value on first use.
+  mutable std::array<TBuiltinArg, kMaxBuiltinArgs> Arg;
 
-  const std::wstring& Text(int32_t i) const { return Arg[size_t(i)].Text; }
+  const std::wstring& Text(int32_t i) const {
+    TBuiltinArg& arg = Arg[size_t(i)];
+    if (arg.TextInValue) {
+      arg.Text.assign(Var[size_t(i)].wide());
+      arg.TextInValue = false;
+    }
+    return arg.Text;
+  }
+  // The text of argument i without a copy (valid while the record is).
+  std::wstring_view View(int32_t i) const {
+    const TBuiltinArg& arg = Arg[size_t(i)];
+    return arg.TextInValue ? Var[size_t(i)].wide() : std::wstring_view(arg.Text);
+  }
   double Dbl(int32_t i) const { return Arg[size_t(i)].Dbl; }
   int64_t Int(int32_t i) const { return Arg[size_t(i)].Int; }
   // The integer of argument i as a 32-bit value, or the range error.
@@ -51,6 +68,7 @@ struct TBuiltinArgs {
       Arg[size_t(i)].Text.clear();
       Arg[size_t(i)].Dbl = 0;
       Arg[size_t(i)].Int = 0;
+      Arg[size_t(i)].TextInValue = false;
     }
     Count = 0;
     Var[0] = Value();

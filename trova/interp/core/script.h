@@ -23,6 +23,7 @@
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/file_hoji.h"
 #include "trova/interp/core/interp_hooks.h"
+#include "trova/interp/core/object_numbers.h"
 #include "trova/interp/core/scope.h"
 #include "trova/interp/core/services.h"
 
@@ -184,6 +185,9 @@ class TUScript {
   CriticalSection ScKeyPopupLock;
 
   std::vector<HWND> WinIdTable;  // window id = index + 1; guarded by WinIdLock
+  // Objects whose reference numbers arguments handed out this run (VARTYPE turns them
+  // back); emptied at the end of the run.
+  TObjectNumbers ObjectNumbers;
   std::array<TFileHoji, kFileSlotCount> FileSlots;  // FOPEN's files; guarded by FileSlotsLock
 
   // --- floating-point control word the script runs with (SET8087CW changes the

@@ -20,6 +20,7 @@ constexpr int32_t kFirstDispatchedId = 12;
 constexpr int32_t kScKeyId = 25;
 constexpr int32_t kXlCloseId = 108;
 constexpr int32_t kVarTypeId = 109;
+constexpr int32_t kDecodeId = 99;
 
 // The record of one call, taken from the calling thread's records by call depth and
 // given back emptied, also when a handler raises.
@@ -59,6 +60,10 @@ void ArgTextOf(const Value& v, int32_t id, int32_t position, std::wstring_view s
     out.clear();  // VARTYPE reads the value itself
     return;
   }
+  if (id == kDecodeId && position == 0 && v.isArray()) {
+    out.clear();  // a byte array to decode: DECODE reads the value itself
+    return;
+  }
   if (!VariantToArgText(v, out)) throw ConversionError("no text form");
 }
 
@@ -93,7 +98,7 @@ bool TakeWholeNumber(const Value& v, TBuiltinArg& arg) {
   return true;
 }
 
-bool TextAcceptedAt(const TBuiltinRow& row, int32_t position, const std::wstring& text) {
+bool TextAcceptedAt(const TBuiltinRow& row, int32_t position, std::wstring_view text) {
   if (row.TextAccepted.Has(position)) return true;
   return text.empty() && row.EmptyTextAccepted.Has(position);
 }
@@ -116,22 +121,32 @@ bool TakeArgument(TUScript& s, const TBuiltinRow& row, TBuiltinArgs& args, int32
       }
       Value value;
       if (!EvalExpr(s, expr, scope, value)) return false;
-      const bool whole = !(args.Id == kVarTypeId && position == 0) && TakeWholeNumber(value, arg);
-      if (!whole) ArgTextOf(value, args.Id, position, source, arg.Text);
-      if (position < 2) args.Var[size_t(position)] = std::move(value);
-      if (whole) return true;
+      const bool varType = args.Id == kVarTypeId && position == 0;
+      if (position < 2 && value.isWideText() && !varType) {
+        // The text stays in the value until the builtin asks for it (TBuiltinArgs::Text).
+        args.Var[size_t(position)] = std::move(value);
+        arg.TextInValue = true;
+      } else {
+        const bool whole = !varType && TakeWholeNumber(value, arg);
+        if (!whole) ArgTextOf(value, args.Id, position, source, arg.Text);
+        // A number handed out for an object may be turned back into it (VARTYPE).
+        if (value.isObject() && !(args.Id == kXlCloseId && position == 0)) s.ObjectNumbers.Remember(value);
+        if (position < 2) args.Var[size_t(position)] = std::move(value);
+        if (whole) return true;
+      }
     } catch (...) {
       ScriptError(s, L"SyntaxError-20", scope, false, false);
       return false;
     }
   }
-  if (IsNumericText(arg.Text, false, true)) {
-    arg.Dbl = TextToNumber(Trimmed(arg.Text));
+  const std::wstring_view text = args.View(position);
+  if (IsNumericText(text, false, true)) {
+    arg.Dbl = TextToNumber(Trimmed(text));
     SetInteger(arg);
-  } else if (!TextAcceptedAt(row, position, arg.Text)) {
+  } else if (!TextAcceptedAt(row, position, text)) {
     ScriptError(s,
-                InterpJapanese() ? arg.Text + L": 定義が間違っています"
-                                 : L"Definition is wrong: " + arg.Text,
+                InterpJapanese() ? std::wstring(text) + L": 定義が間違っています"
+                                 : L"Definition is wrong: " + std::wstring(text),
                 scope, false, true);
     return false;
   }

@@ -20,6 +20,18 @@
 namespace trova {
 namespace {
 
+// A text found without "<#" needs no decoding; a long one keeps that fact
+// (kTextHoldsNoMark), so that a loop reading one long text does not scan it at every read.
+constexpr size_t kRememberMarkFrom = 64;
+
+bool MayHoldSpecialMark(const Value& text) {
+  if (text.textFlags() & kTextHoldsNoMark) return false;
+  const std::wstring_view chars = text.wide();
+  if (chars.find(L"<#") != std::wstring_view::npos) return true;
+  if (chars.size() >= kRememberMarkFrom) text.setTextFlags(text.textFlags() | kTextHoldsNoMark);
+  return false;
+}
+
 const TExprToken kEndToken{};
 
 struct TEvalState {
@@ -400,7 +412,7 @@ bool HasFraction(double d) {
 
 // A text result leaves with its special-character marks decoded, as a Unicode string.
 [[gnu::noinline]] void NormaliseTextResult(const TUScript& s, Value& result) {
-  if (result.wide().find(L"<#") != std::wstring_view::npos)
+  if (MayHoldSpecialMark(result))
     result = Value::Str(DecodeSpecialChars(s, result.wide()));
   else if (result.type() == VType::OleStr)
     result = Value::Str(result.wide());

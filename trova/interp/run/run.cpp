@@ -160,6 +160,7 @@ void EndRun(TUScript& s) {
     EmptyScope(s.GlobalScope);
     EmptyScope(s.GlobalScopeBackup);
   }
+  s.ObjectNumbers.Clear();
   for (TMainTrd& record : s.ThreadRecords) {
     record.LineKinds.clear();
     // The call scopes kept for reuse go with the run (a deep recursion kept many).
