@@ -32,22 +32,30 @@ set -a
 set +a
 trova_log=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/TROVA/TROVA.LOG
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# time_runs <command...>: the median wall time in ms of `rounds` runs.
-time_runs() {
-  local start end
-  for _ in $(seq "$rounds"); do
-    start=$(now_ms)
-    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    end=$(now_ms)
-    echo $(( end - start ))
-  done | median
+# measure <command...>: "wall cpu" in ms for one run; cpu is the process's user + system
+# time (with its threads), which the load of other processes on the machine changes far
+# less than the wall time.
+measure() {
+  local out
+  out=$(mktemp)
+  /usr/bin/time -o "$out" -f '%e %U %S' "$@" >/dev/null 2>&1 || { rm -f "$out"; echo "failed: $*" >&2; exit 1; }
+  tail -n 1 "$out" | awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }'
+  rm -f "$out"
 }
 
-run_trova() { "$root/tools/wine-run.sh" "$build" "$trova" "Z:$(echo "$1" | tr / '\\')"; }
+# time_runs wall|cpu <command...>: the median in ms of `rounds` runs.
+time_runs() {
+  local field=$1
+  shift
+  for _ in $(seq "$rounds"); do
+    measure "$@"
+  done | awk -v f="$field" '{ print (f == "wall") ? $1 : $2 }' | median
+}
+
+winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+run_trova() { "$root/tools/wine-run.sh" "$build" "$trova" "$(winpath "$1")"; }
 
 # The last line Trova printed, without the time stamp the log puts before it.
 trova_result() {
@@ -57,19 +65,20 @@ trova_result() {
   tail -n 1 "$trova_log" | tr -d '\r' | sed -E 's/^[0-9]{2}\/[0-9]{2}\/[0-9]{2} [0-9]{2}:[0-9]{2}  //'
 }
 
-trova_empty=$(time_runs run_trova "$scripts/empty.tqv")
+trova_empty=$(time_runs cpu "$root/tools/wine-run.sh" "$build" "$trova" "$(winpath "$scripts/empty.tqv")")
 python_empty=""
-[ -n "$python" ] && python_empty=$(time_runs "$python" "$scripts/empty.py")
+[ -n "$python" ] && python_empty=$(time_runs cpu "$python" "$scripts/empty.py")
 
-printf '%-9s %10s %12s %8s\n' workload "Trova ms" "CPython ms" ratio
+echo "process time (user + system) in ms, median of $rounds runs, less the empty script's"
+printf '%-9s %10s %12s %8s\n' workload "Trova" "CPython" ratio
 for w in "${workloads[@]}"; do
-  t=$(( $(time_runs run_trova "$scripts/$w.tqv") - trova_empty ))
+  t=$(( $(time_runs cpu "$root/tools/wine-run.sh" "$build" "$trova" "$(winpath "$scripts/$w.tqv")") - trova_empty ))
   [ "$t" -lt 1 ] && t=1
   if [ -z "$python" ]; then
     printf '%-9s %10s %12s %8s\n' "$w" "$t" "-" "-"
     continue
   fi
-  p=$(( $(time_runs "$python" "$scripts/$w.py") - python_empty ))
+  p=$(( $(time_runs cpu "$python" "$scripts/$w.py") - python_empty ))
   [ "$p" -lt 1 ] && p=1
   check=""
   if [ "$(trova_result "$scripts/$w.tqv")" != "$("$python" "$scripts/$w.py")" ]; then check=" WRONG"; fi
@@ -78,9 +87,10 @@ done
 [ -n "$python" ] || echo "CPython (python3) not found on the PATH: its column is skipped"
 
 echo
-echo "start-up and shut-down (median ms): Trova empty script $trova_empty"
+echo "start-up and shut-down, wall time in ms (median of $rounds runs):"
+echo "  Trova empty script    $(time_runs wall "$root/tools/wine-run.sh" "$build" "$trova" "$(winpath "$scripts/empty.tqv")")"
 if [ -x "$bare" ]; then
-  echo "  a bare window program $(time_runs "$root/tools/wine-run.sh" "$build" "$bare")"
+  echo "  a bare window program $(time_runs wall "$root/tools/wine-run.sh" "$build" "$bare")"
 fi
-[ -n "$python" ] && echo "  CPython empty script $python_empty"
+[ -n "$python" ] && echo "  CPython empty script  $(time_runs wall "$python" "$scripts/empty.py")"
 exit 0

@@ -46,11 +46,15 @@ enum class VType : uint16_t {
 
 class Value;
 
-// Shared, immutable character storage of a text value.
+// Shared, immutable character storage of a text value. Only the one value that holds a
+// text alone may change it (append in place). flags: facts about the characters that a
+// user of the text found and keeps with it (0: nothing known); they stay true while
+// the text is shared and unchanged, and whoever changes it keeps them right.
 template <class Ch>
 struct SharedText {
   std::atomic<int32_t> refs;
   std::basic_string<Ch> text;
+  uint8_t flags = 0;
 };
 using WideText = SharedText<wchar_t>;
 using ByteText = SharedText<char>;
@@ -139,6 +143,17 @@ class Value {
   IDispatch* dispatch() const noexcept { return reinterpret_cast<IDispatch*>(u_.obj); }
   const ArrayData& array() const noexcept { return *u_.arr; }
   ArrayData& mutableArray();  // unshares first (copy-on-write)
+
+  // A UStr or OleStr whose characters this value alone holds: they may be changed in
+  // place (the one-character and empty texts are shared by all values, never alone).
+  bool holdsTextAlone() const noexcept {
+    return isWideText() && u_.wide->refs.load(std::memory_order_acquire) == 1;
+  }
+  // Call only when holdsTextAlone().
+  std::wstring& textHeldAlone() noexcept { return u_.wide->text; }
+  // The flags of a text's storage (SharedText::flags); call only on a wide text.
+  uint8_t textFlags() const noexcept { return u_.wide->flags; }
+  void setTextFlags(uint8_t flags) const noexcept { u_.wide->flags = flags; }
 
  private:
   // Kinds that share storage: OleStr, Dispatch, Unknown, AStr, UStr and every array.

@@ -2,6 +2,7 @@
 
 #include "trova/common/numbers.h"
 #include "trova/common/tokens.h"
+#include "trova/interp/base/compiled_expr.h"
 #include "trova/interp/base/index_values.h"
 #include "trova/interp/base/number_text.h"
 #include "trova/interp/base/text_scan.h"
@@ -167,6 +168,23 @@ TExprToken NextToken(std::wstring_view& rest) {
 
 }  // namespace
 
+TParsedExpr::TParsedExpr() = default;
+TParsedExpr::~TParsedExpr() = default;
+
+void SplitCallArguments(TExprToken& call) {
+  auto list = std::make_unique<std::vector<TCallArgument>>();
+  std::wstring_view rest = call.args;
+  while (!Trimmed(rest).empty()) {
+    wchar_t delim = 0;
+    const std::wstring_view text = Trimmed(CutTopLevel(rest, L",", delim));
+    TCallArgument argument;
+    argument.text.assign(text);
+    argument.expr = ParseExpression(text);
+    list->push_back(std::move(argument));
+  }
+  call.callArgs = std::move(list);
+}
+
 std::unique_ptr<TParsedExpr> ParseExpression(std::wstring_view text) {
   auto pe = std::make_unique<TParsedExpr>();
   pe->text.assign(text);
@@ -179,6 +197,7 @@ std::unique_ptr<TParsedExpr> ParseExpression(std::wstring_view text) {
   pe->hasXor = ContainsTopLevel(pe->text, L"XOR");
   pe->hasOrForm = ContainsTopLevel(pe->text, L" OR ") || ContainsTopLevel(pe->text, L")OR(") ||
                   ContainsTopLevel(pe->text, L" OR(") || ContainsTopLevel(pe->text, L")OR ");
+  pe->compiled = CompileExpression(*pe);
   return pe;
 }
 

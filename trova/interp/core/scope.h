@@ -69,6 +69,14 @@ struct THensuFmt {
   // from the header line (index 0) to its FEND.
   const std::wstring* Lines = nullptr;
   int32_t LineCount = 0;
+
+  // Variables found by position: the names of the procedure's lines are numbered once
+  // (their slots); Slots[slot] is the variable index found for that name in this scope,
+  // -1 until it is found. In force while SlotOwner is the header line of the procedure
+  // the scope runs (-1: every name is looked up by name). Variables never leave a scope
+  // while it runs, so a found index stays right until InitScope.
+  int32_t SlotOwner = -1;
+  std::vector<int32_t> Slots;
 };
 
 // A call scope kept for reuse by the calls of one thread: its containers keep their

@@ -12,6 +12,7 @@ namespace trova {
 
 class TUScript;
 struct THensuFmt;
+struct TExprToken;
 
 // The value of the name (indexes allowed). quiet: nothing is reported; the scope's
 // ValueMissing tells that no value was found.
@@ -30,5 +31,10 @@ void GetValueSplit(TUScript& s, std::wstring_view written, const std::wstring& b
 void PutValueSplit(TUScript& s, std::wstring_view written, const std::wstring& base,
                    const TIndexValues& indexes, const Value& value, bool flat,
                    bool noDeclare, THensuFmt& scope);
+
+// The local variable a name token stands for in the scope (found by its slot when the
+// scope runs the procedure the token belongs to, else by name); -1 when the scope has
+// no such variable. Never for GlobalScope, whose variables are shared.
+int32_t LocalVariableOf(TUScript& s, THensuFmt& scope, const TExprToken& tok);
 
 }  // namespace trova

@@ -21,6 +21,8 @@
 namespace trova {
 namespace {
 
+const std::wstring kResultName = L"RESULT";
+
 // Argument binding codes of one call.
 constexpr int32_t kBindValue = 0;
 constexpr int32_t kBindArray = 1;
@@ -57,6 +59,7 @@ class TFrameLease {
     scope.VarValues.clear();
     scope.VarBounds.clear();
     if (scope.VarNames) scope.VarNames->Clear();
+    scope.SlotOwner = -1;
     FreeScopeHashTables(scope);
     scope.WithStack.clear();
     scope.LoopStack.clear();
@@ -71,15 +74,20 @@ class TFrameLease {
   TCallFrame* frame_ = nullptr;
 };
 
-// A fresh call scope: its own name map, the procedure's lines seen in place.
-void OpenScope(THensuFmt& callee, const std::wstring& module, int32_t header, const std::wstring* lines,
-               int32_t bodyLength) {
+// A fresh call scope: its own name map, the procedure's lines seen in place, its names'
+// slots unresolved (slots only for a procedure the preparation numbered).
+void OpenScope(TUScript& s, THensuFmt& callee, const std::wstring& module, int32_t header,
+               const TProcHeader& proc) {
   if (!callee.VarNames) callee.VarNames = std::make_unique<TUHashedStrList>(true);
   InitScope(callee);
   callee.ModuleName = module;
   callee.LineBase = header;
-  callee.Lines = lines;
-  callee.LineCount = bodyLength;
+  callee.Lines = &s.PreparedLines[size_t(header)];
+  callee.LineCount = proc.BodyLength;
+  if (size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header.get() == &proc) {
+    callee.SlotOwner = header;
+    callee.Slots.assign(size_t(proc.SlotCount), -1);
+  }
 }
 
 // Declares a plain variable (kept when it exists) and returns its index.
@@ -98,6 +106,11 @@ int32_t DeclareLocal(TCallFrame& frame, const std::wstring& name) {
   scope.VarBounds.emplace_back();
   ++scope.VarCount;
   return vi;
+}
+
+// A variable declared by the call is known by its slot from the start.
+void BindSlot(THensuFmt& scope, int32_t slot, int32_t vi) {
+  if (scope.SlotOwner >= 0 && slot >= 0 && size_t(slot) < scope.Slots.size()) scope.Slots[size_t(slot)] = vi;
 }
 
 // The header of a procedure as preparation left it (or parsed now for a program that
@@ -191,6 +204,7 @@ bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallF
     if (!param.IsArray) {
       const int32_t vi = DeclareLocal(frame, param.Name);
       callee.VarValues[size_t(vi)][0] = std::move(value);
+      BindSlot(callee, param.Slot, vi);
       continue;
     }
     codes[i] = BindArrayParameter(s, param, ToText(value), frame, caller);
@@ -307,7 +321,7 @@ void RunHandlerProcedure(TUScript& s, const std::wstring& module, int32_t header
   TFrameLease lease(s.ThreadRecords[0]);
   TCallFrame& frame = lease.Frame();
   THensuFmt& callee = frame.Scope;
-  OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
+  OpenScope(s, callee, module, header, proc);
   ClearAbortForCall(s);
   declare(frame);
   RunBody(s, callee);
@@ -330,11 +344,12 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   TFrameLease lease(s.ThreadRecords[size_t(ThreadStateIndex(s, caller))]);
   TCallFrame& frame = lease.Frame();
   THensuFmt& callee = frame.Scope;
-  OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
+  OpenScope(s, callee, module, header, proc);
   callee.ThreadSlot = caller.ThreadSlot;
   callee.CatchDepth = caller.CatchDepth;
   ClearAbortForCall(s);
-  if ((kind & kProcFunction) != 0 && !threadFlag) DeclareLocal(frame, L"RESULT");
+  const int32_t resultVar = (kind & kProcFunction) != 0 && !threadFlag ? DeclareLocal(frame, kResultName) : -1;
+  if (resultVar >= 0) BindSlot(callee, proc.ResultSlot, resultVar);
   constexpr size_t kInlineCodes = 16;
   int32_t inlineCodes[kInlineCodes];
   std::vector<int32_t> manyCodes;
@@ -354,8 +369,14 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   }
   RunBody(s, callee);
   if ((kind & kProcFunction) != 0) {
-    static const TIndexValues kNoIndexes;
-    GetValueSplit(s, L"RESULT", L"RESULT", kNoIndexes, callee, result, false);
+    // RESULT as GetValue reads it: a scalar directly, anything else the long way.
+    if (resultVar >= 0 && !s.AbortFlag && callee.VarBounds[size_t(resultVar)].empty() &&
+        !callee.VarValues[size_t(resultVar)].empty()) {
+      result = callee.VarValues[size_t(resultVar)][0];
+    } else {
+      static const TIndexValues kNoIndexes;
+      GetValueSplit(s, kResultName, kResultName, kNoIndexes, callee, result, false);
+    }
   }
   if (!callFlag) CopyBack(s, proc, callee, caller, argTexts, codes);
   if (callee.TryRaised && caller.CatchDepth > 0 && !s.AbortFlag)

@@ -44,6 +44,7 @@ void RunModuleConstructors(TUScript& s, THensuFmt& first) {
 }
 
 void EmptyScope(THensuFmt& scope) {
+  scope.SlotOwner = -1;
   if (scope.VarNames) scope.VarNames->Clear();
   if (scope.HashNames) scope.HashNames->Clear();
   scope.HashTables.clear();
