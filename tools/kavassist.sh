@@ -9,8 +9,13 @@ usage: tools/kavassist.sh [--help]
 
 Builds KAVassist2.exe (64-bit) when something changed, prepares a program folder under the
 build folder (build/x64/kavassist-program: the program, a sample settings file KAVassist.ini
-and the folders KAF, sound, Document and Trova) and starts the program there under Wine, on
-your DISPLAY when it is set, else on a private virtual display (tools/wine-env.sh).
+and the folders KAF, sound, Document and Trova; KAF holds a sample scenario file sample.txt
+for the menu "シナリオファイルを開く") and starts the program there under Wine with an empty
+plan, on your DISPLAY when it is set, else on a private virtual display (tools/wine-env.sh).
+
+Targets come from the star chart through the clipboard while "個別予約" is on; without the star
+chart, put a copy text there with the stand-in build/x64/kavassist/doubles/clipput.exe
+(clipput --file TEXT.txt, UTF-8; examples in kavassist/tests/fixtures/plan/clip_*.txt).
 
 Locale: the program's files (settings, logs, scenarios) are in the system's ANSI code page.
 Unless you set LC_ALL yourself, the program runs with LC_ALL=ja_JP.UTF-8, a Japanese system
@@ -39,6 +44,7 @@ program=$TROVA_BUILD_X64/kavassist-program
 mkdir -p "$program"/{KAF,sound,Document,Trova}
 cp "$TROVA_BUILD_X64/kavassist/plan/KAVassist2.exe" "$program/"
 [ -f "$program/KAVassist.ini" ] || cp kavassist/plan/sample/KAVassist.ini "$program/"
+[ -f "$program/KAF/sample.txt" ] || cp kavassist/plan/sample/KAF/sample.txt "$program/KAF/"
 
 started_env=0
 [ -f "$TROVA_BUILD_X64/wine.env" ] || started_env=1

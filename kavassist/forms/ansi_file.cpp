@@ -54,19 +54,46 @@ std::wstring FromAnsi(const std::string& bytes) {
   return text;
 }
 
-bool ReadAnsiLines(const std::wstring& path, std::vector<std::wstring>* lines) {
+namespace {
+
+bool ReadBytes(const std::wstring& path, std::string* bytes) {
   File file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.ok()) return false;
   LARGE_INTEGER size = {};
   if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return false;
-  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+  bytes->assign(static_cast<size_t>(size.QuadPart), '\0');
   DWORD read = 0;
-  if (!bytes.empty() &&
-      !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+  if (!bytes->empty() &&
+      !ReadFile(file.get(), bytes->data(), static_cast<DWORD>(bytes->size()), &read, nullptr)) {
     return false;
   }
-  bytes.resize(read);
+  bytes->resize(read);
+  return true;
+}
+
+}  // namespace
+
+bool ReadAnsiText(const std::wstring& path, std::wstring* text) {
+  std::string bytes;
+  if (!ReadBytes(path, &bytes)) return false;
+  *text = FromAnsi(bytes);
+  return true;
+}
+
+bool WriteAnsiText(const std::wstring& path, const std::wstring& text) {
+  File file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.ok()) return false;
+  const std::string bytes = ToAnsi(text);
+  DWORD written = 0;
+  return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
+bool ReadAnsiLines(const std::wstring& path, std::vector<std::wstring>* lines) {
+  std::string bytes;
+  if (!ReadBytes(path, &bytes)) return false;
   lines->clear();
   size_t start = 0;
   while (start < bytes.size()) {

@@ -14,6 +14,11 @@ bool WriteAnsiLines(const std::wstring& path, const std::vector<std::wstring>& l
 // Appends lines the same way (the file is created when missing).
 bool AppendAnsiLines(const std::wstring& path, const std::vector<std::wstring>& lines);
 
+// A whole file as text, line ends kept. False when the file cannot be read.
+bool ReadAnsiText(const std::wstring& path, std::wstring* text);
+// Writes the text as it stands, replacing the file; false when it cannot be written.
+bool WriteAnsiText(const std::wstring& path, const std::wstring& text);
+
 std::string ToAnsi(const std::wstring& text);
 std::wstring FromAnsi(const std::string& bytes);
 

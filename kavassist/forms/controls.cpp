@@ -1,5 +1,7 @@
 #include "kavassist/forms/controls.h"
 
+#include <commctrl.h>
+
 #include "kavassist/forms/twips.h"
 
 namespace kav::forms {
@@ -22,6 +24,22 @@ std::wstring WindowText(HWND hwnd) {
 
 Control::~Control() {
   if (hwnd_ && IsWindow(hwnd_)) RemovePropW(hwnd_, kControlProp);
+  if (backBrush_) DeleteObject(backBrush_);
+}
+
+void Control::SetBackColor(COLORREF color) {
+  if (backBrush_ && color == backColor_) return;
+  if (backBrush_) DeleteObject(backBrush_);
+  backBrush_ = CreateSolidBrush(color);
+  backColor_ = color;
+  // Labels on a frame take its colour: they are repainted with it.
+  if (hwnd_) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+HBRUSH Control::OnColor(HDC dc) {
+  if (!backBrush_) return nullptr;
+  SetBkColor(dc, backColor_);
+  return backBrush_;
 }
 
 Control* Control::Of(HWND hwnd) {
@@ -70,14 +88,29 @@ bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-      if (Control* c = Control::Of(reinterpret_cast<HWND>(lParam))) {
+    case WM_CTLCOLORBTN: {
+      // A combo box's own edit or list asks on behalf of the combo box.
+      const HWND from = reinterpret_cast<HWND>(lParam);
+      Control* c = Control::Of(from);
+      if (!c) c = Control::Of(GetParent(from));
+      if (c) {
         if (HBRUSH brush = c->OnColor(reinterpret_cast<HDC>(wParam))) {
           *result = reinterpret_cast<LRESULT>(brush);
           return true;
         }
       }
       return false;
+    }
+    case WM_DRAWITEM: {
+      auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (Control* c = Control::Of(item->hwndItem)) {
+        if (c->OnDrawItem(item)) {
+          *result = TRUE;
+          return true;
+        }
+      }
+      return false;
+    }
     default:
       return false;
   }
@@ -102,11 +135,21 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   auto* self = static_cast<Container*>(Control::Of(hwnd));
   switch (message) {
     case WM_ERASEBKGND:
-      if (self && self->back_) {
+      if (self && self->backBrush_) {
         RECT r;
         GetClientRect(hwnd, &r);
-        FillRect(reinterpret_cast<HDC>(wParam), &r, self->back_);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, self->backBrush_);
         return 1;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (self && self->onClick) self->onClick();
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      // A label without colours of its own shows the frame's background.
+      if (self && self->backBrush_) {
+        SetBkColor(reinterpret_cast<HDC>(wParam), self->backColor_);
+        return reinterpret_cast<LRESULT>(self->backBrush_);
       }
       break;
     case WM_PAINT: {
@@ -122,7 +165,7 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
         if (!self->caption_.empty()) {
           SetBkMode(dc, OPAQUE);
-          SetBkColor(dc, self->back_ ? GetSysColor(COLOR_BTNFACE) : GetSysColor(COLOR_BTNFACE));
+          SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
           SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
           TextOutW(dc, 8, 0, self->caption_.c_str(), static_cast<int>(self->caption_.size()));
         }
@@ -163,19 +206,51 @@ bool Container::Create(HWND parent, const std::wstring& caption, const Place& pl
 
 void Container::SetCaption(const std::wstring& caption) { SetWindowTextW(hwnd_, caption.c_str()); }
 
-void Container::SetBackColor(COLORREF color) {
-  if (back_) DeleteObject(back_);
-  back_ = CreateSolidBrush(color);
-  InvalidateRect(hwnd_, nullptr, TRUE);
-}
-
 // ---- label ----
 
 bool Label::Create(HWND parent, const std::wstring& caption, const Place& place, int id,
                    DWORD extraStyle) {
   caption_ = caption;
-  return Control::Create(parent, L"STATIC", caption, WS_VISIBLE | SS_NOPREFIX | extraStyle, 0,
-                         place, id);
+  if (!Control::Create(parent, L"STATIC", caption, WS_VISIBLE | SS_NOPREFIX | extraStyle, 0, place,
+                       id)) {
+    return false;
+  }
+  if (onMouseMove || onMouseDown) WatchMouse();
+  return true;
+}
+
+LRESULT CALLBACK LabelMouseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                UINT_PTR, DWORD_PTR data) {
+  auto* label = reinterpret_cast<Label*>(data);
+  const int buttons = (wParam & MK_LBUTTON ? 1 : 0) | (wParam & MK_RBUTTON ? 2 : 0) |
+                      (wParam & MK_MBUTTON ? 4 : 0);
+  const Twips& t = Twips::Screen();
+  MouseEvent event{0, t.TwipsX(static_cast<short>(LOWORD(lParam))),
+                   t.TwipsY(static_cast<short>(HIWORD(lParam)))};
+  switch (message) {
+    case WM_MOUSEMOVE:
+      event.button = buttons;
+      if (label->onMouseMove) label->onMouseMove(event);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      event.button = message == WM_LBUTTONDOWN ? 1 : message == WM_RBUTTONDOWN ? 2 : 4;
+      if (label->onMouseDown) label->onMouseDown(event);
+      return 0;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, LabelMouseProc, 1);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void Label::WatchMouse() {
+  // A static control passes the mouse on to its parent unless it notifies.
+  SetWindowLongW(hwnd_, GWL_STYLE, GetWindowLongW(hwnd_, GWL_STYLE) | SS_NOTIFY);
+  SetWindowSubclass(hwnd_, LabelMouseProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void Label::SetCaption(const std::wstring& caption) {
@@ -234,6 +309,8 @@ void TextBox::SetText(const std::wstring& text) {
 
 void TextBox::OnCommand(WORD code) {
   if (code == EN_CHANGE && !quiet_) Fire(onChange);
+  if (code == EN_SETFOCUS) Fire(onGotFocus);
+  if (code == EN_KILLFOCUS) Fire(onLostFocus);
 }
 
 // ---- button ----
@@ -252,6 +329,56 @@ void Button::OnCommand(WORD code) {
   if (code == BN_CLICKED) Fire(onClick);
 }
 
+// ---- colour button ----
+
+namespace {
+
+// The face of an owner-drawn button: its colours, a raised (or pressed) edge, the caption.
+void DrawColoredFace(const DRAWITEMSTRUCT* item, COLORREF text, HBRUSH back, bool pressed) {
+  RECT r = item->rcItem;
+  FillRect(item->hDC, &r, back);
+  DrawEdge(item->hDC, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  const int length = GetWindowTextLengthW(item->hwndItem);
+  std::wstring caption(length + 1, L'\0');
+  caption.resize(GetWindowTextW(item->hwndItem, caption.data(), length + 1));
+  SetBkMode(item->hDC, TRANSPARENT);
+  SetTextColor(item->hDC, IsWindowEnabled(item->hwndItem) ? text : GetSysColor(COLOR_GRAYTEXT));
+  HGDIOBJ old = SelectObject(item->hDC, reinterpret_cast<HFONT>(SendMessageW(item->hwndItem, WM_GETFONT, 0, 0)));
+  DrawTextW(item->hDC, caption.c_str(), static_cast<int>(caption.size()), &r,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(item->hDC, old);
+  if (item->itemState & ODS_FOCUS) {
+    InflateRect(&r, -3, -3);
+    DrawFocusRect(item->hDC, &r);
+  }
+}
+
+}  // namespace
+
+bool ColorButton::Create(HWND parent, const std::wstring& caption, const Place& place, int id) {
+  if (!Control::Create(parent, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, place,
+                       id)) {
+    return false;
+  }
+  SetBackColor(GetSysColor(COLOR_BTNFACE));
+  return true;
+}
+
+void ColorButton::SetColors(COLORREF text, COLORREF back) {
+  text_ = text;
+  SetBackColor(back);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void ColorButton::OnCommand(WORD code) {
+  if (code == BN_CLICKED) Fire(onClick);
+}
+
+bool ColorButton::OnDrawItem(const DRAWITEMSTRUCT* item) {
+  DrawColoredFace(item, text_, backBrush_, (item->itemState & ODS_SELECTED) != 0);
+  return true;
+}
+
 // ---- check box ----
 
 bool CheckBox::Create(HWND parent, const std::wstring& caption, const Place& place, int id) {
@@ -268,7 +395,9 @@ void CheckBox::SetValue(int value) {
 }
 
 void CheckBox::OnCommand(WORD code) {
-  if (code == BN_CLICKED) SetValue(value_ ? 0 : 1);
+  if (code != BN_CLICKED) return;
+  SetValue(value_ ? 0 : 1);
+  Fire(onMouseUp);
 }
 
 // ---- option buttons ----
@@ -324,7 +453,19 @@ class ToggleArray::Toggle : public Control {
     array_->SetValue(index_, !value);
     if (array_->onMouseUp) array_->onMouseUp(index_);
   }
+  bool OnDrawItem(const DRAWITEMSTRUCT* item) override {
+    DrawColoredFace(item, text, backBrush_, value || (item->itemState & ODS_SELECTED) != 0);
+    return true;
+  }
+  void SetColors(COLORREF textColor, COLORREF back) {
+    if ((GetWindowLongW(hwnd_, GWL_STYLE) & BS_TYPEMASK) != BS_OWNERDRAW) {
+      SendMessageW(hwnd_, BM_SETSTYLE, BS_OWNERDRAW, TRUE);
+    }
+    text = textColor;
+    SetBackColor(back);
+  }
   bool value = false;
+  COLORREF text = 0;
 
  private:
   ToggleArray* array_;
@@ -342,6 +483,10 @@ ToggleArray::ToggleArray() = default;
 ToggleArray::~ToggleArray() = default;
 
 Control& ToggleArray::Button(int index) { return *buttons_[index]; }
+
+void ToggleArray::SetColors(int index, COLORREF text, COLORREF back) {
+  buttons_[index]->SetColors(text, back);
+}
 
 bool ToggleArray::Value(int index) const { return buttons_[index]->value; }
 

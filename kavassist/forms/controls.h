@@ -16,6 +16,14 @@ namespace kav::forms {
 using Handler = std::function<void()>;
 using IndexHandler = std::function<void(int index)>;
 
+// A mouse event over a control: the buttons (1 left, 2 right, 4 middle) and the place in
+// twips from the control's upper left corner.
+struct MouseEvent {
+  int button = 0;
+  int x = 0, y = 0;
+};
+using MouseHandler = std::function<void(const MouseEvent&)>;
+
 // A place in twips within the parent's client area (the form's designed coordinates).
 struct Place {
   int left = 0, top = 0, width = 0, height = 0;
@@ -38,11 +46,15 @@ class Control {
   void SetVisible(bool visible);
   void Move(const Place& place);
   void SetFont(HFONT font);
+  // The background of a list, a combo box or a frame (the system's until one is set).
+  void SetBackColor(COLORREF color);
+  COLORREF BackColor() const { return backColor_; }
 
   // Routed here by the container that receives the control's notifications.
   virtual void OnCommand(WORD) {}
   virtual bool OnNotify(NMHDR*, LRESULT*) { return false; }
-  virtual HBRUSH OnColor(HDC) { return nullptr; }
+  virtual HBRUSH OnColor(HDC dc);
+  virtual bool OnDrawItem(const DRAWITEMSTRUCT*) { return false; }
 
   // The control of a child window, or null.
   static Control* Of(HWND hwnd);
@@ -56,6 +68,8 @@ class Control {
 
   HWND hwnd_ = nullptr;
   int id_ = 0;
+  HBRUSH backBrush_ = nullptr;
+  COLORREF backColor_ = GetSysColor(COLOR_WINDOW);
 };
 
 // Routes a container's WM_COMMAND, WM_NOTIFY and WM_CTLCOLOR* to the child's control; true
@@ -71,22 +85,23 @@ HFONT FormFontOfSize(int centiPoints);
 // (no border when the caption is empty and `bordered` is false). Tab pages are frames too.
 class Container : public Control {
  public:
+  Handler onClick;  // a click on the frame itself, not on a control in it
   bool Create(HWND parent, const std::wstring& caption, const Place& place, int id,
               bool bordered = true);
   void SetCaption(const std::wstring& caption);
   std::wstring Caption() const { return caption_; }
-  void SetBackColor(COLORREF color);
 
  private:
   friend LRESULT CALLBACK ContainerProc(HWND, UINT, WPARAM, LPARAM);
   std::wstring caption_;
   bool bordered_ = true;
-  HBRUSH back_ = nullptr;
 };
 
 class Label : public Control {
  public:
   Handler onChange;  // only when the caption really changes
+  // Mouse moves and presses over the label (set before Create, or call WatchMouse after it).
+  MouseHandler onMouseMove, onMouseDown;
 
   bool Create(HWND parent, const std::wstring& caption, const Place& place, int id,
               DWORD extraStyle = 0);
@@ -94,9 +109,11 @@ class Label : public Control {
   void SetCaption(const std::wstring& caption);
   void SetColors(COLORREF text, COLORREF back);
   HBRUSH OnColor(HDC dc) override;
+  void WatchMouse();
   ~Label() override;
 
  private:
+  friend LRESULT CALLBACK LabelMouseProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   std::wstring caption_;
   bool colored_ = false;
   COLORREF text_ = 0, back_ = 0;
@@ -106,6 +123,7 @@ class Label : public Control {
 class TextBox : public Control {
  public:
   Handler onChange;
+  Handler onGotFocus, onLostFocus;
 
   struct Style {
     bool multiLine = false, vScroll = false, rightAlign = false, password = false;
@@ -130,9 +148,24 @@ class Button : public Control {
   void OnCommand(WORD code) override;
 };
 
+// A push button drawn in colours of its own (the look of the program's mode buttons).
+class ColorButton : public Control {
+ public:
+  Handler onClick;
+  bool Create(HWND parent, const std::wstring& caption, const Place& place, int id);
+  void SetColors(COLORREF text, COLORREF back);
+  COLORREF TextColor() const { return text_; }
+  void OnCommand(WORD code) override;
+  bool OnDrawItem(const DRAWITEMSTRUCT* item) override;
+
+ private:
+  COLORREF text_ = GetSysColor(COLOR_BTNTEXT);
+};
+
 class CheckBox : public Control {
  public:
   Handler onClick;  // on every change of the value, by code or by the user
+  Handler onMouseUp;  // after the user's press only
   bool Create(HWND parent, const std::wstring& caption, const Place& place, int id);
   int Value() const { return value_; }
   void SetValue(int value);  // 0 clear, 1 set
@@ -173,6 +206,8 @@ class ToggleArray {
   int Count() const { return static_cast<int>(buttons_.size()); }
   bool Value(int index) const;
   void SetValue(int index, bool value);
+  // Draws the button in these colours from now on (its pressed look then is the colour).
+  void SetColors(int index, COLORREF text, COLORREF back);
   Control& Button(int index);
 
  private:

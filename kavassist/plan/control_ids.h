@@ -13,6 +13,10 @@ inline constexpr int kTxtCompleted = 3001;  // completion notices: "word args@" 
 inline constexpr int kBtnCompleted = 3002;
 inline constexpr int kLblClipBoard = 3003;  // the one target intake
 inline constexpr int kCheck1 = 3004;        // set by program sources before an intake
+inline constexpr int kRaDecList = 3005;     // the targets' coordinate texts
+inline constexpr int kAllList = 3006;       // the targets' scenario entries
+inline constexpr int kText1 = 3007;         // the digit editor's number box
+inline constexpr int kLabel5 = 3008;        // Label5(0..1): the picked digit and its step
 
 // Visible controls of the main window.
 inline constexpr int kCmbCamera = 1101;
@@ -35,6 +39,16 @@ inline constexpr int kLblTime = 1160;         // lblTime(0..10)
 inline constexpr int kChkPreProc1 = 1175;
 inline constexpr int kChkPreProc2 = 1176;
 inline constexpr int kChkExp = 1177;
+inline constexpr int kPicStart = 1178;        // picPreProc1, picPreProc2, picExp
+inline constexpr int kBtnStartStop = 1181;    // "個別予約"
+inline constexpr int kBtnDiagonal = 1182;     // "対角予約"
+inline constexpr int kFilterList = 1183;
+inline constexpr int kCmbBinning = 1184;
+inline constexpr int kCmbDarkframe = 1185;
+inline constexpr int kCmbFlatfield = 1186;
+inline constexpr int kExpInt = 1187;          // ExpInt(0..3)
+inline constexpr int kPicture1 = 1191;        // Picture1(1) is kPicture1 + 1
+inline constexpr int kPicture2 = 1193;        // Picture2(0..1)
 // Frames: Frame1(i) is kFrame1 + i; Frame2 and Frame3 and Frame11 have their own.
 inline constexpr int kFrame1 = 1200;
 inline constexpr int kFrame2 = 1230;

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "kavassist/forms/message_box.h"
+#include "kavassist/plan/mouse_wheel.h"
 #include "kavassist/plan/resource.h"
 #include "kavassist/plan/shell_open.h"
 #include "kavassist/plan/small_windows.h"
@@ -19,7 +20,24 @@ using settings::GetIniValue;
 using settings::PutIniValue;
 using settings::Settings;
 
-frmKAVaps::frmKAVaps(const ShellPorts& ports) : ports_(ports) {}
+// The exit order reaches the plan through its port; by default that is this window's own.
+class frmKAVaps::PlanAdapter : public PlanPort {
+ public:
+  explicit PlanAdapter(frmKAVaps& window) : window_(window) {}
+  bool ListChanged() override { return window_.ListChanged; }
+  std::wstring CurrentFilePath() override { return window_.CurrentFilePath; }
+  bool SaveOverwrite() override { return window_.SaveOverwrite(); }
+  bool SaveAsNew() override { return window_.SaveAsNew(); }
+  void UnhookMouseWheel() override { plan::UnhookMouseWheel(); }
+
+ private:
+  frmKAVaps& window_;
+};
+
+frmKAVaps::frmKAVaps(const ShellPorts& ports)
+    : ports_(ports), planAdapter_(std::make_unique<PlanAdapter>(*this)) {
+  if (!ports_.plan) ports_.plan = planAdapter_.get();
+}
 
 frmKAVaps::~frmKAVaps() = default;
 
@@ -31,7 +49,10 @@ bool frmKAVaps::Load() {
                   WS_EX_CONTROLPARENT, 20580, 12645, menu_, nullptr, black)) {
     return false;
   }
-  if (!CreateFrames() || !CreateFrameControls() || !CreateHiddenControls()) return false;
+  if (!CreateFrames() || !CreateFrameControls() || !CreatePanelControls() || !CreateHiddenControls()) {
+    return false;
+  }
+  WirePlanHandlers();
   settings::SetSettingsPorts({ports_.relay, ports_.camera, this});
   StartOrder();
   return true;
@@ -69,6 +90,27 @@ void frmKAVaps::OnMenu(int id) {
     case IDM_FILE_EXIT:
       JobEnd();
       break;
+    case IDM_FILE_OPEN:
+      FileOpen();
+      break;
+    case IDM_FILE_SAVE_AS:
+      SaveOverwrite();
+      break;
+    case IDM_FILE_SAVE:
+      SaveAsNew();
+      break;
+    case IDM_UNDO:
+      UndoExtraction();
+      break;
+    case IDM_KOBETU:
+      flgStartStop(true);
+      break;
+    case IDM_TAIKAKU:
+      flgDiagonal(true);
+      break;
+    case IDM_ZAHYOU:
+      OpenCoordinateDialog();
+      break;
     case IDM_TOP:
       ToggleTop();
       break;
@@ -88,7 +130,7 @@ void frmKAVaps::OnMenu(int id) {
       LoadDocumentChooser(Form::Handle());
       break;
     default:
-      break;  // the commands of the plan's parts arrive with them
+      break;  // the pop-up menu's commands arrive with their part
   }
 }
 

@@ -63,26 +63,37 @@ bool frmKAVaps::CreateFrameControls() {
     ok = l->Create(parent, text, place, 0) && ok;
     captions_.push_back(std::move(l));
   };
+  // The target list and its buttons; btnFunction(0) and (4) are not shown.
   HWND f2 = Frame2.Handle();
-  ok = JobList.Create(f2, {120, 270, 3960, 2700}, ids::kJobList, true) && ok;
-  ok = btnFunction.Add(f2, L"行削除", {120, 3060, 900, 540}, ids::kBtnFunction) && ok;
-  ok = btnFunction.Add(f2, L"全削除", {1080, 3060, 900, 540}, ids::kBtnFunction + 1) && ok;
-  ok = txtDetail.Create(Frame3.Handle(), {120, 270, 3960, 960}, ids::kTxtDetail, {true, true, false, false}) && ok;
-  ok = lblTargetName.Create(Frame1[0].Handle(), L"", {120, 270, 4500, 300}, ids::kLblTargetName) && ok;
-  ok = lblCounter.Create(Frame1[0].Handle(), L"", {4700, 270, 1500, 300}, ids::kLblCounter) && ok;
-  ok = cmbCamera.Create(Frame1[15].Handle(), {120, 270, 6000, 300}, ids::kCmbCamera) && ok;
+  ok = JobList.Create(f2, {120, 270, 3960, 2640}, ids::kJobList, true) && ok;
+  ok = btnStartStop.Create(f2, L"個別予約", {120, 2970, 900, 330}, ids::kBtnStartStop) && ok;
+  ok = btnDiagonal.Create(f2, L"対角予約", {1080, 2970, 900, 330}, ids::kBtnDiagonal) && ok;
+  const wchar_t* functionCaptions[] = {L"Check2", L"行削除", L"全削除", L"行追加", L"変更", L"行削除", L"SORT", L"先頭行"};
   HWND f3 = Frame1[3].Handle();
-  ok = AutoCCDlist.Create(f3, {120, 270, 4800, 960}, ids::kAutoCCDlist) && ok;
-  ok = btnFunction.Add(f3, L"行削除", {5040, 270, 1140, 300}, ids::kBtnFunction + 2) && ok;
-  ok = btnFunction.Add(f3, L"行追加", {5040, 600, 1140, 300}, ids::kBtnFunction + 3) && ok;
+  const struct {
+    HWND parent;
+    forms::Place place;
+  } functions[] = {
+      {f2, {9000, 0, 600, 300}},     {f2, {120, 3330, 900, 300}},   {f2, {1080, 3330, 900, 300}},
+      {f3, {5040, 600, 1140, 300}},  {Frame1[2].Handle(), {0, 0, 600, 300}},
+      {f3, {5040, 270, 1140, 300}},  {f2, {2040, 2970, 660, 330}},  {f2, {2760, 2970, 660, 330}},
+  };
+  for (int i = 0; i < 8; ++i) {
+    ok = btnFunction.Add(functions[i].parent, functionCaptions[i], functions[i].place, ids::kBtnFunction + i) && ok;
+  }
+  btnFunction.Button(0).SetVisible(false);
+  btnFunction.Button(4).SetVisible(false);
+  ok = btnUpDown[0].Create(f2, L"▲", {3480, 2970, 600, 330}, ids::kBtnUpDown) && ok;
+  ok = btnUpDown[1].Create(f2, L"▼", {3480, 3330, 600, 300}, ids::kBtnUpDown + 1) && ok;
+  ok = txtDetail.Create(Frame3.Handle(), {120, 270, 3960, 960}, ids::kTxtDetail, {true, true, false, false}) && ok;
+  // The name and counter sit on Picture1(1).
+  ok = Picture1[1].Create(Frame1[0].Handle(), L"", {60, 210, 6195, 390}, ids::kPicture1 + 1, false) && ok;
+  ok = lblTargetName.Create(Picture1[1].Handle(), L"", {60, 60, 4500, 270}, ids::kLblTargetName) && ok;
+  ok = lblCounter.Create(Picture1[1].Handle(), L"", {4680, 60, 1455, 270}, ids::kLblCounter, SS_RIGHT) && ok;
+  ok = cmbCamera.Create(Frame1[15].Handle(), {120, 270, 6000, 300}, ids::kCmbCamera) && ok;
+  ok = AutoCCDlist.Create(f3, {120, 270, 4800, 960}, ids::kAutoCCDlist, true) && ok;
   ok = btnUpDown2[0].Create(f3, L"▲", {5040, 930, 540, 300}, ids::kBtnUpDown2) && ok;
   ok = btnUpDown2[1].Create(f3, L"▼", {5640, 930, 540, 300}, ids::kBtnUpDown2 + 1) && ok;
-  ok = btnFunction.Add(Frame1[2].Handle(), L"変更", {9000, 0, 600, 300}, ids::kBtnFunction + 4) && ok;
-  ok = btnFunction.Add(f2, L"", {9000, 0, 600, 300}, ids::kBtnFunction + 5) && ok;
-  ok = btnFunction.Add(f2, L"SORT", {2040, 3060, 900, 540}, ids::kBtnFunction + 6) && ok;
-  ok = btnFunction.Add(f2, L"先頭行", {3000, 3060, 600, 540}, ids::kBtnFunction + 7) && ok;
-  ok = btnUpDown[0].Create(f2, L"▲", {3660, 3060, 420, 270}, ids::kBtnUpDown) && ok;
-  ok = btnUpDown[1].Create(f2, L"▼", {3660, 3330, 420, 270}, ids::kBtnUpDown + 1) && ok;
   for (int i = 0; i < 4; ++i) {
     ok = btnACpower[i].Create(Frame1[10].Handle(), L"", {120, 270 + 435 * i, 1035, 390}, ids::kBtnACpower + i) && ok;
   }
@@ -92,13 +103,13 @@ bool frmKAVaps::CreateFrameControls() {
   const int boxIds[] = {ids::kChkPreProc1, ids::kChkPreProc2, ids::kChkExp};
   for (int k = 0; k < 3; ++k) {
     HWND f = Frame1[16 + k].Handle();
-    ok = pictures[k]->Create(f, L"", {60, 240, 1320, 360}, 0, false) && ok;
-    ok = lblTime[5 + 2 * k].Create(pictures[k]->Handle(), L"00", {60, 30, 420, 300}, ids::kLblTime + 5 + 2 * k) && ok;
-    ok = lblTime[6 + 2 * k].Create(pictures[k]->Handle(), L"00", {600, 30, 420, 300}, ids::kLblTime + 6 + 2 * k) && ok;
+    ok = pictures[k]->Create(f, L"", {60, 210, 1320, 390}, ids::kPicStart + k, false) && ok;
+    HWND box = pictures[k]->Handle();
+    ok = lblTime[5 + 2 * k].Create(box, L"00", {60, 15, 435, 360}, ids::kLblTime + 5 + 2 * k, SS_CENTER) && ok;
+    label(box, L":", {510, 15, 180, 360});
+    ok = lblTime[6 + 2 * k].Create(box, L"00", {705, 15, 435, 360}, ids::kLblTime + 6 + 2 * k, SS_CENTER) && ok;
     ok = boxes[k]->Create(f, k == 2 ? L"即実行" : L"省略", {1440, 270, 960, 270}, boxIds[k]) && ok;
-  }
-  for (int i = 0; i < 5; ++i) {
-    ok = lblTime[i].Create(Frame1[2].Handle(), L"", {9000, 300 * i, 400, 270}, ids::kLblTime + i) && ok;
+    for (int i : {5 + 2 * k, 6 + 2 * k}) lblTime[i].SetFont(DigitFont());
   }
   HWND f6 = Frame1[6].Handle();
   ok = btnExp0.Create(f6, L"", {120, 270, 1215, 660}, ids::kBtnExp0) && ok;
@@ -119,14 +130,18 @@ bool frmKAVaps::CreateHiddenControls() {
   bool ok = true;
   HWND watch = Frame1[9].Handle();
   ok = lblClipBoard.Create(watch, L"", {120, 270, 3000, 300}, ids::kLblClipBoard) && ok;
-  ok = Check1.Create(watch, L"Check1", {120, 600, 3000, 270}, ids::kCheck1) && ok;
+  ok = Check1.Create(watch, L"ﾌｧｲﾙRead", {120, 600, 3000, 270}, ids::kCheck1) && ok;
   ok = lblRaDec.Create(watch, L"", {120, 900, 3000, 300}, 0) && ok;
   HWND seq = Frame1[8].Handle();
   ok = txtCompleted.Create(seq, {120, 270, 3000, 300}, ids::kTxtCompleted) && ok;
   ok = btnCompleted.Create(seq, L"btnCompleted", {120, 600, 1500, 300}, ids::kBtnCompleted) && ok;
+  // The digit editor's number box (it takes the focus while a digit is edited) and its labels.
+  ok = Text1.Create(Form::Handle(), {11000, 6500, 1200, 300}, ids::kText1) && ok;
+  ok = Label5[0].Create(Form::Handle(), L"", {11000, 6850, 600, 270}, ids::kLabel5) && ok;
+  ok = Label5[1].Create(Form::Handle(), L"1", {11700, 6850, 600, 270}, ids::kLabel5 + 1) && ok;
   const int lists = 15400;
-  ok = RaDecList.Create(Form::Handle(), {lists, 4300, 2000, 1500}, 0) && ok;
-  ok = AllList.Create(Form::Handle(), {lists, 5900, 2000, 1500}, 0) && ok;
+  ok = RaDecList.Create(Form::Handle(), {lists, 4300, 2000, 1500}, ids::kRaDecList) && ok;
+  ok = AllList.Create(Form::Handle(), {lists, 5900, 2000, 1500}, ids::kAllList) && ok;
   ok = CopyList.Create(Form::Handle(), {lists, 7500, 2000, 1500}, 0) && ok;
   ok = StatusList.Create(Form::Handle(), {lists, 9100, 2000, 1500}, 0) && ok;
   return ok;

@@ -10,6 +10,7 @@
 #include "kavassist/plan/frm_kavaps.h"
 #include "kavassist/plan/resource.h"
 #include "kavassist/plan/small_windows.h"
+#include "kavassist/session/camera_profile.h"
 
 namespace {
 
@@ -46,7 +47,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   InitCommonControlsEx(&controls);
   OleInitialize(nullptr);
 
-  kav::plan::frmKAVaps main{kav::plan::ShellPorts{}};
+  kav::session::CameraProfiles profiles;
+  kav::plan::ShellPorts ports;
+  ports.camera = &profiles;
+  kav::plan::frmKAVaps main{ports};
+  profiles.Connect(&main, nullptr);  // the direct camera window comes with its own part
   if (!main.Load()) {
     MessageBoxW(nullptr, L"メインウィンドウを作成できません。", L"KAV assist", MB_OK | MB_ICONERROR);
     return 1;

@@ -42,13 +42,30 @@ class PlanPort {
   virtual void UnhookMouseWheel() = 0;
 };
 
+// The plan's dialogs that arrive with later parts: the rectangle extraction, the coordinate
+// entry and the sort by right ascension.
+class PlanDialogsPort {
+ public:
+  virtual ~PlanDialogsPort() = default;
+  // A two-point reservation begins: the extraction dialog forgets its rectangle (not shown).
+  virtual void ResetRectangle() = 0;
+  // Both corners are taken ("RA,Dec" texts): the dialog extracts and shows itself.
+  virtual void HandRectangle(const std::wstring& first, const std::wstring& second) = 0;
+  // How many rows the last extraction handed over, and showing the dialog again (undo).
+  virtual int ExtractionCount() = 0;
+  virtual void ShowExtractionAgain() = 0;
+  virtual void ShowCoordinateDialog() = 0;
+  virtual void RaSort() = 0;
+};
+
 struct ShellPorts {
   settings::CameraProfilePort* camera = nullptr;  // SetCameraType
   settings::RelayDriverPort* relay = nullptr;     // FncRelease
   ControllerLinkPort* controller = nullptr;
   OutletBoxPort* outlets = nullptr;
   ImagingLogPort* log = nullptr;
-  PlanPort* plan = nullptr;
+  PlanPort* plan = nullptr;  // null: the main window's own plan
+  PlanDialogsPort* dialogs = nullptr;
 };
 
 }  // namespace kav::plan

@@ -3,8 +3,10 @@
 #include <commctrl.h>
 
 #include "kavassist/forms/clock.h"
+#include "kavassist/forms/file_drop.h"
 #include "kavassist/forms/message_box.h"
 #include "kavassist/plan/frm_kavaps.h"
+#include "kavassist/plan/mouse_wheel.h"
 #include "kavassist/plan/resource.h"
 #include "kavassist/plan/shell_open.h"
 #include "kavassist/settings_log/frm_utility.h"
@@ -42,18 +44,18 @@ void frmKAVaps::StartOrder() {
   settings::SetProgramFolder(settings::ExecutableFolder());  // 1
   SetSizeTwips(10980, 8925);                                 // 2
   settings::LoadFormPosition(*this);                         // 3
-  // 4, 5: the panel lock and the wheel hook belong to the plan panel's parts.
+  PanelLock = true;                                          // 4
+  Wheel().WheelHookEnabled = true;                           // 5
   SetWindowTextW(Form::Handle(), kCaption);                  // 6
   CheckMenuItem(menu_, IDM_TOP, MF_UNCHECKED);               // 7
   const long aladin = IntegerOf(GetIniValue(Settings().IniFilePath, L"Aladin", L"Aladin"));  // 8
   if (aladin >= 0 && aladin <= 2) SetAladinMarks(aladin == 1, aladin == 2);
-  // 9, 10: file drops on the target list and the panel colours arrive with the plan's parts.
+  forms::AcceptFileDrops(JobList.Handle(),                   // 9
+                         [this](const std::vector<std::wstring>& paths) { KapFileDrag(paths); });
+  BackLight(false);                                          // 10
   ClipTimer.SetInterval(500);                                // 11
   ClipTimer.SetEnabled(false);
-  if (OpenClipboard(Form::Handle())) {                       // 12
-    EmptyClipboard();
-    CloseClipboard();
-  }
+  // 12: the clipboard is left alone; the watch takes only what is copied in a reservation mode.
   for (forms::ListBox* list : {&JobList, &RaDecList, &AllList, &CopyList, &StatusList}) list->Clear();  // 13
   lblClipBoard.SetCaption(L"");
   lblRaDec.SetCaption(L"");
@@ -67,7 +69,7 @@ void frmKAVaps::StartOrder() {
   lblCounter.SetCaption(L"");                                // 17
   btnExp0.SetCaption(L"天体導入\r\n連続撮影");               // 18
   if (ports_.camera) ports_.camera->SetCameraType();         // 19
-  // 20: the main window's handle is Handle().
+  Wheel().MainWindowHandle = Form::Handle();                 // 20
   settings::frmUtility& store = settings::Utility();         // 21
   store.IniRead();
   EnableMenuItem(menu_, IDM_UNDO, MF_GRAYED);                // 22
@@ -120,12 +122,8 @@ void frmKAVaps::RestorePublicValues() {
     lblTime[6 + 2 * k].SetCaption(hhmm.substr(2, 2));
   }
   forms::CheckBox* boxes[] = {&chkPreProc1, &chkPreProc2, &chkExp};
-  forms::Container* pictures[] = {&picPreProc1, &picPreProc2, &picExp};
   const wchar_t* keys[] = {L"chkPreProc1", L"chkPreProc2", L"chkExp"};
-  for (int k = 0; k < 3; ++k) {
-    boxes[k]->SetValue(IntegerOf(Public(keys[k])) != 0);
-    if (boxes[k]->Value()) pictures[k]->SetBackColor(RGB(0x40, 0x40, 0x40));
-  }
+  for (int k = 0; k < 3; ++k) boxes[k]->SetValue(IntegerOf(Public(keys[k])) != 0);  // greys its digits
   // A missing or wrong value takes the design's countdown mode.
   const std::wstring stored = Public(L"optCountDown");
   const std::optional<bool> countdown = settings::ParseTruth(stored);
@@ -134,7 +132,7 @@ void frmKAVaps::RestorePublicValues() {
                             L" は True/False ではありません。ｶｳﾝﾄﾀﾞｳﾝを使用します。");
   }
   optTimerSelect.Select(countdown.value_or(true) ? 1 : 0);
-  ShowStartTimeCaptions();
+  ShowStartTimeCaptions();  // also when the designed mode is kept
 }
 
 void frmKAVaps::ShowStartTimeCaptions() {

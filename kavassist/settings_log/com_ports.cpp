@@ -3,27 +3,13 @@
 #include <windows.h>
 #include <wbemidl.h>
 
+#include "kavassist/forms/com_ptr.h"
 #include "kavassist/settings_log/value_forms.h"
 
 namespace kav::settings {
 namespace {
 
-template <typename T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (p_) p_->Release();
-  }
-  T** operator&() { return &p_; }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
+using forms::ComPtr;
 
 // Owns a BSTR.
 class Bstr {

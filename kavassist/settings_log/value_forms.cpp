@@ -72,4 +72,15 @@ std::wstring HhmmText(long hhmm) {
   return text;
 }
 
+std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (end == std::wstring::npos) return parts;
+    start = end + 1;
+  }
+}
+
 }  // namespace kav::settings

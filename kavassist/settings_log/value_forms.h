@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kav::settings {
 
@@ -20,6 +21,8 @@ std::wstring DecimalForm(double value);   // "#0.0": "3.0", "-20.0", "0.5"
 std::wstring FlagForm(int value);         // as NumberForm: " 0", " 1"
 std::wstring TruthForm(bool value);       // "True", "False"
 std::optional<bool> ParseTruth(const std::wstring& text);  // exactly True or False (any case)
-std::wstring HhmmText(long hhmm);         // formatted "0000": 30 -> "0030"
+std::wstring HhmmText(long hhmm);
+// The pieces between the separators (an empty text gives one empty piece).
+std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator);         // formatted "0000": 30 -> "0030"
 
 }  // namespace kav::settings

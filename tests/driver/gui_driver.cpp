@@ -179,6 +179,37 @@ void Click(HWND hwnd) {
   ClickAt(hwnd, POINT{client.right / 2, client.bottom / 2});
 }
 
+void PostMouse(HWND hwnd, POINT client, int button, WPARAM keys) {
+  const LPARAM where = MAKELPARAM(client.x, client.y);
+  PostMessageW(hwnd, WM_MOUSEMOVE, keys, where);
+  if (button == 1) {
+    PostMessageW(hwnd, WM_LBUTTONDOWN, keys | MK_LBUTTON, where);
+    PostMessageW(hwnd, WM_LBUTTONUP, keys, where);
+  } else if (button == 2) {
+    PostMessageW(hwnd, WM_RBUTTONDOWN, keys | MK_RBUTTON, where);
+    PostMessageW(hwnd, WM_RBUTTONUP, keys, where);
+  }
+}
+
+POINT ListItemCentre(HWND list, int item) {
+  RECT client;
+  GetClientRect(list, &client);
+  const int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  const int top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+  return POINT{client.right / 2, (item - top) * height + height / 2};
+}
+
+void PostWheel(HWND hwnd, int delta, WPARAM keys) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  HWND target = hwnd;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info) && info.hwndFocus) target = info.hwndFocus;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  PostMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta))),
+               MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
 void TypeText(HWND hwnd, const std::wstring& text) {
   for (wchar_t c : text) PostMessageW(hwnd, WM_CHAR, c, 1);
 }

@@ -71,6 +71,14 @@ bool ClickToolButton(HWND toolbar, int index);
 void Click(HWND hwnd);
 void ClickAt(HWND hwnd, POINT client);
 void TypeText(HWND hwnd, const std::wstring& text);
+// Posts a mouse move, and a press and release of `button` (0 none, 1 left, 2 right), at a
+// place in the window's client area; keys are MK_CONTROL / MK_SHIFT held meanwhile.
+void PostMouse(HWND hwnd, POINT client, int button, WPARAM keys);
+// The centre of a list box item, in the list's client area.
+POINT ListItemCentre(HWND list, int item);
+// Posts one wheel message to the focus window of the window's thread (the window itself when
+// that thread has no focus).
+void PostWheel(HWND hwnd, int delta, WPARAM keys);
 void PostCommand(HWND hwnd, int id);
 
 // Dialog boxes (message boxes and the like) owned by the matching processes.

@@ -30,8 +30,15 @@ constexpr wchar_t kUsage[] =
     L"  items     list the items of a list box or combo box\n"
     L"  click     click the window or child (buttons get BM_CLICK)\n"
     L"  type      send characters (--text T)\n"
+    L"  mouse     post a mouse move and a press: --at X,Y (client pixels; default the centre)\n"
+    L"            or --item N (a list box row), --button left|right|none, --keys ctrl,shift;\n"
+    L"            --wheel D posts one wheel message of delta D to the focused window instead\n"
     L"  command   post WM_COMMAND (--id N), e.g. a menu item\n"
     L"  close     post WM_CLOSE\n"
+    L"  focus     print the class and id of the focused window of the window's thread\n"
+    L"  post      post a message to the window: --msg N [--wparam N] [--lparam N]\n"
+    L"  rect      print the window's or child's screen rectangle: x,y,w,h\n"
+    L"  cursor    move the mouse cursor to --x N --y N (no window needed)\n"
     L"  tabs      list tab captions: index, selected (1/0), caption\n"
     L"  tab       click tab --select N (0-based)\n"
     L"  status    list status-bar parts: index, text\n"
@@ -167,6 +174,9 @@ int Run(const std::wstring& command, const Options& o) {
     return ListDialogs(window, static_cast<DWORD>(o.Number(L"timeout", 10000)), o.Get(L"button"),
                        false);
   }
+  if (command == L"cursor") {
+    return SetCursorPos(static_cast<int>(o.Number(L"x", 0)), static_cast<int>(o.Number(L"y", 0))) ? 0 : 1;
+  }
   if (command == L"sweep") {
     const int found = ListDialogs(window, 0, L"", true);
     return found == 0 ? 3 : 0;
@@ -205,9 +215,24 @@ int Run(const std::wstring& command, const Options& o) {
     Print(lines);
     return 0;
   }
+  if (command == L"focus") {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus) return 1;
+    Print(ClassOf(info.hwndFocus) + L"\t" + std::to_wstring(GetDlgCtrlID(info.hwndFocus)) + L"\n");
+    return 0;
+  }
   if (command == L"close") {
     PostMessageW(top, WM_CLOSE, 0, 0);
     return 0;
+  }
+  if (command == L"post") {
+    if (!o.Has(L"msg")) return 2;
+    return PostMessageW(top, static_cast<UINT>(o.Number(L"msg", 0)),
+                        static_cast<WPARAM>(o.Number(L"wparam", 0)),
+                        static_cast<LPARAM>(o.Number(L"lparam", 0)))
+               ? 0
+               : 1;
   }
   if (command == L"command") {
     if (!o.Has(L"id")) return 2;
@@ -222,6 +247,11 @@ int Run(const std::wstring& command, const Options& o) {
   }
   if (command == L"text") {
     Print(TextOf(target) + L"\n");
+  } else if (command == L"rect") {
+    RECT r{};
+    GetWindowRect(target, &r);
+    Print(std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," +
+          std::to_wstring(r.right - r.left) + L"," + std::to_wstring(r.bottom - r.top) + L"\n");
   } else if (command == L"settext") {
     return SetText(target, o.Get(L"text")) ? 0 : 1;
   } else if (command == L"items") {
@@ -240,6 +270,27 @@ int Run(const std::wstring& command, const Options& o) {
     Click(target);
   } else if (command == L"type") {
     TypeText(target, o.Get(L"text"));
+  } else if (command == L"mouse") {
+    const std::wstring keyNames = o.Get(L"keys");
+    const WPARAM keys = (keyNames.find(L"ctrl") != std::wstring::npos ? MK_CONTROL : 0) |
+                        (keyNames.find(L"shift") != std::wstring::npos ? MK_SHIFT : 0);
+    if (o.Has(L"wheel")) {
+      PostWheel(target, static_cast<int>(o.Number(L"wheel", 0)), keys);
+      return 0;
+    }
+    RECT client;
+    GetClientRect(target, &client);
+    POINT at{client.right / 2, client.bottom / 2};
+    if (o.Has(L"item")) {
+      at = ListItemCentre(target, static_cast<int>(o.Number(L"item", 0)));
+    } else if (o.Has(L"at")) {
+      const std::wstring place = o.Get(L"at");
+      at.x = static_cast<LONG>(std::wcstol(place.c_str(), nullptr, 10));
+      const size_t comma = place.find(L',');
+      at.y = comma == std::wstring::npos ? at.y : static_cast<LONG>(std::wcstol(place.c_str() + comma + 1, nullptr, 10));
+    }
+    const std::wstring button = o.Get(L"button", L"left");
+    PostMouse(target, at, button == L"right" ? 2 : button == L"none" ? 0 : 1, keys);
   } else if (command == L"tabs") {
     int selected = -1;
     auto captions = TabCaptions(target, &selected);

@@ -23,13 +23,6 @@ int32_t OptionRunMode(const std::wstring& arg, bool& hide) {
   return -1;
 }
 
-// The text with its extension replaced (or, without one, appended).
-std::wstring ChangeFileExt(const std::wstring& text, const std::wstring& ext) {
-  const size_t p = text.find_last_of(L".\\:");
-  if (p != std::wstring::npos && text[p] == L'.') return text.substr(0, p) + ext;
-  return text + ext;
-}
-
 // The integer after "-R" (at most 99 characters), as the runtime's integer conversion reads it.
 bool RepeatOption(const std::wstring& piece, int32_t& count) {
   if (piece.size() < 3 || piece[0] != L'-' || (piece[1] != L'R' && piece[1] != L'r')) return false;
@@ -49,6 +42,12 @@ bool RepeatOption(const std::wstring& piece, int32_t& count) {
 }
 
 }  // namespace
+
+std::wstring ChangeFileExt(const std::wstring& text, const std::wstring& ext) {
+  const size_t p = text.find_last_of(L".\\/:");
+  if (p != std::wstring::npos && text[p] == L'.') return text.substr(0, p) + ext;
+  return text + ext;
+}
 
 TCommandLine ParseCommandLine(const std::vector<std::wstring>& args) {
   TCommandLine cl;

@@ -45,6 +45,10 @@ TScriptText SplitScriptText(const std::wstring& text);
 void SplitScriptParameters(const std::wstring& parameters, bool crSeparated,
                            std::vector<std::wstring>& params, int32_t& repeatCount);
 
+// The text with its extension replaced (or, without one, appended); an empty `ext`
+// removes it.
+std::wstring ChangeFileExt(const std::wstring& text, const std::wstring& ext);
+
 // ".\x" and "./x" against the program folder, "..\x" and "../x" against its parent;
 // other paths unchanged. `exeDir` ends with a backslash.
 std::wstring ResolveExeRelativePath(const std::wstring& path, const std::wstring& exeDir);

@@ -137,7 +137,8 @@ void TUMain_trova::Attach(TFTeisi& stopWindow, TUScript& script) {
 
 void TUMain_trova::Show() {
   FormShow();
-  ShowWindow(hwnd_, SW_SHOW);
+  // A window that starts hidden is never shown, not even for a moment.
+  if (!StartHidden) ShowWindow(hwnd_, SW_SHOW);
   UpdateWindow(hwnd_);
 }
 
@@ -312,6 +313,7 @@ void TUMain_trova::StopRecording() {}
 void TUMain_trova::SaveStateOnClose() {
   if (script_ != nullptr) script_->StopCount = 1;
   Closing = true;
+  InstanceMutex.reset();
   UnregisterHotKeyId(HK_LAUNCH);
   UnregisterHotKeyId(HK_PLAY);
   const bool stopKeyWanted = StopHotKeyWanted;
@@ -353,6 +355,15 @@ LRESULT TUMain_trova::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_APP_STOPKEYFREE:
       OnStopKeyFreeMessage(wParam, lParam);
       return 0;
+    case WM_APP_SETFILE:
+      OnSetFileMessage(wParam);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kTimerOutcomWinId) {
+        TimerOutcomWinTimer();
+        return 0;
+      }
+      break;
     case WM_HOTKEY:
       OnHotKey(wParam);
       return 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "trova/common/win_handle.h"
 #include "trova/interp/core/shell_services.h"
 
 namespace trova {
@@ -26,6 +27,10 @@ constexpr UINT WM_APP_SETFILE = 0x800A;
 constexpr UINT WM_APP_LOADMENUS = 0x800C;
 constexpr UINT WM_APP_HIDEMAIN = 0x8019;
 constexpr UINT WM_APP_STOPKEYFREE = 0x805A;
+
+// The 500 ms timer TimerOutcomWin: the pending play of a hand-over (and the scheduler's
+// window triggers).
+constexpr UINT_PTR kTimerOutcomWinId = 2;
 
 // Exit code of a command-line or exe-mode run that failed (script error, missing file,
 // load error) without the script having set one.
@@ -62,6 +67,8 @@ class TUMain_trova : public TShellServices {
   void WaitHotKeyRelease(const std::wstring& setting);
   // Ends a recording in progress (nothing when none runs).
   void StopRecording();
+  // WM_APP_RESTART of the interpreter window: save the state, start again, end.
+  void OnRestartMessage(WPARAM playAgain);
 
   // --- TShellServices
   HWND MainWindowHandle() override { return hwnd_; }
@@ -93,6 +100,8 @@ class TUMain_trova : public TShellServices {
   int32_t RepeatCount = 0;
   bool StartRowsQueued = false;
   std::vector<std::wstring> ScriptParams;
+  UniqueHandle InstanceMutex;
+  bool PlayPending = false;
   int32_t SavedDesktopWidth = 0;
   int32_t SavedWidth = 0;
   int32_t SavedHeight = 0;
@@ -122,6 +131,9 @@ class TUMain_trova : public TShellServices {
   bool KeepPrintWindow = false;
   // The last play or load failed: a command-line run then ends with kFailedRunExitCode.
   bool RunFailed = false;
+  // A hand-over that came while the host was busy: loaded (and, mode 1, played) once idle.
+  std::wstring PendingHandOverFile;
+  int32_t PendingHandOverMode = 0;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -136,6 +148,8 @@ class TUMain_trova : public TShellServices {
   void ConvertCommandLineScript();
   void ReadDefaultFont();
   bool ApplyInstancePolicy();
+  bool HandOverScript();
+  void CloseRefused();
   void ResumeAfterRestart();
   void StartInteractiveServices();
   void StartScheduler();
@@ -144,6 +158,10 @@ class TUMain_trova : public TShellServices {
   void OnAutoPlayMessage();
   void OnHotKey(WPARAM id);
   void OnStopKeyFreeMessage(WPARAM modifier, LPARAM key);
+  void OnSetFileMessage(WPARAM mode);
+  void TakeHandedOverScript(const std::wstring& path, int32_t mode);
+  void SetTimerOutcomWin(bool on);
+  void TimerOutcomWinTimer();
   void FormCloseQuery();
 
   // The play runner.

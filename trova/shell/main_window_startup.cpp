@@ -10,6 +10,7 @@
 #include "trova/interp/core/script.h"
 #include "trova/interp/load/reader.h"
 #include "trova/shell/command_line.h"
+#include "trova/shell/exe_mode.h"
 #include "trova/shell/main_window.h"
 #include "trova/shell/resources.h"
 #include "trova/shell/settings.h"
@@ -67,18 +68,18 @@ void TUMain_trova::FormCreate(const std::vector<std::wstring>& args) {
   TAddFlags flags;
   if (exeMode) {
     RunModeValue = kRunInteractive;
-    SetCurrentDirectoryW(ExeDir.c_str());
     flags = ParseAddFlags(ReadTextResource(L"AddFlg"));
     FlagNoStopWindow = flags.NoStopWindow;
     FlagStartHidden = flags.StartHidden;
     FlagNoLogFile = flags.NoLogFile;
     FlagExeMutex = flags.ExeMutex;
-    int32_t ignoredRepeat = 0;
-    SplitScriptParameters(CommandLineScript, true, ScriptParams, ignoredRepeat);
+    ScriptParams = ExeModeParameters(CommandLineScript);
   }
   ExeMode = exeMode;
   NoIniWrite = flags.NoIniWrite;
   InitCommonPaths();
+  // The program folder is known from here on.
+  if (exeMode) SetCurrentDirectoryW(ExeDir.c_str());
   RecordingCaption = JapaneseUi ? L"\x8A18\x9332\x4E2D..." : L"Recding...";
 
   // 6.-7. Shape of the window; a command-line run reads nothing more.
@@ -183,27 +184,8 @@ void TUMain_trova::ReadDefaultFont() {
   }
 }
 
-// Hand-over: the script is loaded here first; with no running instance to take it, this
-// one goes on as an interactive instance ("/k" then plays it). Passing it to a running
-// instance and the single-instance mutexes arrive with the instance handling.
-bool TUMain_trova::ApplyInstancePolicy() {
-  if (RunModeValue != kRunHandOverPlay && RunModeValue != kRunHandOverLoad) return true;
-  if (!LoadScriptFile(CommandLineScript, true, true)) {
-    PostMessageW(hwnd_, WM_CLOSE, 0, 0);
-    return false;
-  }
-  EnableWindow(btnPlay_, TRUE);
-  EnableWindow(btnSave_, FALSE);
-  if (RunModeValue == kRunHandOverLoad) CommandLineScript.clear();
-  RunModeValue = kRunInteractive;
-  return true;
-}
-
-// Seams of the first show, filled as their parts arrive: conversion ("/a"), resuming
-// after a restart, the interactive services (hotkeys, message filter, tray, launch menu
-// and schedule) and the scheduler's clock.
-void TUMain_trova::ConvertCommandLineScript() {}
-void TUMain_trova::ResumeAfterRestart() {}
+// Seams of the first show, filled as their parts arrive: the interactive services
+// (hotkeys, message filter, tray, launch menu and schedule) and the scheduler's clock.
 void TUMain_trova::StartInteractiveServices() {}
 void TUMain_trova::StartScheduler() {}
 
@@ -218,7 +200,8 @@ void TUMain_trova::OnAutoPlayMessage() {
     StopKeyIndex = 2;
     StopKeyModifier = 1;
   }
-  if (!CommandLineScript.empty() && !LoadScriptFile(CommandLineScript, false, true)) {
+  // In exe mode the arguments are the embedded script's parameters, never a file.
+  if (!ExeMode && !CommandLineScript.empty() && !LoadScriptFile(CommandLineScript, false, true)) {
     RunFailed = true;
     PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     return;

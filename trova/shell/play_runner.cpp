@@ -87,10 +87,6 @@ bool TUMain_trova::ObtainScriptLines(std::vector<std::wstring>& lines, bool& nee
   return true;
 }
 
-// Playing the script a built executable carries arrives with exe mode; until then such a
-// build runs nothing.
-bool TUMain_trova::ObtainEmbeddedScript(std::vector<std::wstring>&) { return false; }
-
 void TUMain_trova::RunRepetitions() {
   TUScript& s = *script_;
   const int32_t repetitions = RepeatCount > 1 ? RepeatCount : 1;

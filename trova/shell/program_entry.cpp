@@ -9,6 +9,7 @@
 #include "trova/shell/command_line.h"
 #include "trova/shell/interpreter_wiring.h"
 #include "trova/shell/main_window.h"
+#include "trova/shell/restart_record.h"
 #include "trova/shell/stop_window.h"
 
 namespace trova {
@@ -57,6 +58,7 @@ int ProgramEntry(HINSTANCE instance) {
   ReadLogSettings(script);
   TPrintWindow printWindow(script, instance, mainWindow.Handle(), JapaneseUi);
   script.PrintWindow = &printWindow;
+  InstallRestartHandler(printWindow);
   script.OwnWindowTitles = {WindowTitle(printWindow.Handle()), WindowTitle(mainWindow.Handle()),
                             WindowTitle(mainWindow.AppWindow()), WindowTitle(stopWindow.Handle())};
 

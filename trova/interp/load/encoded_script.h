@@ -14,4 +14,9 @@ void CutAnsiLine(std::string& bytes, std::string& line);
 // Header text of a format version 1..5 (version 5 is written).
 std::wstring EncodedScriptHeader(int version);
 
+// First line of the plain script a built executable carries, put there by the builder
+// before encoding: the runner plays an embedded script only when its first decoded line
+// is exactly this, and drops the line.
+inline constexpr wchar_t kEmbeddedScriptMarker[] = L"__TROVA_EMBEDDED_SCRIPT_V1__";
+
 }  // namespace trova
