@@ -100,7 +100,9 @@ void UScrCall(TUScript& s, const std::wstring& procedureName,
   first.VarNames = std::make_unique<TUHashedStrList>(true);
   InitScope(first);
   ResetThreadRecords(s);
-  Sleep(20);
+  // The windows settle into their playing state before the first statement; a
+  // command-line run changes no window for the run, so there is nothing to wait for.
+  if (ShellOf(s).RunMode() != kShellRunCommandLine) Sleep(20);
   PumpScriptMessages(s, 20);
   s.CheckMode = 0;
   try {
