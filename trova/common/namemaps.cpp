@@ -153,6 +153,19 @@ int32_t TUHashedStrList::AddValue(std::wstring_view key, int32_t value) {
   return pos;
 }
 
+void TUHashedStrList::Truncate(int32_t count) {
+  if (count <= 0) return Clear();
+  if (!hashed_) {
+    if (count < smallCount_) smallCount_ = count;
+    return;
+  }
+  while (int32_t(order_.size()) > count) {
+    const auto it = map_.find(order_.back()->first);  // the key lives in the node erased
+    order_.pop_back();
+    map_.erase(it);
+  }
+}
+
 const std::wstring& TUHashedStrList::Names(int32_t pos) const {
   if (pos < 0 || pos >= Count()) ThrowRange(pos, size_t(Count()));
   return hashed_ ? order_[size_t(pos)]->first : smallKeys_[size_t(pos)];

@@ -50,6 +50,8 @@ class TUHashedStrList {
   // present throws std::invalid_argument and changes nothing.
   int32_t Add(std::wstring_view key);
   int32_t AddValue(std::wstring_view key, int32_t value);
+  // Keeps the first count keys (in order) and drops the rest.
+  void Truncate(int32_t count);
   // The value of the key; -1 when absent.
   int32_t IndexOf(std::wstring_view key) const noexcept {
     if (!hashed_) {

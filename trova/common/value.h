@@ -82,11 +82,26 @@ class Value {
   Value(const Value& o) noexcept : type_(o.type_), u_(o.u_) { if (NeedsRef(type_)) addRef(); }
   Value(Value&& o) noexcept : type_(o.type_), u_(o.u_) { o.type_ = VType::Empty; o.u_.i = 0; }
   Value& operator=(const Value& o) noexcept {
-    if (this != &o) { Value tmp(o); swap(tmp); }
+    if (!NeedsRef(type_) && !NeedsRef(o.type_)) {  // numbers and the like: a plain copy
+      type_ = o.type_;
+      u_ = o.u_;
+    } else if (this != &o) {
+      Value tmp(o);
+      swap(tmp);
+    }
     return *this;
   }
   Value& operator=(Value&& o) noexcept {
-    if (this != &o) { Value tmp(std::move(o)); swap(tmp); }
+    if (this == &o) return *this;
+    if (!NeedsRef(type_)) {  // nothing to release here: take o's payload
+      type_ = o.type_;
+      u_ = o.u_;
+      o.type_ = VType::Empty;
+      o.u_.i = 0;
+    } else {
+      Value tmp(std::move(o));
+      swap(tmp);
+    }
     return *this;
   }
   void swap(Value& o) noexcept { std::swap(type_, o.type_); std::swap(u_, o.u_); }

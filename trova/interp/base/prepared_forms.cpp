@@ -111,6 +111,7 @@ std::unique_ptr<TProcHeader> HeaderOf(const std::wstring& text, int32_t bodyLeng
         if (c != L'[' && c != L']') plain.push_back(c);
       param.PlainName.assign(Trimmed(plain));
     }
+    header->HasArrayParams = header->HasArrayParams || param.IsArray;
     header->Params.push_back(std::move(param));
   }
   return header;

@@ -118,6 +118,7 @@ struct TProcHeader {
   int32_t BodyLength = 0;  // lines from the header up to (not including) its FEND
   int32_t SlotCount = 0;   // names numbered in the procedure's lines (TExprToken::slot)
   int32_t ResultSlot = -1; // the slot of RESULT
+  bool HasArrayParams = false;  // a parameter written with "[" (array or hash table)
   std::vector<TProcParam> Params;
   // Per argument position: the header's piece there holds "[" outside quotes, so the
   // argument travels as its text (an array passed by name).

@@ -81,9 +81,15 @@ struct THensuFmt {
 
 // A call scope kept for reuse by the calls of one thread: its containers keep their
 // room from call to call, and the element lists of its last variables wait in Spare.
+// The variables a call declares itself (RESULT and plain parameters) stay named in the
+// frame after the call, their values emptied, while KeptHeader names the procedure:
+// the next call of the same procedure in this frame finds them declared.
 struct TCallFrame {
   THensuFmt Scope;
   std::vector<std::vector<Value>> Spare;
+  int32_t KeptHeader = -1;
+  int32_t KeptKind = 0;
+  int32_t KeptCount = 0;
 };
 
 // The argument texts and values of one call being dispatched, reused likewise.

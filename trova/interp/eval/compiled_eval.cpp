@@ -7,6 +7,7 @@
 #include "trova/interp/base/compiled_expr.h"
 #include "trova/interp/eval/eval_state.h"
 #include "trova/interp/eval/expr_ops.h"
+#include "trova/interp/eval/variables.h"
 
 namespace trova {
 namespace {
@@ -20,7 +21,23 @@ bool NumberResult(double d, Value& out) {
   return true;
 }
 
+// A Double holding a whole number in the 64-bit range: MOD's rounding, in any rounding
+// mode, gives that number itself.
+bool WholeInt64(double d, int64_t& i) {
+  if (!(d > -9.2233720368547758e18 && d < 9.2233720368547758e18)) return false;
+  i = static_cast<int64_t>(d);
+  return static_cast<double>(i) == d;
+}
+
 void EvalArith(TEvalState& st, const TExprNode& n, const Value& rhs, Value& out) {
+  int64_t ia = 0;
+  int64_t ib = 0;
+  if (n.op == kTokMod && out.isDouble() && rhs.isDouble() && !st.s.CheckMode &&
+      WholeInt64(out.rawDouble(), ia) && WholeInt64(rhs.rawDouble(), ib)) {
+    if (ib == 0) st.Fail(out);
+    else out = Value(static_cast<double>(ib == -1 ? 0 : ia % ib));
+    return;
+  }
   if (out.isDouble() && rhs.isDouble() && n.op != kTokMod) {
     const double a = out.rawDouble();
     const double b = rhs.rawDouble();
@@ -89,9 +106,19 @@ void EvalNode(TEvalState& st, const TCompiledExpr& tree, int32_t at, Value& out)
     case TNodeKind::Literal:
       out = tree.constants[size_t(n.constant)];
       return;
-    case TNodeKind::Name:
-      EvalName(st, *n.token, out);
+    case TNodeKind::Name: {
+      // A local scalar known by its slot, read as EvalName reads it.
+      const TExprToken& tok = *n.token;
+      const THensuFmt& scope = st.scope;
+      const int32_t vi = SlotVariableOf(scope, tok);
+      if (vi >= 0 && tok.indexCount == 0 && !tok.dotted && !st.s.CheckMode && !st.Moved() && !st.s.AbortFlag &&
+          scope.VarBounds[size_t(vi)].empty() && !scope.VarValues[size_t(vi)].empty()) {
+        out = scope.VarValues[size_t(vi)][0];
+        return;
+      }
+      EvalName(st, tok, out);
       return;
+    }
     case TNodeKind::Call:
       EvalCall(st, *n.token, out);
       return;

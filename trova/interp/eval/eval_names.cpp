@@ -13,7 +13,7 @@
 
 namespace trova {
 
-int32_t LocalVariableOf(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
+int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
   if (!scope.VarNames || &scope == &s.GlobalScope) return -1;
   const TUHashedStrList& names = *scope.VarNames;
   if (tok.slotOwner >= 0 && tok.slotOwner == scope.SlotOwner && size_t(tok.slot) < scope.Slots.size()) {

@@ -238,6 +238,10 @@ void EvalParsed(TUScript& s, const TParsedExpr& pe, THensuFmt& scope, Value& res
     ParsePrimary(st, result);
   }
   if (st.pos < pe.tokens.size()) ApplyTrailingIndex(st, result);
+  // Most results need nothing more: a whole number, a Boolean, a text without marks.
+  if (!st.failed && !st.Moved()) {
+    if (result.isDouble() ? !HasFraction(result.rawDouble()) : !result.isWideText()) return;
+  }
   FinishEvaluation(st, result, failed);
 }
 

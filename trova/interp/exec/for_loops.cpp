@@ -33,9 +33,11 @@ TLoopVariable LocateLoopVariable(TUScript& s, THensuFmt& scope, const std::wstri
   return v;
 }
 
-Value& LoopStorage(std::vector<std::vector<Value>>& variables, const TLoopVariable& v) {
+[[noreturn]] void NoElement(const TLoopVariable& v) { throw ScriptRaise(L"It exceeded array: " + *v.name); }
+
+inline Value& LoopStorage(std::vector<std::vector<Value>>& variables, const TLoopVariable& v) {
   std::vector<Value>& elements = variables[size_t(v.index)];
-  if (elements.empty()) throw ScriptRaise(L"It exceeded array: " + *v.name);
+  if (elements.empty()) NoElement(v);
   return elements[0];
 }
 

@@ -30,6 +30,30 @@ constexpr int32_t kBindGlobalHash = 10000;
 constexpr int32_t kBindCallerHash = 20000;
 constexpr int32_t kBindSplitResult = 50000;
 
+// Drops the variables of the frame's scope from position keep on; the element lists go
+// to Spare for the next declarations. The kept ones are emptied back to scalars.
+void DropVariables(TCallFrame& frame, int32_t keep) {
+  constexpr size_t kKeptLists = 64;
+  constexpr size_t kKeptElements = 16;
+  THensuFmt& scope = frame.Scope;
+  const size_t kept = std::min(size_t(std::max(keep, 0)), scope.VarValues.size());
+  for (size_t vi = 0; vi < kept; ++vi) {
+    scope.VarValues[vi].resize(1);
+    scope.VarValues[vi][0] = Value();
+    scope.VarBounds[vi].clear();
+  }
+  for (size_t vi = kept; vi < scope.VarValues.size(); ++vi) {
+    std::vector<Value>& elements = scope.VarValues[vi];
+    if (frame.Spare.size() >= kKeptLists || elements.capacity() > kKeptElements) continue;
+    elements.clear();
+    frame.Spare.push_back(std::move(elements));
+  }
+  scope.VarValues.resize(kept);
+  scope.VarBounds.resize(kept);
+  if (scope.VarNames) scope.VarNames->Truncate(int32_t(kept));
+  if (kept == 0) frame.KeptHeader = -1;
+}
+
 // A call scope taken from the calling thread's frames for the duration of one call and
 // emptied when given back, so that a call allocates next to nothing.
 class TFrameLease {
@@ -48,17 +72,8 @@ class TFrameLease {
 
  private:
   static void Recycle(TCallFrame& frame) {
-    constexpr size_t kKeptLists = 64;
-    constexpr size_t kKeptElements = 16;
     THensuFmt& scope = frame.Scope;
-    for (std::vector<Value>& elements : scope.VarValues) {
-      if (frame.Spare.size() >= kKeptLists || elements.capacity() > kKeptElements) continue;
-      elements.clear();
-      frame.Spare.push_back(std::move(elements));
-    }
-    scope.VarValues.clear();
-    scope.VarBounds.clear();
-    if (scope.VarNames) scope.VarNames->Clear();
+    DropVariables(frame, frame.KeptHeader >= 0 ? frame.KeptCount : 0);
     scope.SlotOwner = -1;
     FreeScopeHashTables(scope);
     scope.WithStack.clear();
@@ -75,11 +90,17 @@ class TFrameLease {
 };
 
 // A fresh call scope: its own name map, the procedure's lines seen in place, its names'
-// slots unresolved (slots only for a procedure the preparation numbered).
-void OpenScope(TUScript& s, THensuFmt& callee, const std::wstring& module, int32_t header,
-               const TProcHeader& proc) {
+// slots unresolved (slots only for a procedure the preparation numbered). The variables
+// the frame kept stay when the same procedure is called the same way (keptFor), else go.
+void OpenScope(TUScript& s, TCallFrame& frame, const std::wstring& module, int32_t header,
+               const TProcHeader& proc, int32_t keptFor) {
+  THensuFmt& callee = frame.Scope;
   if (!callee.VarNames) callee.VarNames = std::make_unique<TUHashedStrList>(true);
+  const bool keep = frame.KeptHeader == header && frame.KeptKind == keptFor && callee.VarNames->Count() == frame.KeptCount;
+  if (!keep) DropVariables(frame, 0);
+  frame.KeptHeader = -1;
   InitScope(callee);
+  callee.VarCount = callee.VarNames->Count();
   callee.ModuleName = module;
   callee.LineBase = header;
   callee.Lines = &s.PreparedLines[size_t(header)];
@@ -321,7 +342,7 @@ void RunHandlerProcedure(TUScript& s, const std::wstring& module, int32_t header
   TFrameLease lease(s.ThreadRecords[0]);
   TCallFrame& frame = lease.Frame();
   THensuFmt& callee = frame.Scope;
-  OpenScope(s, callee, module, header, proc);
+  OpenScope(s, frame, module, header, proc, -1);
   ClearAbortForCall(s);
   declare(frame);
   RunBody(s, callee);
@@ -344,7 +365,12 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   TFrameLease lease(s.ThreadRecords[size_t(ThreadStateIndex(s, caller))]);
   TCallFrame& frame = lease.Frame();
   THensuFmt& callee = frame.Scope;
-  OpenScope(s, callee, module, header, proc);
+  // A plain call of a procedure without array parameters declares the same variables
+  // every time: the frame may keep them for its next call (kind tells FUNCTION apart).
+  // Not when a default is evaluated: it runs in the callee and must not see the later
+  // parameters declared yet.
+  const bool keepable = !callFlag && !threadFlag && !proc.HasArrayParams && argValues.size() >= proc.Params.size();
+  OpenScope(s, frame, module, header, proc, keepable ? kind : -1);
   callee.ThreadSlot = caller.ThreadSlot;
   callee.CatchDepth = caller.CatchDepth;
   ClearAbortForCall(s);
@@ -362,6 +388,11 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
     DeclareParamStr(s, callee, argValues);
   } else if (!BindParameters(s, header, proc, frame, caller, argTexts, argValues, codes)) {
     return;
+  }
+  if (keepable) {
+    frame.KeptHeader = header;
+    frame.KeptKind = kind;
+    frame.KeptCount = callee.VarCount;
   }
   if (threadFlag) {
     result = Value::Int32(s.Hooks.ThreadStart(s, callee, proc.BodyLength, caller));
