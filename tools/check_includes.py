@@ -10,8 +10,9 @@ The order, lowest first (a folder includes only what lies below it, and itself):
   trova/interp/: base, load, core, host, eval, then prepare, check and exec (never each
           other), threads, run. No source file lies directly in trova/interp.
   builtins, winauto and automation reach into interp only through its vocabulary (base),
-  core, eval's builtin argument model, host's error report and threads' hand-over; their
-  tests may include all of interp (a test program puts the whole interpreter together).
+  core, eval's builtin argument model, evaluator and call dispatch, host's error report,
+  print window and wait, and threads' hand-over; their tests may include all of interp
+  (a test program puts the whole interpreter together).
 A new folder under trova/ gets its place in LIBRARIES below (docs/architecture.md).
 """
 import os
@@ -27,10 +28,13 @@ STAGES = {"base": 0, "load": 1, "core": 2, "host": 3, "eval": 4,
           "prepare": 5, "check": 5, "exec": 5, "threads": 6, "run": 7}
 
 # The subsystems built on the interpreter see only these parts of it (folders end in "/"):
-# eval's builtin argument model is builtin_args.h.
+# eval's builtin argument model is builtin_args.h; builtins that read their arguments
+# themselves evaluate with evaluator.h, EVAL calls through kansu_call.h; LOGPRINT moves
+# the print window; the waits of SLEEP and the window builtins are script_sleep.h.
 SUBSYSTEMS = {"winauto", "builtins", "automation"}
-SUBSYSTEM_VIEW = ("base/", "core/", "eval/builtin_args.h", "host/error_report.h",
-                  "threads/thread_sync.h")
+SUBSYSTEM_VIEW = ("base/", "core/", "eval/builtin_args.h", "eval/evaluator.h",
+                  "eval/kansu_call.h", "host/error_report.h", "host/print_window.h",
+                  "host/script_sleep.h", "threads/thread_sync.h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"(trova/[^"]+)"')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")

@@ -1,13 +1,15 @@
 #include "trova/builtins/register.h"
 
+#include "trova/builtins/wait_time_builtins.h"
 #include "trova/interp/core/builtin_catalogue.h"
 
 namespace trova {
 
 void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue) {
   TBuiltinFiller fill(catalogue, TBuiltinOwner::Library);
-  // Each family fills its rows here as it is built, e.g. fill.Fill(L"NAME", &Handler).
-  // Until then its rows stay empty: a call gives "Not available in this build: NAME".
+  // One line per family; a family's rows not filled yet give "Not available in this
+  // build: NAME".
+  RegisterWaitTimeBuiltins(fill);
 }
 
 }  // namespace trova

@@ -7,7 +7,8 @@ namespace {
 
 TEST(LibraryBuiltins, RegistrationFillsExactlyItsBuiltRows) {
   // The builtins of this library built so far (the others keep their empty rows).
-  ExpectRegistrationFills(&RegisterLibraryBuiltins, TBuiltinOwner::Library, {});
+  ExpectRegistrationFills(&RegisterLibraryBuiltins, TBuiltinOwner::Library,
+                          {L"SLEEP", L"GETTIME", L"LOGPRINT", L"STOPFORM", L"RANDOM", L"EVAL", L"SET8087CW"});
 }
 
 }  // namespace

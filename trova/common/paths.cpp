@@ -110,6 +110,19 @@ std::wstring ExtractFileNameAny(std::wstring_view path) {
   return std::wstring(path.substr(cut));
 }
 
+std::wstring ExtractDirAny(const std::wstring& path) {
+  return path.substr(0, path.size() - ExtractFileNameAny(path).size());
+}
+
+std::wstring IncludeProcName(const std::wstring& path) {
+  std::wstring dir = ExtractDirAny(path);
+  for (auto& c : dir) {
+    if (c == L'(') c = 0xFF08;
+    else if (c == L')') c = 0xFF09;
+  }
+  return dir + ExtractFileNameAny(path);
+}
+
 std::wstring ResolveScriptName(std::wstring_view name, std::wstring_view baseFolder) {
   std::wstring n(name);
   if (PosOutsideQuotes(L".TQV", AsciiUpperCase(n), false, false) == 0) {

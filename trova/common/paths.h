@@ -32,6 +32,11 @@ std::wstring GetCurrentDirStr();
 std::wstring ExpandRelativePath(std::wstring_view path);
 // The text after the last "\" or "/" outside double quotes.
 std::wstring ExtractFileNameAny(std::wstring_view path);
+// Folder part of a path: up to and including the last "\" or "/" outside quotes.
+std::wstring ExtractDirAny(const std::wstring& path);
+// Procedure name of an included script file: its folder with parentheses made
+// full-width, then its file name (an argument list keeps its parentheses).
+std::wstring IncludeProcName(const std::wstring& path);
 // Adds ".TQV" (before the argument list of "lib(1,2)") and completes the name against
 // the base folder, or against the current directory when the base is empty.
 std::wstring ResolveScriptName(std::wstring_view name, std::wstring_view baseFolder);

@@ -58,18 +58,18 @@ void SignificantDigits(double d, int digits, char* out, int& exponent) {
   }
 }
 
-std::wstring FormatGeneral(double d, int digits) {
-  if (std::isnan(d)) return L"NAN";
-  if (std::isinf(d)) return d < 0 ? L"-INF" : L"INF";
-  if (d == 0) return L"0";
+// Writes d with `digits` significant digits into s (replacing its text, reusing its room).
+void FormatGeneralInto(double d, int digits, std::wstring& s) {
+  s.clear();
+  if (std::isnan(d)) { s = L"NAN"; return; }
+  if (std::isinf(d)) { s = d < 0 ? L"-INF" : L"INF"; return; }
+  if (d == 0) { s = L"0"; return; }
   char dig[32];
   int exp10 = 0;
   const bool neg = d < 0;
   SignificantDigits(std::fabs(d), digits, dig, exp10);
   int n = digits;
   while (n > 1 && dig[n - 1] == '0') --n;
-  std::wstring s;
-  s.reserve(32);
   if (neg) s += L'-';
   if (exp10 < -4 || exp10 >= digits) {
     s += wchar_t(dig[0]);
@@ -80,8 +80,9 @@ std::wstring FormatGeneral(double d, int digits) {
     s += L'E';
     s += exp10 < 0 ? L'-' : L'+';
     const int a = exp10 < 0 ? -exp10 : exp10;
-    if (a < 10) s += L'0';
-    s += std::to_wstring(a);
+    if (a >= 100) s += wchar_t(L'0' + a / 100);
+    s += wchar_t(L'0' + a / 10 % 10);
+    s += wchar_t(L'0' + a % 10);
   } else if (exp10 < 0) {
     s += L"0.";
     for (int i = -1; i > exp10; --i) s += L'0';
@@ -93,19 +94,33 @@ std::wstring FormatGeneral(double d, int digits) {
       for (int i = exp10 + 1; i < n; ++i) s += wchar_t(dig[i]);
     }
   }
+}
+
+std::wstring FormatGeneral(double d, int digits) {
+  std::wstring s;
+  s.reserve(32);
+  FormatGeneralInto(d, digits, s);
   return s;
 }
 
-std::wstring Unsigned(uint64_t u, bool neg) {
+// Writes the decimal digits of u (with a leading "-" when neg) into out.
+void UnsignedInto(uint64_t u, bool neg, std::wstring& out) {
   wchar_t buf[24];
   wchar_t* p = buf + 24;
   do { *--p = wchar_t(L'0' + u % 10); u /= 10; } while (u);
   if (neg) *--p = L'-';
-  return std::wstring(p, size_t(buf + 24 - p));
+  out.assign(p, size_t(buf + 24 - p));
 }
 
-std::wstring Signed(int64_t i) {
-  return i < 0 ? Unsigned(0 - uint64_t(i), true) : Unsigned(uint64_t(i), false);
+void SignedInto(int64_t i, std::wstring& out) {
+  if (i < 0) UnsignedInto(0 - uint64_t(i), true, out);
+  else UnsignedInto(uint64_t(i), false, out);
+}
+
+std::wstring Unsigned(uint64_t u, bool neg) {
+  std::wstring s;
+  UnsignedInto(u, neg, s);
+  return s;
 }
 
 bool ParseDecimalBytes(const char* s, size_t n, double& out) noexcept {
@@ -266,15 +281,15 @@ bool TryToText(const Value& v, std::wstring& out) {
     case VType::Empty: out.clear(); return true;
     case VType::UStr: case VType::OleStr: out = v.wideString(); return true;
     case VType::AStr: out = AnsiToWide(v.bytes()); return true;
-    case VType::Double: out = FormatDouble(v.rawDouble()); return true;
-    case VType::Single: out = FormatSingle(float(v.rawDouble())); return true;
+    case VType::Double: FormatGeneralInto(v.rawDouble(), 15, out); return true;
+    case VType::Single: FormatGeneralInto(double(float(v.rawDouble())), 7, out); return true;
     case VType::Currency: out = FormatCurrency(v.rawInt()); return true;
     case VType::Date: out = FormatOleDate(v.rawDouble()); return true;
     case VType::Boolean: out = v.rawInt() ? L"True" : L"False"; return true;
-    case VType::UInt64: out = Unsigned(uint64_t(v.rawInt()), false); return true;
+    case VType::UInt64: UnsignedInto(uint64_t(v.rawInt()), false, out); return true;
     case VType::SmallInt: case VType::Integer: case VType::ShortInt: case VType::Byte:
     case VType::Word: case VType::LongWord: case VType::Int64:
-      out = Signed(v.rawInt());
+      SignedInto(v.rawInt(), out);
       return true;
     default:
       return false;

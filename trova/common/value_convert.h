@@ -25,7 +25,8 @@ bool TryToDouble(const Value& v, double& out) noexcept;
 // As TryToDouble, then rounded half to even; fails outside the 64-bit range.
 bool TryToInt64(const Value& v, int64_t& out) noexcept;
 // The OLE text of a value: numbers as below, Boolean "True"/"False", Empty "",
-// AStr decoded with the ANSI code page. Null, Error, objects and arrays fail.
+// AStr decoded with the ANSI code page. Null, Error, objects and arrays fail. Numbers
+// are written into out's own room: a warm buffer needs no allocation.
 bool TryToText(const Value& v, std::wstring& out);
 // The display text: as TryToText, and Null "NULL", Error "ERROR", a nil object
 // "NOTHING", another object its address in decimal, an array "".

@@ -24,7 +24,7 @@ TEST(WiredBuiltinCatalogue, EveryIdIsFilledOnceOrDeliberatelyEmpty) {
   for (int32_t id = 0; id < kBuiltinCount; ++id) {
     const TBuiltinRow& row = s.Builtins.Row(id);
     EXPECT_EQ(s.BuiltinNames->IndexOf(row.Name), id);
-    if (row.Handler) ++filled;
+    if (row.Filled()) ++filled;
   }
   EXPECT_EQ(s.BuiltinNames->Count(), kBuiltinCount);
   // Each filled row was filled by its owner (any other fill is a refusal above).
@@ -40,7 +40,7 @@ TEST(WiredBuiltinCatalogue, EmptyRowGivesCatchableNotAvailable) {
   RegisterSubsystemBuiltins(s.Builtins);
   for (int32_t id = 0; id < kBuiltinCount; ++id) {
     const TBuiltinRow& row = s.Builtins.Row(id);
-    if (row.Handler) continue;
+    if (row.Filled()) continue;
     THensuFmt scope;
     scope.VarNames = std::make_unique<TUHashedStrList>(true);
     scope.CatchDepth = 1;  // inside TRY-EXCEPT

@@ -223,6 +223,10 @@ void TUMain_trova::MoveStopWindow(int32_t left, int32_t top) {
   if (stop_ != nullptr) stop_->MoveTo(left, top);
 }
 
+void TUMain_trova::ShowStopWindowFromScript(bool show, bool atPosition, int32_t left, int32_t top) {
+  if (stop_ != nullptr) stop_->ShowFromScript(show, atPosition, left, top);
+}
+
 // --- hotkeys
 
 bool TUMain_trova::RegisterHotKeyId(int32_t id, int32_t modifierIndex, int32_t keyIndex) {

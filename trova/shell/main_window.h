@@ -87,6 +87,7 @@ class TUMain_trova : public TShellServices {
   void BroadcastStopKeyFree() override;
   void StopWindowStayOnTop() override;
   void MoveStopWindow(int32_t left, int32_t top) override;
+  void ShowStopWindowFromScript(bool show, bool atPosition, int32_t left, int32_t top) override;
   void SaveStateOnClose() override;
 
   // --- start-up state

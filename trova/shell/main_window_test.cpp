@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "trova/common/ini.h"
+#include "trova/common/namemaps.h"
+#include "trova/common/numbers.h"
+#include "trova/common/tokens.h"
+#include "trova/interp/eval/kansu_call.h"
 #include "trova/shell/command_line.h"
 #include "trova/shell/hotkey_tables.h"
 #include "trova/shell/shell_test_support.h"
@@ -160,6 +165,81 @@ TEST_F(ShellTest, ACommandLineRunNeverShowsTheStopWindow) {
   EXPECT_FALSE(IsWindowVisible(stop_.Handle()));
   main_.SetRunState(kModeIdle);
   EXPECT_EQ(stop_.Mode, kModePlaying);  // only the mode is ever set in this run mode
+}
+
+// STOPFORM and LOGPRINT as a script calls them: the stop window and the print window
+// move, show and hide; letter S keeps the stop window hidden.
+class ScriptWindowsTest : public ShellTest {
+ protected:
+  ScriptWindowsTest() { scope_.VarNames = std::make_unique<TUHashedStrList>(true); }
+  std::wstring Call(const std::wstring& text) {
+    script_.AbortFlag = 0;
+    script_.LastErrorMessage.clear();
+    Value result;
+    KansuCall(script_, text, scope_, false, false, result);
+    return script_.LastErrorMessage;
+  }
+  static RECT Rect(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+  }
+  THensuFmt scope_;
+};
+
+TEST_F(ScriptWindowsTest, StopFormMovesShowsAndHidesTheStopWindow) {
+  EXPECT_EQ(Call(L"STOPFORM(TRUE, 50, 60)"), L"");
+  EXPECT_TRUE(IsWindowVisible(stop_.Handle()));
+  EXPECT_EQ(Rect(stop_.Handle()).left, 50);
+  EXPECT_EQ(Rect(stop_.Handle()).top, 60);
+  Call(L"STOPFORM(FALSE)");
+  EXPECT_FALSE(IsWindowVisible(stop_.Handle()));
+
+  // Not placed by a play yet: SET/Position; afterwards the main window's position.
+  std::wstring position = ReadIniString(L"SET", L"Position");
+  const std::wstring x = CutAtChar(position, L',', false);
+  Call(L"STOPFORM(TRUE)");
+  EXPECT_EQ(Rect(stop_.Handle()).left, static_cast<LONG>(TrimToNumber(x)));
+  EXPECT_EQ(Rect(stop_.Handle()).top, static_cast<LONG>(TrimToNumber(position)));
+  stop_.SetMode(kModePlaying);
+  stop_.MoveTo(5, 5);
+  Call(L"STOPFORM(TRUE)");
+  EXPECT_EQ(Rect(stop_.Handle()).left, main_.Bounds().left);
+  EXPECT_EQ(Rect(stop_.Handle()).top, main_.Bounds().top);
+  stop_.HideStop();
+
+  // A command-line run names the stop window after the main window, for window searches.
+  main_.RunModeValue = kRunCommandLine;
+  main_.SetMainCaption(L"cmd.TQV");
+  Call(L"STOPFORM(TRUE, 1, 2)");
+  EXPECT_EQ(WindowText(stop_.Handle()), L"cmd.TQV");
+  EXPECT_EQ(script_.OwnWindowTitles[3], L"cmd.TQV");
+  Call(L"STOPFORM(FALSE)");
+
+  EXPECT_EQ(Call(L"STOPFORM(TRUE, 5000000000, 1)"), L"KansuCall:Range check error");
+  main_.FlagNoStopWindow = true;  // letter S of a built executable
+  Call(L"STOPFORM(TRUE, 50, 60)");
+  EXPECT_FALSE(IsWindowVisible(stop_.Handle()));
+  EXPECT_TRUE(boxes_.size() <= 1u);  // only the range error's box
+}
+
+TEST_F(ScriptWindowsTest, LogPrintPlacesShowsAndHidesThePrintWindow) {
+  EXPECT_EQ(Call(L"LOGPRINT(TRUE, 0, 0, 300, 200)"), L"");
+  EXPECT_TRUE(print_.IsVisible());
+  const RECT r = print_.Bounds();
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  EXPECT_EQ(script_.LogWindowPlaced, 1);
+  Call(L"LOGPRINT(TRUE, 40, 30)");
+  EXPECT_EQ(print_.Bounds().left, 40);
+  EXPECT_EQ(print_.Bounds().right - print_.Bounds().left, 300);  // the size is kept
+  Call(L"LOGPRINT(FALSE)");
+  EXPECT_FALSE(print_.IsVisible());
+  EXPECT_EQ(script_.PrintWindowEnabled, 0);
+  PrintLine(script_, L"not shown");
+  EXPECT_FALSE(print_.IsVisible());
 }
 
 TEST_F(ShellTest, StopHotkeyRegistrationIsRemembered) {

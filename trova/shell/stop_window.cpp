@@ -3,8 +3,11 @@
 #include <string>
 
 #include "trova/common/ini.h"
+#include "trova/common/numbers.h"
 #include "trova/common/paths.h"
+#include "trova/common/tokens.h"
 #include "trova/interp/core/script.h"
+#include "trova/shell/command_line.h"
 #include "trova/shell/main_window.h"
 #include "trova/shell/settings.h"
 
@@ -124,6 +127,30 @@ void TFTeisi::HideStop() {
 
 void TFTeisi::MoveTo(int32_t left, int32_t top) {
   SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TFTeisi::ShowFromScript(bool show, bool atPosition, int32_t left, int32_t top) {
+  if (main_.FlagNoStopWindow) return;
+  if (!show) {
+    ShowWindow(hwnd_, SW_HIDE);
+    return;
+  }
+  if (ExeMode || main_.RunModeValue == kRunCommandLine) {
+    const std::wstring caption = main_.Caption();
+    SetCaption(caption);
+    script_.OwnWindowTitles[3] = caption;  // window searches skip it by this title
+  }
+  if (atPosition) {
+    MoveTo(left, top);
+  } else if (!Shown) {
+    std::wstring position = ReadIniString(L"SET", L"Position");
+    const std::wstring x = CutAtChar(position, L',', false);
+    MoveTo(static_cast<int32_t>(TrimToNumber(x)), static_cast<int32_t>(TrimToNumber(position)));
+  } else {
+    const RECT mainRect = main_.Bounds();
+    MoveTo(mainRect.left, mainRect.top);
+  }
+  ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
 }
 
 void TFTeisi::SetCaption(const std::wstring& caption) {

@@ -33,6 +33,10 @@ class TFTeisi {
   void StayOnTop();
   void HideStop();
   void MoveTo(int32_t left, int32_t top);
+  // STOPFORM: hides the window, or shows it at left, top (atPosition) or, until a play
+  // has placed it, at SET/Position, after that at the main window. In exe mode and in a
+  // command-line run it takes the main window's caption. Nothing under letter S.
+  void ShowFromScript(bool show, bool atPosition, int32_t left, int32_t top);
 
   bool HiddenBySetting = false;
   bool StayOnTopSetting = false;

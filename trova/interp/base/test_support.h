@@ -1,8 +1,10 @@
 // Helpers of the interpreter's and the shell's unit tests: readable UTF-8 for test
-// messages, raw file bytes, scratch folders, the current directory and file times.
+// messages, raw file bytes, scratch folders, the current directory, file times and the
+// smallest object a script value can hold.
 #pragma once
 
 #include <windows.h>
+#include <oaidl.h>
 
 #include <atomic>
 #include <cstdint>
@@ -152,5 +154,25 @@ inline FILETIME MinutesLater(FILETIME time, int minutes) {
   t.QuadPart += 600000000ULL * static_cast<uint64_t>(minutes);
   return FILETIME{t.LowPart, t.HighPart};
 }
+
+// The smallest object a script value can hold (never counted, never freed).
+class TNullDispatch : public IDispatch {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+    *out = this;
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return E_NOTIMPL;
+  }
+};
 
 }  // namespace trova::testing

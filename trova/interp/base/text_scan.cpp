@@ -30,6 +30,39 @@ int32_t LastDotPos(std::wstring_view text) {
   return last;
 }
 
+int32_t FindOpenParenBackward(int32_t count, std::wstring_view text) {
+  bool inQuote = false;
+  int depth = 0;
+  for (int32_t pos = count; pos >= 1; --pos) {
+    if (size_t(pos) > text.size()) continue;
+    const wchar_t c = text[size_t(pos) - 1];
+    if (c == L'"') {
+      inQuote = !inQuote;
+    } else if (!inQuote) {
+      if (c == L')') {
+        ++depth;
+      } else if (c == L'(') {
+        if (depth == 0) return pos;
+        --depth;
+      }
+    }
+  }
+  return -1;
+}
+
+bool RewriteCallMembers(std::wstring& text) {
+  for (;;) {
+    const int p = PosOutsideQuotes(L").", text, false, false);
+    if (p <= 0) return true;
+    if (CountTopLevelChar(L'(', text, false, false) != CountTopLevelChar(L')', text, false, false))
+      return false;
+    const int32_t open = FindOpenParenBackward(p - 1, text);
+    if (open < 0) return false;
+    text[size_t(p) - 1] = L']';
+    text[size_t(open) - 1] = L'[';
+  }
+}
+
 std::wstring JoinIndexBrackets(std::wstring_view indexPart) {
   std::wstring out;
   out.reserve(indexPart.size());

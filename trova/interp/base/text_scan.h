@@ -59,6 +59,16 @@ int32_t LastDotPos(std::wstring_view text);
 // Blanks and control characters removed from both ends (the common TrimView).
 inline std::wstring_view Trimmed(std::wstring_view s) noexcept { return TrimView(s); }
 
+// Scanning from 1-based position count down to 1 (quotes toggled, ")" counted up and "("
+// down outside quotes), the 1-based position of the first "(" met at count 0, else -1.
+int32_t FindOpenParenBackward(int32_t count, std::wstring_view text);
+
+// A call result followed by a member, F(x).M, written F[x].M, the indexed form that
+// member access retries: every ")." outside quotes, while the parentheses outside quotes
+// balance. False when they do not, or a ")" has no matching "(" (the text keeps what was
+// rewritten until then).
+bool RewriteCallMembers(std::wstring& text);
+
 // Every "][" outside double quotes replaced by ",".
 std::wstring JoinIndexBrackets(std::wstring_view indexPart);
 

@@ -21,6 +21,7 @@ namespace trova {
 
 class TUScript;
 struct THensuFmt;
+struct TBuiltinArgs;
 
 constexpr int32_t kBuiltinCount = 134;
 
@@ -61,15 +62,20 @@ constexpr TArgPositions ArgsAt(P... positions) {
 // The position given and every later one.
 constexpr TArgPositions ArgsFrom(int8_t position) { return {0, position}; }
 
-// A builtin's code as the call dispatch hands it over: the id, the raw argument text
-// (what stands between the parentheses), the result and the caller's scope. It reports
-// its own errors through ScriptError, or raises ScriptRaise, which KansuCall reports as
-// "KansuCall:" + message, catchable.
-using TBuiltinHandler = void (*)(TUScript& s, int32_t id, const std::wstring& args,
-                                 Value& result, THensuFmt& scope);
+// A builtin's code, run by the builtin dispatcher (eval/builtin_args.h) with the argument
+// record of the call. It writes its value into result (preset to the empty text) and
+// reports its own errors through ScriptError; a ScriptRaise it throws (CheckedInt32's
+// range error, for one) KansuCall reports as "KansuCall:" + message, catchable.
+using TBuiltinHandler = void (*)(TUScript& s, const TBuiltinArgs& args, Value& result,
+                                 THensuFmt& scope);
+
+// The interpreter's own builtins (the math group) read their raw argument text (what
+// stands between the parentheses) themselves; the call dispatch runs them directly.
+using TTextBuiltinHandler = void (*)(TUScript& s, int32_t id, const std::wstring& args,
+                                     Value& result, THensuFmt& scope);
 
 // One row. New columns get a default here and a builder below, so that only the rows
-// that need them change.
+// that need them change. Positions count from 0 (the first argument).
 struct TBuiltinRow {
   const wchar_t* Name = L"";
   TBuiltinOwner Owner = TBuiltinOwner::Library;
@@ -77,15 +83,43 @@ struct TBuiltinRow {
   // Read as text by the builtin itself: the checker tests such an argument as an
   // expression only when it holds no double quote.
   TArgPositions TextArgs;
+  // Left unevaluated by the dispatcher: the argument's source text is its text.
+  TArgPositions Unevaluated;
+  // Where a text that is no number is accepted; elsewhere it is "Definition is wrong".
+  TArgPositions TextAccepted;
+  // Where only the empty text is accepted besides numbers.
+  TArgPositions EmptyTextAccepted;
   TThreadRoute Route;       // where it runs when a script thread calls it
   // Filled at registration; empty: the call gives the catchable "Not available in this
-  // build: NAME".
+  // build: NAME". Interpreter rows fill TextHandler, every other row Handler.
   TBuiltinHandler Handler = nullptr;
+  TTextBuiltinHandler TextHandler = nullptr;
+
+  bool Filled() const { return Handler != nullptr || TextHandler != nullptr; }
 
   // Builders of the description table: the row with one more column set.
+  // The builtin reads these arguments' source text itself: the dispatcher leaves them
+  // unevaluated and the checker tests them only when they hold no double quote.
   constexpr TBuiltinRow ReadsText(TArgPositions positions) const {
     TBuiltinRow row = *this;
     row.TextArgs = positions;
+    row.Unevaluated = positions;
+    return row;
+  }
+  // Left unevaluated, yet checked as expressions.
+  constexpr TBuiltinRow LeavesUnevaluated(TArgPositions positions) const {
+    TBuiltinRow row = *this;
+    row.Unevaluated = positions;
+    return row;
+  }
+  constexpr TBuiltinRow AcceptsText(TArgPositions positions) const {
+    TBuiltinRow row = *this;
+    row.TextAccepted = positions;
+    return row;
+  }
+  constexpr TBuiltinRow AcceptsEmptyText(TArgPositions positions) const {
+    TBuiltinRow row = *this;
+    row.EmptyTextAccepted = positions;
     return row;
   }
   constexpr TBuiltinRow RunsOn(TThreadRoute route) const {
@@ -118,8 +152,10 @@ class TBuiltinCatalogue {
   const TBuiltinRow& Row(int32_t id) const { return rows_[size_t(id)]; }
 
   // Fills the handler of a row the owner owns. Refused, and kept in Refusals, for an
-  // unknown name, another owner's row or a row filled already.
+  // unknown name, another owner's row, a row filled already, or the wrong kind of
+  // handler (the interpreter's rows take a text handler, all others a record handler).
   bool Fill(TBuiltinOwner owner, std::wstring_view name, TBuiltinHandler handler);
+  bool Fill(TBuiltinOwner owner, std::wstring_view name, TTextBuiltinHandler handler);
 
   // The owner's register function ran: its rows still empty are empty on purpose.
   void MarkRegistered(TBuiltinOwner owner) { registered_[size_t(owner)] = true; }
@@ -132,6 +168,10 @@ class TBuiltinCatalogue {
   const std::vector<std::wstring>& Refusals() const { return refusals_; }
 
  private:
+  // The row to fill, or nullptr after noting the refusal.
+  TBuiltinRow* RowToFill(TBuiltinOwner owner, std::wstring_view name, bool textHandler,
+                         bool handlerGiven);
+
   std::array<TBuiltinRow, kBuiltinCount> rows_;
   std::array<bool, kBuiltinOwnerCount> registered_{};
   std::vector<std::wstring> refusals_;
@@ -146,6 +186,9 @@ class TBuiltinFiller {
     catalogue.MarkRegistered(owner);
   }
   void Fill(std::wstring_view name, TBuiltinHandler handler) {
+    catalogue_.Fill(owner_, name, handler);
+  }
+  void Fill(std::wstring_view name, TTextBuiltinHandler handler) {
     catalogue_.Fill(owner_, name, handler);
   }
 

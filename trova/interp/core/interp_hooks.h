@@ -24,6 +24,10 @@ struct TInterpHooks {
                    bool threadFlag, THensuFmt& caller, std::vector<std::wstring>& argTexts,
                    std::vector<Value>& argValues, bool callFlag, int32_t kind) = nullptr;
 
+  // An assignment text (target "=" expression) executed in the scope, as EVAL runs its
+  // ":=" form (empty: EVAL reports that it is not available).
+  void (*AssignText)(TUScript& s, const std::wstring& text, THensuFmt& scope) = nullptr;
+
   // --- TRY at run time: true when an EXCEPT of the scope took the error (empty: none does)
   bool (*ErrorToExcept)(TUScript& s, THensuFmt& scope) = nullptr;
   // The FINALLY parts still pending in a scope being left run (empty: nothing to run).

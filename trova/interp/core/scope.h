@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "trova/common/value.h"
+#include "trova/interp/core/builtin_args_record.h"
 
 namespace trova {
 
@@ -117,6 +118,9 @@ struct TMainTrd {
   int32_t FrameDepth = 0;
   std::vector<std::unique_ptr<TCallArguments>> ArgumentLists;
   int32_t ArgumentDepth = 0;
+  // The argument records of the builtin calls being dispatched, by call depth, likewise.
+  std::vector<std::unique_ptr<TBuiltinArgs>> BuiltinArgRecords;
+  int32_t BuiltinArgDepth = 0;
   // Builtin state of later subsystems (GETID, ACW, MOUSEORG, accessibility cache,
   // PEEKCOLOR bitmap) is added by those subsystems.
 };

@@ -182,8 +182,15 @@ class TUScript {
 
   // --- floating-point control word the script runs with (SET8087CW changes the
   // current one); the math builtins and MOD honour its exception masks and rounding.
+  // The processor's own word is never loaded from it: every exception stays masked.
   int32_t SavedFpuControlWord = 0x1332;
   int32_t CurrentFpuControlWord = 0x1332;
+
+  // --- RANDOM's generator: one state drawn by every thread without a lock, seeded when
+  // the interpreter is created.
+  std::atomic<uint64_t> RandomState{0};
+  // COM event bindings in force; while there is one, waits pump every 10 ms.
+  std::atomic<int32_t> ComEventBindings{0};
 
   // --- seams to the other subsystems and to the later parts of the interpreter
   TScriptServices Services;

@@ -18,8 +18,9 @@ class TUScript;
 struct THensuFmt;
 
 struct TScriptServices {
-  // Builtin dispatcher for the ids 12..133 (the math ids never reach it). Reports its
-  // own errors through ScriptError and returns normally.
+  // Builtin dispatcher for the ids 12..133 (the math ids never reach it): eval's
+  // CallBuiltin. Reports its own errors through ScriptError; an exception of a builtin's
+  // code leaves it for KansuCall to report as "KansuCall:" + message.
   void (*CallBuiltin)(TUScript& s, int32_t id, const std::wstring& args, Value& result,
                       THensuFmt& scope);
 

@@ -53,6 +53,10 @@ class TShellServices {
   virtual void StopWindowStayOnTop() {}
   // Moves the stop window (OPTION POSITION); the caller places the print window after it.
   virtual void MoveStopWindow(int32_t /*left*/, int32_t /*top*/) {}
+  // STOPFORM (GUI thread): hides the stop window, or shows it at left, top (atPosition)
+  // or where it belongs; nothing when the built executable's letter S forbids it.
+  virtual void ShowStopWindowFromScript(bool /*show*/, bool /*atPosition*/, int32_t /*left*/,
+                                        int32_t /*top*/) {}
   // Saves the window state before a restart and tells a running script to stop.
   virtual void SaveStateOnClose() {}
 };

@@ -268,7 +268,8 @@ void KansuCallToken(TUScript& s, const TExprToken& call, THensuFmt& scope, Value
 
 void CallCatalogueBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,
                           THensuFmt& scope) {
-  const TBuiltinHandler handler = id >= 0 && id < kBuiltinCount ? s.Builtins.Row(id).Handler : nullptr;
+  const TTextBuiltinHandler handler =
+      id >= 0 && id < kBuiltinCount ? s.Builtins.Row(id).TextHandler : nullptr;
   if (handler) {
     handler(s, id, args, result, scope);
     return;

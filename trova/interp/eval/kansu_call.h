@@ -28,9 +28,8 @@ void KansuCallSplit(TUScript& s, const std::wstring& name, const std::wstring& a
 // and a plain name's procedure or builtin found once.
 void KansuCallToken(TUScript& s, const TExprToken& call, THensuFmt& scope, Value& result);
 
-// Runs a builtin by its catalogue row: its handler, or for an empty row the catchable
-// "Not available in this build: NAME". The builtin dispatcher in force until one is
-// wired (TScriptServices::CallBuiltin), and the way the interpreter's own rows run.
+// Runs one of the interpreter's own builtins (the math group) by its catalogue row's text
+// handler; the other builtins go to TScriptServices::CallBuiltin.
 void CallCatalogueBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,
                           THensuFmt& scope);
 

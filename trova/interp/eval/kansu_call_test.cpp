@@ -1,4 +1,5 @@
 #include "trova/interp/core/builtin_catalogue.h"
+#include "trova/interp/eval/builtin_args.h"
 #include "trova/interp/eval/declarations.h"
 #include "trova/interp/eval/interp_test_support.h"
 #include "trova/interp/eval/kansu_call.h"
@@ -109,22 +110,22 @@ TEST_F(KansuCallTest, BuiltinGapIsMeasuredOnTheGuiThread) {
   EXPECT_GT(s->LastBuiltinTick, 0);
 }
 
-// The default builtin dispatcher runs a row's handler with the id and the raw argument
-// text; the interpreter's own rows never go through the dispatcher.
+// A builtin runs its catalogue handler through the dispatcher, which hands it the
+// argument record; the interpreter's own rows never go through the dispatcher.
 TEST_F(KansuCallTest, BuiltinsRunTheirCatalogueHandler) {
   static int32_t seenId = -1;
-  static std::wstring seenArgs;
+  static std::vector<std::wstring> seenTexts;
   TBuiltinFiller fill(s->Builtins, TBuiltinOwner::Library);
-  fill.Fill(L"TRIM", [](TUScript&, int32_t id, const std::wstring& args, Value& result, THensuFmt&) {
-    seenId = id;
-    seenArgs = args;
+  fill.Fill(L"TRIM", [](TUScript&, const TBuiltinArgs& args, Value& result, THensuFmt&) {
+    seenId = args.Id;
+    seenTexts.assign({args.Text(0), args.Text(1)});
     result = Value::Str(L"trimmed");
   });
-  const Outcome o = Eval(L"TRIM( 1 + 2, \"a\" )");
+  const Outcome o = Eval(L"TRIM( \"a\", 1 + 2 )");
   EXPECT_EQ(o.error, L"");
   EXPECT_EQ(TextOf(o.value), L"trimmed");
   EXPECT_EQ(seenId, BuiltinIdOf(L"TRIM"));
-  EXPECT_EQ(seenArgs, L" 1 + 2, \"a\" ");
+  EXPECT_EQ(seenTexts, (std::vector<std::wstring>{L"a", L"3"}));
   s->Services.CallBuiltin = [](TUScript&, int32_t, const std::wstring&, Value& result, THensuFmt&) {
     result = Value::Str(L"dispatcher");
   };

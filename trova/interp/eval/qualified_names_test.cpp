@@ -4,35 +4,16 @@
 #include <oaidl.h>
 
 #include "trova/common/namemaps.h"
+#include "trova/interp/base/test_support.h"
 #include "trova/interp/core/script.h"
 
 namespace trova {
 namespace {
 
-// The smallest object a WITH target can hold.
-class TNullDispatch : public IDispatch {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
-    *out = this;
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return E_NOTIMPL;
-  }
-};
-
 TEST(QualifiedNames, HeadAndRest) {
   TUScript s;
   s.ModuleNames->Add(L"M");
-  TNullDispatch object;
+  testing::TNullDispatch object;
   const Value withObject = Value::Object(&object);
   struct Row {
     const wchar_t* text;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "trova/common/ole_dates.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
 #include "trova/interp/eval/global_lookup.h"
@@ -10,38 +11,6 @@
 
 namespace trova {
 namespace {
-
-struct TDateParts {
-  int year, month, day, hour, minute, second, millisecond, weekday;
-};
-
-// Days since 1899-12-30 to a civil date.
-TDateParts SplitOleDate(double oleDate) {
-  const double whole = std::trunc(oleDate);
-  int64_t days = static_cast<int64_t>(whole);
-  int64_t ms = std::llround(std::fabs(oleDate - whole) * 86400000.0);
-  if (ms >= 86400000) {
-    ms -= 86400000;
-    days += oleDate < 0 ? -1 : 1;
-  }
-  TDateParts p{};
-  // Civil-from-days with 1970-01-01 as day 0; 1899-12-30 is day -25569.
-  int64_t z = days - 25569 + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  p.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  p.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  p.year = static_cast<int>(yoe + era * 400 + (p.month <= 2 ? 1 : 0));
-  p.weekday = static_cast<int>(((days % 7) + 7 + 6) % 7);  // 1899-12-30 was a Saturday
-  p.hour = static_cast<int>(ms / 3600000);
-  p.minute = static_cast<int>(ms / 60000 % 60);
-  p.second = static_cast<int>(ms / 1000 % 60);
-  p.millisecond = static_cast<int>(ms % 1000);
-  return p;
-}
 
 Value Padded(int number, int width) {
   wchar_t buf[16];

@@ -1,3 +1,4 @@
+#include "trova/interp/base/test_support.h"
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/eval/declarations.h"
 #include "trova/interp/eval/interp_test_support.h"
@@ -70,6 +71,25 @@ TEST(TextScanTest, LastDotOutsideQuotesParenthesesAndBrackets) {
 }
 
 using IndexSplitTest = InterpTest;
+
+TEST(TextScanTest, RewriteCallMembersIndexesCallResults) {
+  const struct Row {
+    const wchar_t* text;
+    const wchar_t* rewritten;
+    bool balanced;
+  } rows[] = {
+      {L"OBJ.ITEM(1).NAME", L"OBJ.ITEM[1].NAME", true},
+      {L"A.B(F(2), \").\").C(3).D", L"A.B[F(2), \").\"].C[3].D", true},
+      {L"F(1) + G(2)", L"F(1) + G(2)", true},
+      {L"X(1).Y(", L"X(1).Y(", false},  // unbalanced: left as it was
+      {L"P(\"a).b\")", L"P(\"a).b\")", true},  // quoted: no member
+  };
+  for (const Row& row : rows) {
+    std::wstring text = row.text;
+    EXPECT_EQ(RewriteCallMembers(text), row.balanced) << ToUtf8(row.text);
+    EXPECT_EQ(text, row.rewritten) << ToUtf8(row.text);
+  }
+}
 
 TEST_F(IndexSplitTest, HjgnbukaiEvaluatesIndexesToTexts) {
   ResetErrors();

@@ -103,19 +103,6 @@ std::wstring BlankOutsideQuotes(const std::wstring& text) {
   return MultiReplace(text, kSearches, kReplacements);
 }
 
-std::wstring ExtractDirAny(const std::wstring& path) {
-  return path.substr(0, path.size() - ExtractFileNameAny(path).size());
-}
-
-std::wstring IncludeProcName(const std::wstring& path) {
-  std::wstring dir = ExtractDirAny(path);
-  for (auto& c : dir) {
-    if (c == L'(') c = 0xFF08;
-    else if (c == L')') c = 0xFF09;
-  }
-  return dir + ExtractFileNameAny(path);
-}
-
 TReadTqvFile::TReadTqvFile() = default;
 TReadTqvFile::~TReadTqvFile() = default;
 

@@ -71,11 +71,6 @@ class TReadTqvFile {
   bool ReadFileLines(const std::wstring& path, std::vector<std::wstring>& lines);
 };
 
-// Procedure name of an included file: its folder with parentheses made full-width, then
-// its file name (an argument list keeps its parentheses).
-std::wstring IncludeProcName(const std::wstring& path);
-// Folder part of a path: up to and including the last "\" or "/" outside quotes.
-std::wstring ExtractDirAny(const std::wstring& path);
 // Turns leading/trailing runs of blanks, ideographic spaces and tabs into nothing.
 std::wstring TrimBlanks(const std::wstring& text);
 // Ideographic spaces and tabs outside double quotes become blanks.

@@ -53,30 +53,6 @@ std::wstring NormaliseSpecialMarks(const std::wstring& line) {
   return out;
 }
 
-int CountOutsideQuotes(const std::wstring& text, wchar_t ch) {
-  bool inQuote = false;
-  int n = 0;
-  for (wchar_t c : text) {
-    if (c == L'"') inQuote = !inQuote;
-    else if (!inQuote && c == ch) ++n;
-  }
-  return n;
-}
-
-// A call result followed by a member, F(x).M, is written F[x].M, the indexed form that
-// member access retries. Returns false when the parentheses do not match.
-bool RewriteCallMembers(std::wstring& line) {
-  for (;;) {
-    const size_t p = prep::FindOutsideQuotes(line, L").");
-    if (p == std::wstring::npos) return true;
-    if (CountOutsideQuotes(line, L'(') != CountOutsideQuotes(line, L')')) return false;
-    const int32_t open = FindOpenParenBackward(int32_t(p), line);
-    if (open < 0) return false;
-    line[p] = L']';
-    line[size_t(open) - 1] = L'[';
-  }
-}
-
 void ResetRunState(TUScript& s, size_t deliveredLines) {
   TPrepareServices& svc = PrepareServices();
   if (svc.ResetPrintWindow) svc.ResetPrintWindow(s);
@@ -324,26 +300,6 @@ void FReLoad(TUScript& s, const std::vector<std::wstring>& lines) {
     ReportPrepareError(st, L"SyntaxError(FReLoad):" + MessageOf(e));
     s.CurrentLoadLine.clear();
   }
-}
-
-int32_t FindOpenParenBackward(int32_t count, const std::wstring& text) {
-  bool inQuote = false;
-  int depth = 0;
-  for (int32_t pos = count; pos >= 1; --pos) {
-    if (size_t(pos) > text.size()) continue;
-    const wchar_t c = text[size_t(pos) - 1];
-    if (c == L'"') {
-      inQuote = !inQuote;
-    } else if (!inQuote) {
-      if (c == L')') {
-        ++depth;
-      } else if (c == L'(') {
-        if (depth == 0) return pos;
-        --depth;
-      }
-    }
-  }
-  return -1;
 }
 
 }  // namespace trova

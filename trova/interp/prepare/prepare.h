@@ -18,9 +18,6 @@ void FReLoad(TUScript& s, const std::vector<std::wstring>& lines);
 // procedure, DEF_DLL, TEXTBLOCK and constant tables. Preparation starts from here.
 void ClearPreparedProgram(TUScript& s);
 
-// Scanning from 1-based position count down to 1 (quotes toggled, ")" counted up and "("
-// down outside quotes), the 1-based position of the first "(" met at count 0, else -1.
-int32_t FindOpenParenBackward(int32_t count, const std::wstring& text);
 // True when the token RESULT stands in the text (outside quotes and brackets).
 bool HasResultToken(const std::wstring& text);
 // Whether text remains after cutting one token: set A (procedure names) or set B

@@ -4,6 +4,9 @@
 #include <new>
 #include <thread>
 
+#include "trova/interp/base/test_support.h"
+#include "trova/interp/core/builtin_catalogue.h"
+#include "trova/interp/eval/builtin_args.h"
 #include "trova/interp/eval/interp_test_support.h"
 #include "trova/interp/eval/variables.h"
 #include "trova/interp/run/exec_test_support.h"
@@ -45,6 +48,28 @@ TEST_F(AllocationTest, HotPathsDoNotAllocate) {
   const long before = t_allocations;
   EvalExpr(*s, L"\"a\" + \"b\"", scope, v);
   EXPECT_GT(t_allocations - before, 0);
+}
+
+// The argument record of a builtin call is reused per thread and call depth: a warm call
+// with numeric arguments allocates nothing, however many arguments it has.
+TEST_F(AllocationTest, AWarmBuiltinCallWithNumbersDoesNotAllocate) {
+  TBuiltinFiller fill(s->Builtins, TBuiltinOwner::Library);
+  fill.Fill(L"RANDOM", [](TUScript&, const TBuiltinArgs& args, Value& result, THensuFmt&) {
+    result = Value(args.Dbl(0) + args.Dbl(args.Count - 1));
+  });
+  PutValue(*s, L"X", Value(41.0), false, false, scope);
+  std::wstring many = L"RANDOM(X";
+  for (int i = 2; i <= 36; ++i) many += L", " + std::to_wstring(i * 1000.25);
+  many += L")";
+  const std::wstring exprs[] = {L"RANDOM(1)", L"RANDOM(X, 2.5, 1 / 3, -7, TRUE)", many,
+                                L"RANDOM(RANDOM(X, 1), 2) + 1"};
+  for (const std::wstring& expr : exprs) {
+    Value v;
+    ASSERT_TRUE(EvalExpr(*s, expr, scope, v));  // first use parses, sizes the record
+    const long before = t_allocations;
+    for (int i = 0; i < 100; ++i) EvalExpr(*s, expr, scope, v);
+    EXPECT_EQ(t_allocations - before, 0) << ToUtf8(expr);
+  }
 }
 
 class StatementAllocationTest : public ScriptRunTest {

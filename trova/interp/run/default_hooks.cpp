@@ -1,5 +1,6 @@
 #include "trova/interp/run/default_hooks.h"
 
+#include "trova/interp/exec/executor.h"
 #include "trova/interp/exec/try_runtime.h"
 #include "trova/interp/exec/user_calls.h"
 #include "trova/interp/host/message_service.h"
@@ -11,6 +12,7 @@ namespace trova {
 TInterpHooks DefaultInterpHooks() {
   TInterpHooks hooks;
   hooks.UserCall = &CallUserProc;
+  hooks.AssignText = &ExecAssignmentText;
   hooks.ErrorToExcept = &DispatchErrorToExcept;
   hooks.FinallyOnLeave = &RunPendingFinally;
   hooks.MessagePump = &PumpScriptMessages;

@@ -2,7 +2,7 @@
 
 #include "trova/interp/base/messages.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/eval/kansu_call.h"
+#include "trova/interp/eval/builtin_args.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {
@@ -37,7 +37,7 @@ void NoOleEvents(TUScript&, IDispatch*) {}
 
 TScriptServices DefaultScriptServices() {
   TScriptServices services{};
-  services.CallBuiltin = &CallCatalogueBuiltin;
+  services.CallBuiltin = &CallBuiltin;
   services.ComGetMember = NoComGetMember;
   services.ComCall = NoComCall;
   services.ComPropertyPut = NoComPropertyPut;

@@ -42,6 +42,11 @@ TUScript::TUScript() {
   ExecutablePath = RunningProgramPath();
   LogFileName = LogNameOf(ExecutablePath);
 
+  // RANDOM's generator, seeded once from the finest clock there is.
+  LARGE_INTEGER counter;
+  RandomState = QueryPerformanceCounter(&counter) ? static_cast<uint64_t>(counter.QuadPart)
+                                                  : static_cast<uint64_t>(GetTickCount64());
+
   TrueValue = Value::Bool(true);
   FalseValue = Value::Bool(false);
 

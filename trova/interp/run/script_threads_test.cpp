@@ -46,6 +46,8 @@ int32_t IntOf(const Value& v) {
 //   CTRLTRD(slot, n)   pause, stop, resume or priority of a thread
 //   STATUS(slot)       waits until the thread of the slot has finished
 //   DOSCMD()           blocks for good and obeys nothing (a hung outside call)
+std::atomic<bool> g_hungCallEntered{false};
+
 void ThreadTestBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result, THensuFmt& scope) {
   const std::wstring_view name = BuiltinName(id);
   result = Value::Int32(0);
@@ -73,6 +75,7 @@ void ThreadTestBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value&
       ServePendingMessages();
     }
   } else if (name == L"DOSCMD") {
+    g_hungCallEntered = true;
     WaitForSingleObject(g_never, INFINITE);
   }
 }
@@ -346,14 +349,14 @@ TEST_F(ThreadTest, EndOfRunEndsAThreadStuckInALoop) {
 TEST_F(ThreadTest, EndOfRunEndsByForceAThreadThatDoesNotStopAndSaysSo) {
   SetMsgBoxHook(&RecordPlainBox);
   s->ThreadEndWaitMs = 300;
-  Run("PUBLIC entered = 0\n"
-      "THREAD Hang()\n"
-      "WHILE entered = 0\n"
-      "WEND\n"
+  g_hungCallEntered = false;
+  Run("THREAD Hang()\n"
       "PROCEDURE Hang()\n"
-      "  entered = 1\n"
       "  DOSCMD()\n"
       "FEND\n");
+  // The thread must be inside the hung call: before it, the stop of the end would still end it.
+  for (int waited = 0; !g_hungCallEntered && waited < 10000; waited += 5) Sleep(5);
+  ASSERT_TRUE(g_hungCallEntered);
   const ULONGLONG started = GetTickCount64();
   EndRun(*s);
   EXPECT_LT(GetTickCount64() - started, 3000u);

@@ -1,7 +1,6 @@
 #include "trova/interp/threads/thread_sync.h"
 
 #include "trova/common/app_messages.h"
-#include "trova/interp/base/messages.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/host/print_window.h"
@@ -84,15 +83,6 @@ void SyncSound(TUScript& s, THensuFmt& scope, const std::wstring& name, bool wai
 TThreadRoute ScriptThreadRoute(int32_t builtinId) {
   if (builtinId < 0 || builtinId >= kBuiltinCount) return {};
   return BuiltinDescription(builtinId).Route;
-}
-
-std::wstring ThreadRefusalMessage(int32_t builtinId) {
-  const std::wstring_view name = BuiltinName(builtinId);
-  if (name == L"OLEEVENT")
-    return Msg(L"OleEvent: Can not be used from the thread", L"OleEvent: スレッドからの使用はできません");
-  if (name == L"SETHOTKEY")
-    return Msg(L"SetHotKey: Can not be used from the thread", L"SetHotKey: スレッドからの使用はできません");
-  return std::wstring();
 }
 
 }  // namespace trova

@@ -51,7 +51,4 @@ auto SyncGuiCall(TUScript& s, THensuFmt& scope, TGuiWork work, F&& core) -> std:
 // Where the dispatcher runs a builtin called on a script thread: its catalogue row's route.
 TThreadRoute ScriptThreadRoute(int32_t builtinId);
 
-// The catchable error of a builtin that refuses script threads (OLEEVENT, SETHOTKEY).
-std::wstring ThreadRefusalMessage(int32_t builtinId);
-
 }  // namespace trova
