@@ -91,6 +91,11 @@ struct TCallFrame {
   int32_t KeptHeader = -1;
   int32_t KeptKind = 0;
   int32_t KeptCount = 0;
+  // The variables the call declared, in the order it declared them: a call that finds
+  // them kept (Reusing) takes them in the same order without looking their names up.
+  std::vector<int32_t> DeclaredOrder;
+  size_t NextDeclared = 0;
+  bool Reusing = false;
 };
 
 // The argument texts and values of one call being dispatched, reused likewise.

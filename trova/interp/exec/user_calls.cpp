@@ -97,7 +97,12 @@ void OpenScope(TUScript& s, TCallFrame& frame, const std::wstring& module, int32
   THensuFmt& callee = frame.Scope;
   if (!callee.VarNames) callee.VarNames = std::make_unique<TUHashedStrList>(true);
   const bool keep = frame.KeptHeader == header && frame.KeptKind == keptFor && callee.VarNames->Count() == frame.KeptCount;
-  if (!keep) DropVariables(frame, 0);
+  if (!keep) {
+    DropVariables(frame, 0);
+    frame.DeclaredOrder.clear();
+  }
+  frame.Reusing = keep;
+  frame.NextDeclared = 0;
   frame.KeptHeader = -1;
   InitScope(callee);
   callee.VarCount = callee.VarNames->Count();
@@ -113,8 +118,11 @@ void OpenScope(TUScript& s, TCallFrame& frame, const std::wstring& module, int32
 
 // Declares a plain variable (kept when it exists) and returns its index.
 int32_t DeclareLocal(TCallFrame& frame, const std::wstring& name) {
+  if (frame.Reusing && frame.NextDeclared < frame.DeclaredOrder.size())
+    return frame.DeclaredOrder[frame.NextDeclared++];
   THensuFmt& scope = frame.Scope;
   int32_t vi = scope.VarNames->IndexOf(name);
+  if (!frame.Reusing) frame.DeclaredOrder.push_back(vi >= 0 ? vi : scope.VarNames->Count());
   if (vi >= 0) return vi;
   vi = scope.VarNames->Add(name);
   if (frame.Spare.empty()) {
