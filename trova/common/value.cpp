@@ -134,6 +134,8 @@ void Value::addRef() const noexcept {
   }
 }
 
+void Value::DeleteText(WideText* text) noexcept { delete text; }
+
 void Value::release() noexcept {
   switch (type_) {
     case VType::UStr:

@@ -77,9 +77,9 @@ class Value {
  public:
   Value() noexcept : type_(VType::Empty) { u_.i = 0; }
   explicit Value(double d) noexcept : type_(VType::Double) { u_.d = d; }
-  ~Value() { if (NeedsRef(type_)) release(); }
+  ~Value() { if (NeedsRef(type_)) releaseShared(); }
 
-  Value(const Value& o) noexcept : type_(o.type_), u_(o.u_) { if (NeedsRef(type_)) addRef(); }
+  Value(const Value& o) noexcept : type_(o.type_), u_(o.u_) { if (NeedsRef(type_)) addRefShared(); }
   Value(Value&& o) noexcept : type_(o.type_), u_(o.u_) { o.type_ = VType::Empty; o.u_.i = 0; }
   Value& operator=(const Value& o) noexcept {
     if (!NeedsRef(type_) && !NeedsRef(o.type_)) {  // numbers and the like: a plain copy
@@ -178,6 +178,18 @@ class Value {
   }
   void addRef() const noexcept;
   void release() noexcept;
+  // The same, with the most frequent kind (a text) handled in line.
+  void addRefShared() const noexcept {
+    if (type_ == VType::UStr) u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
+    else addRef();
+  }
+  void releaseShared() noexcept {
+    if (type_ != VType::UStr) return release();
+    if (u_.wide->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) DeleteText(u_.wide);
+    type_ = VType::Empty;
+    u_.i = 0;
+  }
+  static void DeleteText(WideText* text) noexcept;
 
   VType type_;
   union Payload {
