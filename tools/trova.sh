@@ -3,8 +3,9 @@
 #   tools/trova.sh [script.tqv [params...]]
 # Without a script it plays the tour in samples/. Trova's exit code is passed through.
 # Uses the user's DISPLAY when set (with a Wine prefix of its own), else a private
-# virtual display prepared by tools/wine-env.sh, where message boxes are printed and
-# answered with their default button.
+# virtual display prepared by tools/wine-env.sh; there the script's printed lines come
+# on standard output and its error on standard error (tools/trova-console.sh), and
+# message boxes are printed and answered with their default button.
 set -euo pipefail
 . "$(dirname "$0")/setup-lib.sh"
 
@@ -33,13 +34,13 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # No display: a private one, ended afterwards unless it was already running. Nobody
-# can answer a message box there: boxes become lines on standard error instead.
-export TROVA_TEST_NOBOX=1
+# sees a window there: the printed lines come on standard output, a script error and
+# message boxes (answered with their default button) on standard error.
 if [ ! -f "$TROVA_BUILD_X64/wine.env" ]; then
   "$TROVA_ROOT/tools/wine-env.sh" start "$TROVA_BUILD_X64"
   trap '"$TROVA_ROOT/tools/wine-env.sh" stop "$TROVA_BUILD_X64"' EXIT
 fi
 set +e
-"$TROVA_ROOT/tools/wine-run.sh" "$TROVA_BUILD_X64" "$trova" "$winscript" "$@"
+"$TROVA_ROOT/tools/trova-console.sh" "$TROVA_BUILD_X64" "$trova" "$winscript" "$@"
 code=$?
 exit $code

@@ -88,6 +88,21 @@ std::wstring DialogText(HWND dialog);
 // Presses the button whose caption matches (without "&"); empty = OK, else Cancel, else close.
 bool DismissDialog(HWND dialog, const std::wstring& button);
 
+// Keys by name: letters, digits, F1..F24, ALT, CTRL, SHIFT, WIN, DOWN, UP, LEFT, RIGHT,
+// ENTER, ESCAPE, TAB, SPACE, HOME, END; 0 for an unknown name.
+UINT VirtualKeyOf(const std::wstring& name);
+// Presses a chord such as "CTRL+ALT+W" through the system's input queue (SendInput):
+// every key down in order, then up in reverse order.
+bool SendChord(const std::wstring& chord);
+// Posts key presses ("down,down,enter") to a window, e.g. an open popup menu.
+bool PostKeys(HWND target, const std::wstring& keys);
+// A shown popup menu window (class #32768) of the matching processes.
+HWND WaitForPopupMenu(const WindowSpec& processes, DWORD timeoutMs);
+// True when no program holds the chord as a global hotkey.
+bool ChordIsFree(const std::wstring& chord);
+// Writes a shortcut file (.lnk) to the target with the arguments.
+bool MakeShortcut(const std::wstring& link, const std::wstring& target, const std::wstring& arguments);
+
 std::string ToUtf8(const std::wstring& text);
 std::wstring FromUtf8(const std::string& text);
 std::wstring Escape(const std::wstring& text);  // CR, LF, TAB and backslash as \r \n \t \\.

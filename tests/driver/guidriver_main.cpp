@@ -50,6 +50,16 @@ constexpr wchar_t kUsage[] =
     L"            guidriver_hook.dll beside guidriver.exe)\n"
     L"  drop      drag the files --file P (several separated by |) onto the window or child\n"
     L"            through OLE drag and drop; exit 1 when the drop was refused\n"
+    L"  state     print enabled (1/0) and the check state of a button, the selected index\n"
+    L"            of a combo box, or iconic/normal for the window itself\n"
+    L"  select    select item --index N of a combo box (its owner is told)\n"
+    L"  move      move the window to --x X --y Y\n"
+    L"  rclick    right press and release at client point --x X --y Y of the window or child\n"
+    L"  popup     wait for a popup menu of the WINDOW's process (--timeout MS), print its\n"
+    L"            rectangle; --keys K,K,... posts keys to it (down, up, enter, escape, ...)\n"
+    L"  keys      press a chord through the input queue (--chord CTRL+ALT+W); no WINDOW\n"
+    L"  hotkey    exit 0 when no program holds the chord --chord C as a hotkey, else 1\n"
+    L"  shortcut  write shortcut file --link L to --target T with --args A; no WINDOW\n"
     L"exit: 0 done, 1 not found or timed out, 2 usage, 3 sweep closed a box\n"
     L"Texts are printed as UTF-8; in lists CR, LF, TAB and \\ are escaped.\n"
     L"In values, \\uXXXX stands for one UTF-16 unit (non-ASCII text under a missing locale).\n";
@@ -72,6 +82,13 @@ std::wstring Hex(const void* value) {
   wchar_t text[32];
   swprintf(text, 32, L"0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(value)));
   return text;
+}
+
+std::wstring RectText(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right - r.left) +
+         L"," + std::to_wstring(r.bottom - r.top);
 }
 
 struct Options {
@@ -181,6 +198,19 @@ int Run(const std::wstring& command, const Options& o) {
     const int found = ListDialogs(window, 0, L"", true);
     return found == 0 ? 3 : 0;
   }
+  if (command == L"keys") return SendChord(o.Get(L"chord")) ? 0 : 2;
+  if (command == L"hotkey") return ChordIsFree(o.Get(L"chord")) ? 0 : 1;
+  if (command == L"shortcut") return MakeShortcut(o.Get(L"link"), o.Get(L"target"), o.Get(L"args")) ? 0 : 1;
+  if (command == L"popup") {
+    HWND menu = WaitForPopupMenu(window, static_cast<DWORD>(o.Number(L"timeout", 5000)));
+    if (!menu) {
+      Error(L"no popup menu");
+      return 1;
+    }
+    Print(RectText(menu) + L"\n");
+    if (o.Has(L"keys") && !PostKeys(menu, o.Get(L"keys"))) return 2;
+    return 0;
+  }
 
   const DWORD defaultWait = command == L"wait" ? 10000 : 5000;
   HWND top = WaitForWindow(window, static_cast<DWORD>(o.Number(L"timeout", defaultWait)));
@@ -239,6 +269,12 @@ int Run(const std::wstring& command, const Options& o) {
     PostCommand(top, static_cast<int>(o.Number(L"id", 0)));
     return 0;
   }
+  if (command == L"move") {
+    return SetWindowPos(top, nullptr, static_cast<int>(o.Number(L"x", 0)), static_cast<int>(o.Number(L"y", 0)),
+                        0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+               ? 0
+               : 1;
+  }
 
   HWND target = FindChild(top, ChildOf(o));
   if (!target) {
@@ -248,10 +284,26 @@ int Run(const std::wstring& command, const Options& o) {
   if (command == L"text") {
     Print(TextOf(target) + L"\n");
   } else if (command == L"rect") {
-    RECT r{};
-    GetWindowRect(target, &r);
-    Print(std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," +
-          std::to_wstring(r.right - r.left) + L"," + std::to_wstring(r.bottom - r.top) + L"\n");
+    Print(RectText(target) + L"\n");
+  } else if (command == L"state") {
+    std::wstring state = IsWindowEnabled(target) ? L"1" : L"0";
+    if (target == top) {
+      state += IsIconic(target) ? L"\ticonic" : L"\tnormal";
+    } else if (ClassOf(target) == L"ComboBox") {
+      state += L"\t" + std::to_wstring(SendMessageW(target, CB_GETCURSEL, 0, 0));
+    } else if (ClassOf(target) == L"Button") {
+      state += L"\t" + std::to_wstring(SendMessageW(target, BM_GETCHECK, 0, 0));
+    }
+    Print(state + L"\n");
+  } else if (command == L"select") {
+    const WPARAM index = static_cast<WPARAM>(o.Number(L"index", -1));
+    if (SendMessageW(target, CB_SETCURSEL, index, 0) == CB_ERR) return 1;
+    PostMessageW(GetParent(target), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(target), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(target));
+  } else if (command == L"rclick") {
+    const LPARAM where = MAKELPARAM(o.Number(L"x", 0), o.Number(L"y", 0));
+    PostMessageW(target, WM_RBUTTONDOWN, MK_RBUTTON, where);
+    PostMessageW(target, WM_RBUTTONUP, 0, where);
   } else if (command == L"settext") {
     return SetText(target, o.Get(L"text")) ? 0 : 1;
   } else if (command == L"items") {

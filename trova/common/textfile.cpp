@@ -139,6 +139,11 @@ bool FileExists(const std::wstring& path) noexcept {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool DirectoryExists(const std::wstring& path) noexcept {
+  const DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 TextLines SplitLines(std::wstring_view text) {
   TextLines lines;
   size_t start = 0;

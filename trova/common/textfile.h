@@ -70,6 +70,7 @@ std::string EncodeText(std::wstring_view text, int32_t encoding, int32_t* writte
 bool ReplaceFileContents(const std::wstring& path, std::string_view bytes, bool exclusive,
                          std::wstring* error = nullptr);
 bool FileExists(const std::wstring& path) noexcept;
+bool DirectoryExists(const std::wstring& path) noexcept;
 // The Windows message of an error code, trimmed.
 std::wstring SystemErrorText(unsigned long code);
 

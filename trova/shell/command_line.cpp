@@ -49,6 +49,14 @@ std::wstring ChangeFileExt(const std::wstring& text, const std::wstring& ext) {
   return text + ext;
 }
 
+std::wstring UpperFileExt(const std::wstring& path) {
+  const size_t p = path.find_last_of(L".\\/:");
+  if (p == std::wstring::npos || path[p] != L'.') return {};
+  std::wstring ext = path.substr(p);
+  for (auto& c : ext) c = static_cast<wchar_t>(towupper(c));
+  return ext;
+}
+
 TCommandLine ParseCommandLine(const std::vector<std::wstring>& args) {
   TCommandLine cl;
   if (!args.empty()) cl.RunMode = kRunCommandLine;

@@ -48,6 +48,8 @@ void SplitScriptParameters(const std::wstring& parameters, bool crSeparated,
 // The text with its extension replaced (or, without one, appended); an empty `ext`
 // removes it.
 std::wstring ChangeFileExt(const std::wstring& text, const std::wstring& ext);
+// The file's extension with its dot, upper-cased; empty without one.
+std::wstring UpperFileExt(const std::wstring& path);
 
 // ".\x" and "./x" against the program folder, "..\x" and "../x" against its parent;
 // other paths unchanged. `exeDir` ends with a backslash.

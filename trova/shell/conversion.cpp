@@ -11,22 +11,10 @@
 
 namespace trova {
 
-namespace {
-
-std::wstring UpperExtension(const std::wstring& path) {
-  const size_t p = path.find_last_of(L".\\/:");
-  if (p == std::wstring::npos || path[p] != L'.') return {};
-  std::wstring ext = path.substr(p);
-  for (auto& c : ext) c = static_cast<wchar_t>(towupper(c));
-  return ext;
-}
-
-}  // namespace
-
 bool ConvertScriptFile(TReadTqvFile& reader, const std::wstring& input, const std::wstring& output) {
   std::wstring script = input;
   // An ".ORG" file is the unconverted copy an earlier conversion left: it comes back.
-  if (UpperExtension(script) == L".ORG") {
+  if (UpperFileExt(script) == L".ORG") {
     CopyFileW(script.c_str(), ChangeFileExt(script, L".TQV").c_str(), FALSE);
   }
   script = ChangeFileExt(script, L".TQV");

@@ -100,12 +100,12 @@ void TUMain_trova::CreateButtons() {
     const wchar_t* text;
     bool enabled;
   };
-  // Load, save, record and the tool menu arrive with the interactive shell; Play plays
-  // whatever was loaded.
+  // Save waits for a recording and Play for a script; the recorder arrives with its own
+  // library.
   const TButtonSpec buttons[] = {
-      {&btnLoad_, kBtnLoad, L"Load", false}, {&btnSave_, kBtnSave, L"Save", false},
+      {&btnLoad_, kBtnLoad, L"Load", true}, {&btnSave_, kBtnSave, L"Save", false},
       {&btnPlay_, kBtnPlay, L"Play", false}, {&btnRec_, kBtnRec, L"Rec", false},
-      {&btnTol_, kBtnTol, L"Opt", false},
+      {&btnTol_, kBtnTol, L"Opt", true},
   };
   for (const auto& b : buttons) {
     *b.handle = CreateWindowExW(0, L"BUTTON", b.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0,
@@ -115,6 +115,7 @@ void TUMain_trova::CreateButtons() {
     if (font_ != nullptr) SendMessageW(*b.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     EnableWindow(*b.handle, b.enabled);
   }
+  ListenToButtons();
   LayoutButtons();
 }
 
@@ -309,6 +310,8 @@ void TUMain_trova::OnHotKey(WPARAM id) {
     }
     WaitHotKeyRelease(ReadIniString(L"SET", L"PlayHotKey"));
     if (IsWindowEnabled(btnPlay_)) BtnPlayClick();
+  } else {
+    OnToolHotKey(id);
   }
 }
 
@@ -333,7 +336,15 @@ void TUMain_trova::SaveStateOnClose() {
     RECT r{};
     GetWindowRect(placed, &r);
     WriteIniString(L"SET", L"Position", std::to_wstring(r.left) + L"," + std::to_wstring(r.top), false);
-    if (!ExeMode) WriteIniString(L"SET", L"TaskTrayStart", InTaskTray ? L"1" : L"0", false);
+  }
+  // The next start goes into the tray again.
+  const bool wasInTray = InTaskTray;
+  if (wasInTray) {
+    LeaveTaskTray();
+    UpdateWindow(hwnd_);
+  }
+  if (RunModeValue < kRunCommandLine && !ExeMode) {
+    WriteIniString(L"SET", L"TaskTrayStart", wasInTray ? L"1" : L"0", false);
   }
   if (stopKeyWanted) BroadcastStopKeyFree();
 }
@@ -352,6 +363,7 @@ void TUMain_trova::FormCloseQuery() {
 // --- window procedure
 
 LRESULT TUMain_trova::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result = 0; HandleToolBarMessage(msg, wParam, lParam, result)) return result;
   switch (msg) {
     case WM_APP_AUTOPLAY:
       OnAutoPlayMessage();

@@ -12,12 +12,15 @@
 
 #include "trova/common/win_handle.h"
 #include "trova/interp/core/shell_services.h"
+#include "trova/shell/task_tray.h"
 
 namespace trova {
 
 class TFTeisi;
 class TReadTqvFile;
 class TUScript;
+struct TToolMenuState;
+enum class TToolProgram;
 
 // Messages of the main window (other instances and the shell rely on the numbers).
 constexpr UINT WM_APP_AUTOPLAY = 0x8002;
@@ -51,6 +54,7 @@ class TUMain_trova : public TShellServices {
 
   HWND Handle() const { return hwnd_; }
   HWND AppWindow() const { return appWindow_; }
+  HINSTANCE Instance() const { return instance_; }
   std::wstring Caption() const;
   RECT Bounds() const;
   // The exit code the process ends with (0 unless a command-line or exe-mode run ended).
@@ -69,6 +73,24 @@ class TUMain_trova : public TShellServices {
   void StopRecording();
   // WM_APP_RESTART of the interpreter window: save the state, start again, end.
   void OnRestartMessage(WPARAM playAgain);
+
+  // --- the tool bar at work: load and save, keys, tool menu, tray, dropped files
+  void BtnLoadClick();
+  void BtnSaveClick();
+  // Saves RecordedLines under the chosen name with ".TQV" (asking before an overwrite);
+  // true when saved.
+  bool SaveRecordedLinesAs(const std::wstring& chosen);
+  void FormKeyPress(wchar_t key);
+  void BtnTolClick();
+  void OnMenuCommand(UINT id);
+  void NTskTriClick();
+  void EnterTaskTray();
+  void LeaveTaskTray();
+  void OnDropFiles(HDROP drop);
+  // One of the dialogs the scheduler waits for (options, launch list, About) is open.
+  bool AnyDialogOpen() const {
+    return OptionsDialog != nullptr || LaunchListDialog != nullptr || AboutDialog != nullptr;
+  }
 
   // --- TShellServices
   HWND MainWindowHandle() override { return hwnd_; }
@@ -138,6 +160,12 @@ class TUMain_trova : public TShellServices {
   // A hand-over that came while the host was busy: loaded (and, mode 1, played) once idle.
   std::wstring PendingHandOverFile;
   int32_t PendingHandOverMode = 0;
+  TTrayIcon TrayIcon;  // TrayIconData
+  UINT TaskbarCreatedMsg = 0;
+  // The open options dialog, launch list and About box (null while closed).
+  HWND OptionsDialog = nullptr;
+  HWND LaunchListDialog = nullptr;
+  HWND AboutDialog = nullptr;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -157,6 +185,20 @@ class TUMain_trova : public TShellServices {
   void ResumeAfterRestart();
   void StartInteractiveServices();
   void StartScheduler();
+
+  // The tool bar at work (its own files).
+  void ListenToButtons();
+  void SetUpToolBar();
+  void StartTrayAndMenus();
+  bool HandleToolBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  bool OnSysCommand(WPARAM command);
+  void FormMouseDown(HWND control, POINT at);
+  TToolMenuState ToolMenuState() const;
+  void PopupMenuAt(HMENU menu, POINT at);
+  void OnToolHotKey(WPARAM id);
+  void OnTrayIconMessage(LPARAM mouseMessage);
+  void OnTaskbarCreated();
+  void StartToolProgram(TToolProgram program);
 
   // Posted start-up work and window events.
   void OnAutoPlayMessage();
@@ -186,6 +228,7 @@ class TUMain_trova : public TShellServices {
   HWND btnPlay_ = nullptr;
   HWND btnRec_ = nullptr;
   HWND btnTol_ = nullptr;
+  HWND hints_ = nullptr;  // the buttons' hints (Japanese systems only)
   TFTeisi* stop_ = nullptr;
   TUScript* script_ = nullptr;
   bool firstShowDone_ = false;

@@ -129,6 +129,7 @@ void TUMain_trova::ApplyWindowSettings() {
   if (SettingFlag(ReadIniString(L"SET", L"StayOnTop"))) {
     SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  SetUpToolBar();
   mainCaption_ = L"Trova Pro";
   SetWindowTextW(hwnd_, mainCaption_.c_str());
 }
@@ -148,6 +149,7 @@ void TUMain_trova::FormShow() {
   ResumeAfterRestart();
   if (RunModeValue < kRunCommandLine && !ExeMode) StartInteractiveServices();
   if (StartHidden) PostMessageW(hwnd_, WM_APP_HIDEMAIN, 0, 0);
+  StartTrayAndMenus();
   if (!CommandLineScript.empty() || ExeMode || ResumePlay) {
     PostMessageW(hwnd_, WM_APP_AUTOPLAY, 0, 0);
   }
@@ -184,9 +186,7 @@ void TUMain_trova::ReadDefaultFont() {
   }
 }
 
-// Seams of the first show, filled as their parts arrive: the interactive services
-// (hotkeys, message filter, tray, launch menu and schedule) and the scheduler's clock.
-void TUMain_trova::StartInteractiveServices() {}
+// The scheduler's clock arrives with the scheduler.
 void TUMain_trova::StartScheduler() {}
 
 void TUMain_trova::OnAutoPlayMessage() {
