@@ -9,6 +9,11 @@
 #include <utility>
 
 namespace pendral {
+
+using olesite::ControlFrame;
+using olesite::EmbeddedControl;
+using olesite::PlatformMessage;
+
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"hyouji";

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pendral/control_site.h"
+#include "olesite/control_site.h"
 #include "pendral/pages.h"
 #include "pendral/twips.h"
 
@@ -57,8 +57,8 @@ class Hyouji {
   HFONT blueFont_ = nullptr;
   Page pages_[5];
   std::vector<RECT> controlSites_;
-  ControlFrame* controlFrame_ = nullptr;
-  std::vector<EmbeddedControl> controls_;
+  olesite::ControlFrame* controlFrame_ = nullptr;
+  std::vector<olesite::EmbeddedControl> controls_;
   std::wstring date_;
   std::wstring time_;
   bool shown_ = false;

@@ -10,8 +10,9 @@ The order, lowest first (a folder includes only what lies below it, and itself):
   trova/interp/: base, load, core, host, eval, then prepare, check and exec (never each
           other), threads, run. No source file lies directly in trova/interp.
   builtins, winauto and automation reach into interp only through its vocabulary (base),
-  core, eval's builtin argument model, evaluator and call dispatch, host's error report,
-  print window and wait, and threads' hand-over; their tests may include all of interp
+  core, eval's builtin argument model, evaluator, call dispatch and ArrayAppend, host's
+  error report, print window and wait, and threads' hand-over and abort question; their
+  tests may include all of interp
   (a test program puts the whole interpreter together).
 A new folder under trova/ gets its place in LIBRARIES below (docs/architecture.md).
 """
@@ -30,11 +31,15 @@ STAGES = {"base": 0, "load": 1, "core": 2, "host": 3, "eval": 4,
 # The subsystems built on the interpreter see only these parts of it (folders end in "/"):
 # eval's builtin argument model is builtin_args.h; builtins that read their arguments
 # themselves evaluate with evaluator.h, EVAL calls through kansu_call.h; LOGPRINT moves
-# the print window; the waits of SLEEP and the window builtins are script_sleep.h.
+# the print window; the waits of SLEEP and the window builtins are script_sleep.h; array
+# and list arguments are read through array_access.h, result arrays and changed values
+# written with declarations.h (ArrayAppend, index lists) and variables.h (GetValue, PutValue);
+# a failure the user may pass over is asked with ask_abort.h.
 SUBSYSTEMS = {"winauto", "builtins", "automation"}
 SUBSYSTEM_VIEW = ("base/", "core/", "eval/builtin_args.h", "eval/evaluator.h",
+                  "eval/array_access.h", "eval/declarations.h", "eval/variables.h",
                   "eval/kansu_call.h", "host/error_report.h", "host/print_window.h",
-                  "host/script_sleep.h", "threads/thread_sync.h")
+                  "host/script_sleep.h", "threads/thread_sync.h", "threads/ask_abort.h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"(trova/[^"]+)"')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")

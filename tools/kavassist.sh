@@ -5,7 +5,7 @@ set -euo pipefail
 
 usage() {
   cat <<'HELP'
-usage: tools/kavassist.sh [--help]
+usage: tools/kavassist.sh [--demo] [--help]
 
 Builds KAVassist2.exe (64-bit) when something changed, prepares a program folder under the
 build folder (build/x64/kavassist-program: the program, a sample settings file KAVassist.ini
@@ -23,11 +23,34 @@ Unless you set LC_ALL yourself, the program runs with LC_ALL=ja_JP.UTF-8, a Japa
 locale Japanese text in them turns into "?". The Japanese font fonts-ipafont-gothic is
 installed for the window's texts.
 
+The NGC 2000 catalogue file (ngc2000/catalog2000.cat below the program folder, any case of
+the name; fixed columns, ANSI, CR LF) is the user's own and is not shipped. When the program
+folder has none, the small test catalogue kavassist/tests/fixtures/plan/catalog2000.cat (15
+objects, around Orion and near 0 h) is put there, and the script says so; replace it with the
+real file to extract from the whole catalogue. Without any catalogue file the extraction and the
+designation search find nothing and name the missing file.
+
 The settings file is kept between runs; delete the program folder to start afresh.
+
+--demo: a simulated night instead, in its own program folder build/x64/kavassist-demo (made
+afresh at every start). The stand-in link control (linkdouble.dll) is registered in the Wine
+environment, the controller simulator joins the link (its commands go to controller.log in that
+folder), and the step-macro runner Moltrun.exe and the atlas viewer Skelpeek.exe are stand-ins
+that write moltrun_record.txt and skelpeek_record.txt there; Moltrun creates the "images" of
+each exposure in the folder images. The clock is a fake one that starts at 21:00 on 15 January
+2025 and runs ten times faster (set KAVASSIST_TEST_CLOCK yourself to change it, see
+kavassist/forms/clock.h). Open "KAF\demo_night.txt" with "シナリオファイルを開く", press
+"自動撮影" and answer "はい" to start at the first target: preparation 1 after a one-minute
+countdown, preparation 2, two slews, four exposures with an interrupt macro that synchronises
+the telescope, the closing question (it answers itself after 30 seconds) and the closing macro.
+"撮影ログ" shows the night's log (log\KAVlog_2025_01_15.csv). When the program ends, the
+simulator is stopped and the link control unregistered.
 HELP
 }
+demo=0
 case "${1:-}" in
   -h | --help) usage; exit 0 ;;
+  --demo) demo=1 ;;
   "") ;;
   *) usage >&2; exit 2 ;;
 esac
@@ -41,10 +64,19 @@ ensure_packages
 configure_and_build "$TROVA_BUILD_X64" x86_64
 
 program=$TROVA_BUILD_X64/kavassist-program
+[ "$demo" -eq 1 ] && program=$TROVA_BUILD_X64/kavassist-demo && rm -rf "$program"
 mkdir -p "$program"/{KAF,sound,Document,Trova}
 cp "$TROVA_BUILD_X64/kavassist/plan/KAVassist2.exe" "$program/"
-[ -f "$program/KAVassist.ini" ] || cp kavassist/plan/sample/KAVassist.ini "$program/"
-[ -f "$program/KAF/sample.txt" ] || cp kavassist/plan/sample/KAF/sample.txt "$program/KAF/"
+if [ "$demo" -eq 0 ]; then
+  [ -f "$program/KAVassist.ini" ] || cp kavassist/plan/sample/KAVassist.ini "$program/"
+  [ -f "$program/KAF/sample.txt" ] || cp kavassist/plan/sample/KAF/sample.txt "$program/KAF/"
+fi
+# The catalogue is the user's own; without one, the small test catalogue stands in.
+mkdir -p "$program/ngc2000"
+if [ -z "$(find "$program/ngc2000" -maxdepth 1 -iname catalog2000.cat -print -quit)" ]; then
+  cp kavassist/tests/fixtures/plan/catalog2000.cat "$program/ngc2000/catalog2000.cat"
+  echo "No catalogue file in $program/ngc2000: the test catalogue (15 objects) was put there."
+fi
 
 started_env=0
 [ -f "$TROVA_BUILD_X64/wine.env" ] || started_env=1
@@ -53,6 +85,35 @@ if [ "$started_env" -eq 1 ]; then
   trap '"$TROVA_ROOT/tools/wine-env.sh" stop "$TROVA_BUILD_X64"' EXIT
 fi
 export LC_ALL=${LC_ALL:-ja_JP.UTF-8}
+
+if [ "$demo" -eq 1 ]; then
+  doubles=$TROVA_BUILD_X64/kavassist/doubles
+  run() { tools/wine-run.sh "$TROVA_BUILD_X64" "$@"; }
+  mkdir -p "$program"/{images,log}
+  cp "$doubles/Moltrun.exe" "$doubles/Skelpeek.exe" "$program/"
+  cp kavassist/plan/sample/KAF/demo_night.txt "$program/KAF/"
+  cp kavassist/plan/sample/demo_macro.txt "$program/"
+  p=$(run winepath -w "$program" | tr -d '\r')
+  # A step-macro camera profile: renamed images, the atlas after each image, countdown mode.
+  printf '%s\r\n' '[Camera]' 'Type= 1' 'DelayTime=2.0' 'ExpTime=0' 'LogTiming=0' 'ImageFileName= 2' \
+    '[CCD-0]' 'Name=MaxIm DL 直接制御' 'StartLimit= 0' '[CCD-1]' 'Name=ステップマクロ撮影' 'Filter=L,R,G,B' \
+    'Binning=1x1,2x2' 'Darkframe=なし' 'Flatfield=なし' "Macro=$p\\demo_macro.txt" "ImagePath=$p\\images" \
+    'Extension=fit' "LogPath=$p\\log" 'SetPoint=-10.0' 'StartLimit= 0' '[Aladin]' 'Aladin=2' \
+    '[PUBLIC]' 'timePreProc1= 1' 'timePreProc2= 0' 'timeExp= 0' 'optCountDown=True' |
+    iconv -f UTF-8 -t CP932 >"$program/KAVassist.ini"
+  export KAVASSIST_TEST_CLOCK=${KAVASSIST_TEST_CLOCK:-2025-01-15T21:00:00,10,$(date +%s%3N)}
+  run regsvr32 /s "$doubles/linkdouble.dll"
+  run "$doubles/controllersim.exe" --log "$p\\controller.log" --life 86400 --with-program 1 &
+  sim=$!
+  end_demo() {
+    kill "$sim" 2>/dev/null || true
+    run regsvr32 /s /u "$doubles/linkdouble.dll" || true
+    [ "$started_env" -eq 1 ] && "$TROVA_ROOT/tools/wine-env.sh" stop "$TROVA_BUILD_X64"
+    return 0
+  }
+  trap end_demo EXIT
+  echo "Simulated night: open KAF\\demo_night.txt and press 自動撮影 (tools/kavassist.sh --help)"
+fi
 if [ -z "$user_display" ]; then
   echo "KAV assist runs on the virtual display $(. "$TROVA_BUILD_X64/wine.env"; echo "$DISPLAY")"
 fi

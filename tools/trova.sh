@@ -21,7 +21,7 @@ trova=$TROVA_BUILD_X64/trova/shell/Trova.exe
 
 if [ -n "${DISPLAY:-}" ]; then
   export WINEPREFIX=${TROVA_WINEPREFIX:-$TROVA_BUILD_X64/wineprefix-display}
-  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "creating Wine prefix $WINEPREFIX (once)"
     /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1

@@ -49,7 +49,7 @@ start_env() {
 
   export WINEPREFIX=$build/wineprefix
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
   local n
   n=$(pick_display)
@@ -73,7 +73,7 @@ start_env() {
 WINEPREFIX=$WINEPREFIX
 DISPLAY=$DISPLAY
 WINEDEBUG=-all
-WINEDLLOVERRIDES=mscoree,mshtml=
+WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 XVFB_PID=$xpid
 ENV
 }

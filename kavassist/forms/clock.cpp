@@ -24,11 +24,24 @@ class SystemClock : public Clock {
   uint32_t RealMs(uint32_t clockMs) override { return clockMs; }
 };
 
-// Starts at a given local time and runs `speed` times faster than the real clock.
+// Real milliseconds since 1970-01-01 UTC.
+double UnixMs() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return static_cast<double>(ticks) / 10000.0 - 11644473600000.0;
+}
+
+// Starts at a given local time (at the anchor, or now) and runs `speed` times faster than the
+// real clock.
 class FakeClock : public Clock {
  public:
-  FakeClock(double start, double speed)
-      : start_(start), speed_(speed), realStart_(timeGetTime()), tickStart_(realStart_) {}
+  FakeClock(double start, double speed, double anchorMs)
+      : start_(start),
+        speed_(speed),
+        realStart_(timeGetTime()),
+        tickStart_(realStart_),
+        offset_(anchorMs > 0 ? UnixMs() - anchorMs : 0) {}
   uint32_t TickMs() override {
     return tickStart_ + static_cast<uint32_t>(std::llround(Elapsed() * speed_));
   }
@@ -40,11 +53,12 @@ class FakeClock : public Clock {
   }
 
  private:
-  double Elapsed() const { return static_cast<double>(timeGetTime() - realStart_); }
+  double Elapsed() const { return static_cast<double>(timeGetTime() - realStart_) + offset_; }
   double start_;
   double speed_;
   uint32_t realStart_;
   uint32_t tickStart_;
+  double offset_;  // real milliseconds between the anchor and this clock's making
 };
 
 Clock* g_testClock = nullptr;
@@ -69,17 +83,22 @@ Clock& TheClock() { return g_testClock ? *g_testClock : DefaultClock(); }
 void SetClockForTest(Clock* clock) { g_testClock = clock; }
 
 std::unique_ptr<Clock> MakeFakeClock(const std::wstring& setting, std::wstring* error) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
-  double speed = 0;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0, anchorUsed = 0;
+  double speed = 0, anchor = 0;
   const int fields = swscanf(setting.c_str(), L"%4d-%2d-%2dT%2d:%2d:%2d,%lf%n", &y, &mo, &d, &h, &mi,
                              &s, &speed, &used);
-  if (fields != 7 || static_cast<size_t>(used) != setting.size() || mo < 1 || mo > 12 || d < 1 ||
-      d > 31 || h > 23 || mi > 59 || s > 59 || y < 1900 || !(speed > 0) || speed > 1e6) {
+  bool anchored = fields == 7 && static_cast<size_t>(used) < setting.size();
+  if (anchored) {
+    anchored = swscanf(setting.c_str() + used, L",%lf%n", &anchor, &anchorUsed) == 1 &&
+               static_cast<size_t>(used + anchorUsed) == setting.size() && anchor > 0;
+  }
+  if (fields != 7 || (static_cast<size_t>(used) != setting.size() && !anchored) || mo < 1 || mo > 12 ||
+      d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || y < 1900 || !(speed > 0) || speed > 1e6) {
     *error = L"KAVASSIST_TEST_CLOCK=\"" + setting +
-             L"\" is not \"yyyy-mm-ddThh:mm:ss,speed\" (speed above 0)";
+             L"\" is not \"yyyy-mm-ddThh:mm:ss,speed[,anchor]\" (speed above 0)";
     return nullptr;
   }
-  return std::make_unique<FakeClock>(ToOleDate(y, mo, d, h, mi, s), speed);
+  return std::make_unique<FakeClock>(ToOleDate(y, mo, d, h, mi, s), speed, anchored ? anchor : 0);
 }
 
 bool ClockSettingValid(std::wstring* error) {

@@ -25,8 +25,11 @@ Clock& TheClock();
 // Replaces the clock (nullptr restores the default); for unit tests.
 void SetClockForTest(Clock* clock);
 
-// KAVASSIST_TEST_CLOCK = "yyyy-mm-ddThh:mm:ss,speed" (local start time; speed > 0, e.g. 60
-// makes a minute pass each real second). Null with an error text when the value is malformed.
+// KAVASSIST_TEST_CLOCK = "yyyy-mm-ddThh:mm:ss,speed[,anchor]" (local start time; speed > 0,
+// e.g. 60 makes a minute pass each real second; anchor: the real time, in milliseconds since
+// 1970-01-01 UTC, at which the clock shows the start time, so that several programs started at
+// different moments agree; without it the clock starts when the program does). Null with an
+// error text when the value is malformed.
 std::unique_ptr<Clock> MakeFakeClock(const std::wstring& setting, std::wstring* error);
 // Reads the variable; true when it is unset or valid (the fake clock then is in force).
 bool ClockSettingValid(std::wstring* error);

@@ -76,10 +76,25 @@ TEST(FakeClock, StartsAtTheGivenTimeAndRunsFaster) {
   EXPECT_EQ(0u, clock->RealMs(0));
 
   for (const wchar_t* bad : {L"", L"2025-01-15 21:30:00,60", L"2025-01-15T21:30:00", L"2025-13-01T00:00:00,1",
-                             L"2025-01-15T21:30:00,0", L"2025-01-15T21:30:00,2x"}) {
+                             L"2025-01-15T21:30:00,0", L"2025-01-15T21:30:00,2x", L"2025-01-15T21:30:00,60,",
+                             L"2025-01-15T21:30:00,60,-5", L"2025-01-15T21:30:00,60,1x"}) {
     EXPECT_FALSE(MakeFakeClock(bad, &error)) << bad;
     EXPECT_NE(std::wstring::npos, error.find(L"KAVASSIST_TEST_CLOCK"));
   }
+}
+
+// Programs started at different moments agree when they share an anchor.
+TEST(FakeClock, AnAnchorPutsTheStartAtThatRealMoment) {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const double unixMs = static_cast<double>((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) /
+                            10000.0 - 11644473600000.0;
+  std::wstring error;
+  auto clock = MakeFakeClock(L"2025-01-15T21:30:00,60," + std::to_wstring(static_cast<long long>(unixMs - 10000)), &error);
+  ASSERT_TRUE(clock) << error;
+  int y, mo, d, h, mi, s;
+  FromOleDate(clock->Now(), &y, &mo, &d, &h, &mi, &s);
+  EXPECT_EQ(2140, h * 100 + mi);  // ten real seconds at 60 times: ten minutes on
 }
 
 TEST(OleDate, RoundTripsCalendarDates) {

@@ -219,24 +219,39 @@ bool Label::Create(HWND parent, const std::wstring& caption, const Place& place,
   return true;
 }
 
-LRESULT CALLBACK LabelMouseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                UINT_PTR, DWORD_PTR data) {
-  auto* label = reinterpret_cast<Label*>(data);
-  const int buttons = (wParam & MK_LBUTTON ? 1 : 0) | (wParam & MK_RBUTTON ? 2 : 0) |
-                      (wParam & MK_MBUTTON ? 4 : 0);
+MouseEvent MouseEventOf(UINT message, WPARAM wParam, LPARAM lParam) {
   const Twips& t = Twips::Screen();
   MouseEvent event{0, t.TwipsX(static_cast<short>(LOWORD(lParam))),
                    t.TwipsY(static_cast<short>(HIWORD(lParam)))};
   switch (message) {
+    case WM_LBUTTONDOWN:
+      event.button = 1;
+      break;
+    case WM_RBUTTONDOWN:
+      event.button = 2;
+      break;
+    case WM_MBUTTONDOWN:
+      event.button = 4;
+      break;
+    default:
+      event.button = (wParam & MK_LBUTTON ? 1 : 0) | (wParam & MK_RBUTTON ? 2 : 0) |
+                     (wParam & MK_MBUTTON ? 4 : 0);
+      break;
+  }
+  return event;
+}
+
+LRESULT CALLBACK LabelMouseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                UINT_PTR, DWORD_PTR data) {
+  auto* label = reinterpret_cast<Label*>(data);
+  switch (message) {
     case WM_MOUSEMOVE:
-      event.button = buttons;
-      if (label->onMouseMove) label->onMouseMove(event);
+      if (label->onMouseMove) label->onMouseMove(MouseEventOf(message, wParam, lParam));
       break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      event.button = message == WM_LBUTTONDOWN ? 1 : message == WM_RBUTTONDOWN ? 2 : 4;
-      if (label->onMouseDown) label->onMouseDown(event);
+      if (label->onMouseDown) label->onMouseDown(MouseEventOf(message, wParam, lParam));
       return 0;
     case WM_NCDESTROY:
       RemoveWindowSubclass(hwnd, LabelMouseProc, 1);
@@ -294,6 +309,7 @@ bool TextBox::Create(HWND parent, const Place& place, int id, Style style) {
   if (style.password) s |= ES_PASSWORD;
   if (!Control::Create(parent, L"EDIT", L"", s, WS_EX_CLIENTEDGE, place, id)) return false;
   if (style.password) SendMessageW(hwnd_, EM_SETPASSWORDCHAR, L'*', 0);
+  if (onKeyPress) WatchKeys();
   return true;
 }
 
@@ -311,6 +327,41 @@ void TextBox::OnCommand(WORD code) {
   if (code == EN_CHANGE && !quiet_) Fire(onChange);
   if (code == EN_SETFOCUS) Fire(onGotFocus);
   if (code == EN_KILLFOCUS) Fire(onLostFocus);
+}
+
+namespace {
+
+LRESULT CALLBACK TextBoxKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR data) {
+  auto* box = reinterpret_cast<TextBox*>(data);
+  switch (message) {
+    case WM_GETDLGCODE: {
+      const auto* msg = reinterpret_cast<const MSG*>(lParam);
+      LRESULT code = DefSubclassProc(hwnd, message, wParam, lParam);
+      if (msg && msg->wParam == VK_RETURN && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR)) {
+        code |= DLGC_WANTMESSAGE;
+      }
+      return code;
+    }
+    case WM_CHAR:
+      if (box->onKeyPress) box->onKeyPress(static_cast<wchar_t>(wParam));
+      if (wParam == VK_RETURN && !(GetWindowLongW(hwnd, GWL_STYLE) & ES_MULTILINE)) return 0;  // no beep
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, TextBoxKeyProc, 1);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void TextBox::WatchKeys() { SetWindowSubclass(hwnd_, TextBoxKeyProc, 1, reinterpret_cast<DWORD_PTR>(this)); }
+
+TextBox::~TextBox() {
+  if (hwnd_ && IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, TextBoxKeyProc, 1);
 }
 
 // ---- button ----
@@ -344,8 +395,16 @@ void DrawColoredFace(const DRAWITEMSTRUCT* item, COLORREF text, HBRUSH back, boo
   SetBkMode(item->hDC, TRANSPARENT);
   SetTextColor(item->hDC, IsWindowEnabled(item->hwndItem) ? text : GetSysColor(COLOR_GRAYTEXT));
   HGDIOBJ old = SelectObject(item->hDC, reinterpret_cast<HFONT>(SendMessageW(item->hwndItem, WM_GETFONT, 0, 0)));
-  DrawTextW(item->hDC, caption.c_str(), static_cast<int>(caption.size()), &r,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (caption.find(L'\n') == std::wstring::npos) {
+    DrawTextW(item->hDC, caption.c_str(), static_cast<int>(caption.size()), &r,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  } else {  // a caption of several lines, centred as a block (DT_VCENTER takes one line only)
+    RECT lines = r;
+    DrawTextW(item->hDC, caption.c_str(), static_cast<int>(caption.size()), &lines, DT_CENTER | DT_NOPREFIX | DT_CALCRECT);
+    RECT box = r;
+    box.top += (r.bottom - r.top - (lines.bottom - lines.top)) / 2;
+    DrawTextW(item->hDC, caption.c_str(), static_cast<int>(caption.size()), &box, DT_CENTER | DT_NOPREFIX);
+  }
   SelectObject(item->hDC, old);
   if (item->itemState & ODS_FOCUS) {
     InflateRect(&r, -3, -3);

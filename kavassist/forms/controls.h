@@ -23,6 +23,8 @@ struct MouseEvent {
   int x = 0, y = 0;
 };
 using MouseHandler = std::function<void(const MouseEvent&)>;
+// A mouse message over a control as an event: the button pressed (or, for a move, the held ones).
+MouseEvent MouseEventOf(UINT message, WPARAM wParam, LPARAM lParam);
 
 // A place in twips within the parent's client area (the form's designed coordinates).
 struct Place {
@@ -124,6 +126,9 @@ class TextBox : public Control {
  public:
   Handler onChange;
   Handler onGotFocus, onLostFocus;
+  // A character typed into the box (13 for Enter); set before Create, or call WatchKeys after
+  // it. While it is set, the box takes Enter itself, so a dialog's keyboard handling leaves it.
+  std::function<void(wchar_t key)> onKeyPress;
 
   struct Style {
     bool multiLine = false, vScroll = false, rightAlign = false, password = false;
@@ -133,6 +138,8 @@ class TextBox : public Control {
   std::wstring Text() const;
   void SetText(const std::wstring& text);  // runs onChange when the text differs
   void OnCommand(WORD code) override;
+  void WatchKeys();
+  ~TextBox() override;
 
  private:
   bool quiet_ = false;
@@ -221,6 +228,10 @@ class ListBox : public Control {
  public:
   Handler onClick;
   Handler onDblClick;
+  // Rows added, removed or rewritten (not the selection); for watchers of the content.
+  Handler onItemsChanged;
+  // A mouse button pressed over the list (set before Create, or call WatchMouse after it).
+  MouseHandler onMouseDown;
 
   bool Create(HWND parent, const Place& place, int id, bool multiSelect = false,
               bool sorted = false);
@@ -235,9 +246,11 @@ class ListBox : public Control {
   bool Selected(int index) const;
   void SetSelected(int index, bool selected);
   void OnCommand(WORD code) override;
+  void WatchMouse();
+  ~ListBox() override;
 
  private:
-  bool multi_ = false;
+  bool multi_ = false, sorted_ = false;
   int listIndex_ = -1;
 };
 

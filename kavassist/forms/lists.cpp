@@ -23,10 +23,41 @@ std::wstring ItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index
 
 bool ListBox::Create(HWND parent, const Place& place, int id, bool multiSelect, bool sorted) {
   multi_ = multiSelect;
+  sorted_ = sorted;
   DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
   if (multiSelect) style |= LBS_EXTENDEDSEL;
   if (sorted) style |= LBS_SORT;
-  return Control::Create(parent, L"LISTBOX", L"", style, WS_EX_CLIENTEDGE, place, id);
+  if (!Control::Create(parent, L"LISTBOX", L"", style, WS_EX_CLIENTEDGE, place, id)) return false;
+  if (onMouseDown) WatchMouse();
+  return true;
+}
+
+namespace {
+
+LRESULT CALLBACK ListMouseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR data) {
+  auto* list = reinterpret_cast<ListBox*>(data);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      if (list->onMouseDown) list->onMouseDown(MouseEventOf(message, wParam, lParam));
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, ListMouseProc, 2);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void ListBox::WatchMouse() { SetWindowSubclass(hwnd_, ListMouseProc, 2, reinterpret_cast<DWORD_PTR>(this)); }
+
+ListBox::~ListBox() {
+  if (hwnd_ && IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, ListMouseProc, 2);
 }
 
 int ListBox::ListCount() const { return static_cast<int>(SendMessageW(hwnd_, LB_GETCOUNT, 0, 0)); }
@@ -49,11 +80,16 @@ void ListBox::SetList(int index, const std::wstring& text) {
   }
   SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(hwnd_, nullptr, TRUE);
+  Fire(onItemsChanged);
 }
 
 void ListBox::AddItem(const std::wstring& text, int index) {
-  SendMessageW(hwnd_, LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
-  if (index >= 0 && index <= listIndex_) ++listIndex_;
+  // A sorted list places an appended row by its text, as the form runtime does.
+  const bool byText = sorted_ && index < 0;
+  const LRESULT at = SendMessageW(hwnd_, byText ? LB_ADDSTRING : LB_INSERTSTRING, byText ? 0 : index,
+                                  reinterpret_cast<LPARAM>(text.c_str()));
+  if ((byText || index >= 0) && at >= 0 && at <= listIndex_) ++listIndex_;
+  Fire(onItemsChanged);
 }
 
 void ListBox::RemoveItem(int index) {
@@ -65,11 +101,13 @@ void ListBox::RemoveItem(int index) {
   } else if (index < listIndex_) {
     --listIndex_;
   }
+  Fire(onItemsChanged);
 }
 
 void ListBox::Clear() {
   SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
   listIndex_ = -1;
+  Fire(onItemsChanged);
 }
 
 void ListBox::SetListIndex(int index) {

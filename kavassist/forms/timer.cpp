@@ -12,6 +12,8 @@ std::map<UINT_PTR, Timer*>& Running() {
   return running;
 }
 
+TimerScheduler* g_scheduler = nullptr;
+
 }  // namespace
 
 void CALLBACK TimerTick(HWND, UINT, UINT_PTR id, DWORD) {
@@ -36,7 +38,14 @@ void Timer::SetEnabled(bool enabled) {
   Apply();
 }
 
+void SetTimerSchedulerForTest(TimerScheduler* scheduler) { g_scheduler = scheduler; }
+
 void Timer::Apply() {
+  if (g_scheduler) {
+    g_scheduler->Stop(*this);
+    if (enabled_ && interval_ != 0) g_scheduler->Start(*this, interval_);
+    return;
+  }
   if (id_) {
     KillTimer(nullptr, id_);
     Running().erase(id_);

@@ -10,6 +10,19 @@
 
 namespace kav::forms {
 
+class Timer;
+
+// Where timers run: the platform's window timers, unless a test moves time itself and sets a
+// scheduler of its own (it then runs onTimer when a timer is due).
+class TimerScheduler {
+ public:
+  virtual ~TimerScheduler() = default;
+  virtual void Start(Timer& timer, uint32_t intervalMs) = 0;
+  virtual void Stop(Timer& timer) = 0;
+};
+// nullptr restores the platform's timers; set it while no timer runs.
+void SetTimerSchedulerForTest(TimerScheduler* scheduler);
+
 class Timer {
  public:
   Handler onTimer;

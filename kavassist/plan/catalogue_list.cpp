@@ -5,18 +5,13 @@
 #include "kavassist/plan/condition_line.h"
 #include "kavassist/plan/coord_text.h"
 #include "kavassist/plan/foreign_lists.h"
+#include "kavassist/plan/text_edit.h"
 #include "kavassist/settings_log/value_forms.h"
 
 namespace kav::plan {
 namespace {
 
 using settings::LeadingNumber;
-
-void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::wstring::npos; at += to.size()) {
-    text.replace(at, from.size(), to);
-  }
-}
 
 // ngc 1976 -> NGC1976, m42 -> M042, ic434 -> IC0434, ugc1234 -> UGC01234, 1976 -> NGC1976.
 std::wstring CatalogueName(const std::wstring& key) {

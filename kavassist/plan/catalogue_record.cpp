@@ -1,6 +1,11 @@
 #include "kavassist/plan/catalogue_record.h"
 
+#include <cwchar>
+
+#include "kavassist/forms/ansi_file.h"
 #include "kavassist/plan/condition_line.h"
+#include "kavassist/plan/coord_text.h"
+#include "kavassist/settings_log/settings_values.h"
 #include "kavassist/settings_log/value_forms.h"
 
 namespace kav::plan {
@@ -41,6 +46,34 @@ std::optional<std::wstring> FindCatalogueRecord(const std::wstring& catalogue,
   const size_t start = found - offset;
   const size_t end = catalogue.find_first_of(L"\r\n", start);
   return catalogue.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+}
+
+std::wstring CatalogueRaDisplay(const CatalogueRecord& r) {
+  wchar_t seconds[16];
+  swprintf(seconds, 16, L"%05.2f", r.tenths * 6.0);
+  return Padded(r.hours, 2) + L"h" + Padded(r.minutes, 2) + L"m" + seconds + L"s  ";
+}
+
+std::wstring CatalogueDecDisplay(const CatalogueRecord& r) {
+  return Mid(r.decText, 1, 1) + Padded(r.degrees, 2) + L"\xFF9F" + Padded(r.decMinutes, 2) + L"'00.0\"";
+}
+
+std::wstring CatalogueTargetText(const CatalogueRecord& r) {
+  const bool blank = Trimmed(r.magnitude).empty();
+  const std::wstring magnitude = blank ? r.magnitude : settings::DecimalForm(settings::LeadingNumber(r.magnitude));
+  return r.name + L" (" + r.type + L")\r\n" + L"赤経 " + CatalogueRaDisplay(r) + L"赤緯 " + CatalogueDecDisplay(r) +
+         L" (J2000)\r\n" + L"Mag\xFF1A" + magnitude + L"\r\n";
+}
+
+std::wstring MissingCatalogueMessage(const std::wstring& path) {
+  return L"カタログファイル " + path + L" がありません。";
+}
+
+bool ReadCatalogueFile(std::vector<std::wstring>* lines, std::wstring* message) {
+  const std::wstring path = settings::Settings().ProgramFolder + kCatalogueFile;
+  if (forms::ReadAnsiLines(path, lines)) return true;
+  *message = MissingCatalogueMessage(path);
+  return false;
 }
 
 }  // namespace kav::plan

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kav::plan {
 
@@ -27,5 +28,19 @@ CatalogueRecord ReadCatalogueRecord(const std::wstring& line);
 // record would begin before the text.
 std::optional<std::wstring> FindCatalogueRecord(const std::wstring& catalogue,
                                                 const std::wstring& designation, size_t offset);
+
+// The display texts of a record's position: 05h35m24.00s followed by two blanks, and
+// -05ﾟ27'00.0 followed by a double quote (the sign of column 9 as it stands).
+std::wstring CatalogueRaDisplay(const CatalogueRecord& record);
+std::wstring CatalogueDecDisplay(const CatalogueRecord& record);
+// The three-line target text of a record: "NAME (TYPE)", the coordinate line, "Mag：" and the
+// magnitude ("#0.0", or its blank text as it stands), each line ended by CR LF.
+std::wstring CatalogueTargetText(const CatalogueRecord& record);
+
+// The catalogue file below the program folder, line by line; false (and the message naming the
+// missing file) when it cannot be read.
+bool ReadCatalogueFile(std::vector<std::wstring>* lines, std::wstring* message);
+// "カタログファイル PATH がありません。"
+std::wstring MissingCatalogueMessage(const std::wstring& path);
 
 }  // namespace kav::plan

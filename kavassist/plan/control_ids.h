@@ -17,6 +17,22 @@ inline constexpr int kRaDecList = 3005;     // the targets' coordinate texts
 inline constexpr int kAllList = 3006;       // the targets' scenario entries
 inline constexpr int kText1 = 3007;         // the digit editor's number box
 inline constexpr int kLabel5 = 3008;        // Label5(0..1): the picked digit and its step
+inline constexpr int kStatusList = 3013;    // the session's status lines (3009 is Label5(1))
+inline constexpr int kLblRaDec = 3010;      // the telescope position last received
+inline constexpr int kBtnPause = 3011;
+inline constexpr int kLblKAVstatus = 3012;  // the controller's status string
+inline constexpr int kLblStatus = 3020;     // lblStatus(0..8): the status lamps
+inline constexpr int kCommand1 = 3030;      // Command1(0..13): controller commands
+inline constexpr int kCommand2 = 3050;      // Command2(0..4)
+inline constexpr int kImagePollingLamp = 3060;
+inline constexpr int kBtnExp = 1300;        // btnExp(1..15): the sequence buttons (btnExp(0) is kBtnExp0)
+
+// The extraction dialog (window class frmDiagonal).
+inline constexpr int kDiagonalCoordinate = 2001;  // lblCoordinate: the rectangle
+inline constexpr int kDiagonalCount = 2002;       // lblCnt
+inline constexpr int kDiagonalAdd = 2003;         // btnNGC(1) "リストに追加"
+inline constexpr int kDiagonalMessage = 2004;     // lblMessage
+inline constexpr int kDiagonalResults = 2005;     // NgcList
 
 // Visible controls of the main window.
 inline constexpr int kCmbCamera = 1101;

@@ -4,7 +4,10 @@
 #include <commctrl.h>
 
 #include "kavassist/forms/message_box.h"
+#include "kavassist/plan/frm_offset.h"
+#include "kavassist/plan/frm_rename.h"
 #include "kavassist/plan/mouse_wheel.h"
+#include "kavassist/plan/plan_dialogs.h"
 #include "kavassist/plan/resource.h"
 #include "kavassist/plan/shell_open.h"
 #include "kavassist/plan/small_windows.h"
@@ -37,6 +40,10 @@ class frmKAVaps::PlanAdapter : public PlanPort {
 frmKAVaps::frmKAVaps(const ShellPorts& ports)
     : ports_(ports), planAdapter_(std::make_unique<PlanAdapter>(*this)) {
   if (!ports_.plan) ports_.plan = planAdapter_.get();
+  if (!ports_.dialogs) {
+    ownDialogs_ = std::make_unique<PlanDialogs>(*this);
+    ports_.dialogs = ownDialogs_.get();
+  }
 }
 
 frmKAVaps::~frmKAVaps() = default;
@@ -49,12 +56,15 @@ bool frmKAVaps::Load() {
                   WS_EX_CONTROLPARENT, 20580, 12645, menu_, nullptr, black)) {
     return false;
   }
-  if (!CreateFrames() || !CreateFrameControls() || !CreatePanelControls() || !CreateHiddenControls()) {
+  if (!CreateFrames() || !CreateFrameControls() || !CreatePanelControls() || !CreateHiddenControls() ||
+      !CreateSession()) {
     return false;
   }
   WirePlanHandlers();
+  WirePopupHandlers();
   settings::SetSettingsPorts({ports_.relay, ports_.camera, this});
   StartOrder();
+  Night->Wire();
   return true;
 }
 
@@ -76,6 +86,10 @@ bool frmKAVaps::MenuEnabled(int id) const {
 }
 
 void frmKAVaps::OnMenu(int id) {
+  if (id >= IDM_ALL && id <= IDM_RENAME) {  // the pop-up menu's shortcuts; its items run from OpenMyPopMe
+    ClipboardKey(id);
+    return;
+  }
   if (!MenuEnabled(id)) return;  // an accelerator of a disabled item does nothing
   switch (id) {
     case IDM_IMAGE_FOLDER:
@@ -130,7 +144,7 @@ void frmKAVaps::OnMenu(int id) {
       LoadDocumentChooser(Form::Handle());
       break;
     default:
-      break;  // the pop-up menu's commands arrive with their part
+      break;
   }
 }
 

@@ -16,9 +16,14 @@
 #include "kavassist/plan/shell_ports.h"
 #include "kavassist/plan/target_text.h"
 #include "kavassist/session/camera_profile.h"
+#include "kavassist/session/session_window.h"
 #include "kavassist/settings_log/ports.h"
 
 namespace kav::plan {
+
+class PlanDialogs;
+class frmOffSet;
+class frmReName;
 
 class frmKAVaps : public forms::Form,
                   public settings::MainWindowSettingsView,
@@ -77,6 +82,23 @@ class frmKAVaps : public forms::Form,
   void txtFileCreate();
   bool SaveOverwrite();  // mnuFileSaveAs: false when nothing was written
   bool SaveAsNew();      // mnuFileSave: false when cancelled or nothing was written
+  // ---- the pop-up menu MyPopMe (plan_popup.cpp), the sort, offset copies and renaming (plan_sort_offset.cpp)
+  void OpenMyPopMe(const std::wstring& source);     // "JobList" or "AutoCCDlist"
+  void PrepareMyPopMe(const std::wstring& source);  // the item states an opening sets
+  bool PopupItemShown(int id) const;
+  bool PopupItemEnabled(int id) const;
+  void PopupCommand(int id);  // runs an item when it is shown and enabled
+  void RaSort();
+  void AddOffSet(int copies, int arcMinutes);
+  void RenameCurrent(const std::wstring& name);  // OK of frmReName
+  // ---- the undo of an extraction: the rows one hand-over inserted
+  void BeginExtractionHandOver();
+  void EndExtractionHandOver();
+  void ForgetExtraction();
+  // The window's own plan dialogs (null when the ports bring others).
+  PlanDialogs* OwnPlanDialogs() { return ownDialogs_.get(); }
+  frmOffSet* OffSetDialog() { return offSet_.get(); }
+  frmReName* ReNameDialog() { return reName_.get(); }
 
   // ---- the plan's state
   bool ListChanged = false;  // changed since it was loaded or saved
@@ -84,6 +106,8 @@ class frmKAVaps : public forms::Form,
   std::wstring SavedDetailText, CurrentFilePath, ScenarioText;
   bool SingleReserveOn = false, DiagonalReserveOn = false;
   std::wstring DiagonalCorners[2];
+  // The list whose pop-up menu opened last, and the list the copy buffer was filled from.
+  std::wstring PopupSource, CopySource;
   // The sequencer's, reset by the panel.
   std::wstring StepWord;
   int32_t PreProc1Countdown = 0, PreProc2Countdown = 0, StartCountdown = 0;
@@ -104,17 +128,19 @@ class frmKAVaps : public forms::Form,
   forms::Label lblTime[11];
   forms::CheckBox chkPreProc1, chkPreProc2, chkExp;
   forms::Container picPreProc1, picPreProc2, picExp;
-  forms::Button btnExp0;
   forms::OptionGroup optTimerSelect;
   HWND ProgressBar1 = nullptr;
   // Outside the visible area.
   forms::ListBox RaDecList, AllList, CopyList, StatusList;
+  forms::ListBox sortList;  // keeps its rows in ascending order, without regard to case
   forms::Label lblClipBoard, lblRaDec;
   forms::CheckBox Check1;
   forms::TextBox txtCompleted, Text1;
   forms::Label Label5[2];
   forms::Button btnCompleted;
   forms::Timer ClipTimer;
+  // The observation session: the sequence buttons btnExp, the sequencer, the controller link.
+  std::unique_ptr<session::SessionWindow> Night;
 
  protected:
   bool OnQueryUnload() override;
@@ -149,6 +175,7 @@ class frmKAVaps : public forms::Form,
   bool CreateFrameControls();
   bool CreatePanelControls();
   bool CreateHiddenControls();
+  bool CreateSession();
   void WirePlanHandlers();
   void StartOrder();
   void AskToStartPrograms();
@@ -181,6 +208,15 @@ class frmKAVaps : public forms::Form,
   bool AskAddOrReplace();
   bool WriteScenario(const std::wstring& path);
   void HandOver(const std::wstring& target);
+  // Pop-up menu and rebuilds.
+  void WirePopupHandlers();
+  void SelectAllRows();
+  void CopyRows();
+  void PasteRows();
+  void SameConditions(bool selectedOnly);
+  void ShowOffSetDialog();
+  void ShowReNameDialog();
+  void ClipboardKey(int id);  // Ctrl+A, Ctrl+C, Ctrl+V
 
   ShellPorts ports_;
   std::unique_ptr<PlanAdapter> planAdapter_;
@@ -190,6 +226,18 @@ class frmKAVaps : public forms::Form,
   std::vector<std::wstring> startNotices_;
   int writeBackHeld_ = 0;
   DWORD clipboardSeen_ = 0;
+  struct PopupItem {
+    bool shown = true, enabled = true;
+  };
+  PopupItem popupItems_[7];  // IDM_ALL .. IDM_RENAME
+  struct ExtractionRows {
+    int first = 0, count = 0;
+  };
+  ExtractionRows extraction_;
+  bool handingOver_ = false;
+  std::unique_ptr<frmOffSet> offSet_;
+  std::unique_ptr<frmReName> reName_;
+  std::unique_ptr<PlanDialogs> ownDialogs_;  // last: the dialogs go before the window's controls
 };
 
 // The large digit font of the plan panel.

@@ -112,8 +112,6 @@ bool frmKAVaps::CreateFrameControls() {
     for (int i : {5 + 2 * k, 6 + 2 * k}) lblTime[i].SetFont(DigitFont());
   }
   HWND f6 = Frame1[6].Handle();
-  ok = btnExp0.Create(f6, L"", {120, 270, 1215, 660}, ids::kBtnExp0) && ok;
-  label(f6, L"", {120, 990, 1215, 300});
   ok = optTimerSelect.Add(f6, L"時刻", {120, 1470, 1215, 240}, ids::kOptTimerSelect) && ok;
   ok = optTimerSelect.Add(f6, L"ｶｳﾝﾄﾀﾞｳﾝ", {120, 1740, 1215, 240}, ids::kOptTimerSelect + 1) && ok;
   HWND f11 = Frame11.Handle();
@@ -131,7 +129,7 @@ bool frmKAVaps::CreateHiddenControls() {
   HWND watch = Frame1[9].Handle();
   ok = lblClipBoard.Create(watch, L"", {120, 270, 3000, 300}, ids::kLblClipBoard) && ok;
   ok = Check1.Create(watch, L"ﾌｧｲﾙRead", {120, 600, 3000, 270}, ids::kCheck1) && ok;
-  ok = lblRaDec.Create(watch, L"", {120, 900, 3000, 300}, 0) && ok;
+  ok = lblRaDec.Create(watch, L"", {120, 900, 3000, 300}, ids::kLblRaDec) && ok;
   HWND seq = Frame1[8].Handle();
   ok = txtCompleted.Create(seq, {120, 270, 3000, 300}, ids::kTxtCompleted) && ok;
   ok = btnCompleted.Create(seq, L"btnCompleted", {120, 600, 1500, 300}, ids::kBtnCompleted) && ok;
@@ -143,8 +141,44 @@ bool frmKAVaps::CreateHiddenControls() {
   ok = RaDecList.Create(Form::Handle(), {lists, 4300, 2000, 1500}, ids::kRaDecList) && ok;
   ok = AllList.Create(Form::Handle(), {lists, 5900, 2000, 1500}, ids::kAllList) && ok;
   ok = CopyList.Create(Form::Handle(), {lists, 7500, 2000, 1500}, 0) && ok;
-  ok = StatusList.Create(Form::Handle(), {lists, 9100, 2000, 1500}, 0) && ok;
+  ok = StatusList.Create(Form::Handle(), {lists, 9100, 2000, 1500}, ids::kStatusList) && ok;
+  ok = sortList.Create(Form::Handle(), {lists + 2200, 4300, 2000, 1500}, 0, false, true) && ok;
   return ok;
+}
+
+bool frmKAVaps::CreateSession() {
+  session::MainWindowParts parts;
+  parts.window = Form::Handle();
+  parts.StepWord = &StepWord;
+  parts.PreProc1Countdown = &PreProc1Countdown;
+  parts.PreProc2Countdown = &PreProc2Countdown;
+  parts.StartCountdown = &StartCountdown;
+  parts.JobList = &JobList;
+  parts.RaDecList = &RaDecList;
+  parts.AutoCCDlist = &AutoCCDlist;
+  parts.FilterList = &FilterList;
+  parts.cmbBinning = &cmbBinning;
+  parts.cmbDarkframe = &cmbDarkframe;
+  parts.cmbFlatfield = &cmbFlatfield;
+  parts.lblTargetName = &lblTargetName;
+  parts.lblCounter = &lblCounter;
+  parts.lblTime = lblTime;
+  parts.chkPreProc1 = &chkPreProc1;
+  parts.chkPreProc2 = &chkPreProc2;
+  parts.chkExp = &chkExp;
+  parts.optTimerSelect = &optTimerSelect;
+  parts.lblMessage = &lblMessage;
+  parts.lblMessage2 = &lblMessage2;
+  parts.lblmessage3 = &lblmessage3;
+  parts.ProgressBar1 = ProgressBar1;
+  parts.StatusList = &StatusList;
+  parts.lblRaDec = &lblRaDec;
+  parts.txtCompleted = &txtCompleted;
+  parts.btnCompleted = &btnCompleted;
+  parts.Frame1 = Frame1;
+  parts.Frame11 = &Frame11;
+  Night = std::make_unique<session::SessionWindow>(parts, ports_.session ? *ports_.session : session::SessionPorts{});
+  return Night->Create();
 }
 
 }  // namespace kav::plan

@@ -11,6 +11,10 @@
 #include "kavassist/plan/resource.h"
 #include "kavassist/plan/small_windows.h"
 #include "kavassist/session/camera_profile.h"
+#include "kavassist/session/job_end.h"
+#include "kavassist/session/launcher.h"
+#include "kavassist/session/ole_controller_link.h"
+#include "kavassist/session/viewer_log.h"
 
 namespace {
 
@@ -48,8 +52,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   OleInitialize(nullptr);
 
   kav::session::CameraProfiles profiles;
+  kav::session::OleControllerLink link;
+  kav::session::ProcessLauncher launcher;
+  kav::session::ViewerLog log;
+  kav::session::JobEndDialog jobEnd;
+  kav::session::SessionPorts session{&link, &launcher, &log, &jobEnd};
   kav::plan::ShellPorts ports;
   ports.camera = &profiles;
+  ports.controller = &link;
+  ports.log = &log;
+  ports.session = &session;
   kav::plan::frmKAVaps main{ports};
   profiles.Connect(&main, nullptr);  // the direct camera window comes with its own part
   if (!main.Load()) {
@@ -66,6 +78,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  link.Close();
   OleUninitialize();
   return 0;
 }

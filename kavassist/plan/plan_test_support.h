@@ -75,6 +75,14 @@ class PlanWindowTest : public ::testing::Test {
     if (window->JobList.ListCount() > 0) boxes.answers.push_back(add ? IDYES : IDNO);
     window->KAVapsFileRead(path);
   }
+  // Program-made target texts through the one intake, as the loader hands them.
+  void Take(const std::vector<std::wstring>& targets) {
+    for (const std::wstring& t : targets) {
+      window->Check1.SetValue(1);
+      window->lblClipBoard.SetCaption(t);
+    }
+    window->Check1.SetValue(0);
+  }
   // The three lists hold the same number of rows.
   void ExpectAligned() {
     EXPECT_EQ(window->JobList.ListCount(), window->RaDecList.ListCount());

@@ -14,14 +14,6 @@ std::wstring Target(const std::wstring& name, const std::wstring& conditions = L
 
 class PlanModel : public PlanWindowTest {
  protected:
-  // Program-made target texts through the one intake, as the loader hands them.
-  void Take(const std::vector<std::wstring>& targets) {
-    for (const std::wstring& t : targets) {
-      window->Check1.SetValue(1);
-      window->lblClipBoard.SetCaption(t);
-    }
-    window->Check1.SetValue(0);
-  }
   void Filters(int rows) {
     window->FillByCode([&] {
       for (int i = 0; i < rows; ++i) window->FilterList.AddItem(L"F" + std::to_wstring(i));

@@ -88,7 +88,7 @@ void frmKAVaps::txtFileRead(bool add) {
   std::wstring catalogue;
   const std::wstring cataloguePath = Settings().ProgramFolder + kCatalogueFile;
   if (dialect == Dialect::kCatalogueList && !forms::ReadAnsiText(cataloguePath, &catalogue)) {
-    forms::ShowMessage(Form::Handle(), L"カタログファイル " + cataloguePath + L" がありません。\rリストは読み込みません",
+    forms::ShowMessage(Form::Handle(), MissingCatalogueMessage(cataloguePath) + L"\rリストは読み込みません",
                        L"カタログファイルエラー", MB_OK | MB_ICONERROR);
     return;
   }

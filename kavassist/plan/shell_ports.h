@@ -6,6 +6,10 @@
 
 #include "kavassist/settings_log/ports.h"
 
+namespace kav::session {
+struct SessionPorts;
+}
+
 namespace kav::plan {
 
 // The telescope and dome controller link.
@@ -42,8 +46,8 @@ class PlanPort {
   virtual void UnhookMouseWheel() = 0;
 };
 
-// The plan's dialogs that arrive with later parts: the rectangle extraction, the coordinate
-// entry and the sort by right ascension.
+// The plan's dialogs: the rectangle extraction, the coordinate entry and the sort by right
+// ascension (null: the main window's own).
 class PlanDialogsPort {
  public:
   virtual ~PlanDialogsPort() = default;
@@ -51,8 +55,7 @@ class PlanDialogsPort {
   virtual void ResetRectangle() = 0;
   // Both corners are taken ("RA,Dec" texts): the dialog extracts and shows itself.
   virtual void HandRectangle(const std::wstring& first, const std::wstring& second) = 0;
-  // How many rows the last extraction handed over, and showing the dialog again (undo).
-  virtual int ExtractionCount() = 0;
+  // The undo of an extraction shows the dialog again with its results.
   virtual void ShowExtractionAgain() = 0;
   virtual void ShowCoordinateDialog() = 0;
   virtual void RaSort() = 0;
@@ -65,7 +68,8 @@ struct ShellPorts {
   OutletBoxPort* outlets = nullptr;
   ImagingLogPort* log = nullptr;
   PlanPort* plan = nullptr;  // null: the main window's own plan
-  PlanDialogsPort* dialogs = nullptr;
+  PlanDialogsPort* dialogs = nullptr;  // null: the main window's own dialogs
+  const session::SessionPorts* session = nullptr;  // null: no link, no program starts, no log
 };
 
 }  // namespace kav::plan

@@ -67,7 +67,7 @@ void frmKAVaps::StartOrder() {
   EnableMenuItem(menu_, IDM_FILE_SAVE, MF_GRAYED);           // 16
   EnableMenuItem(menu_, IDM_FILE_SAVE_AS, MF_GRAYED);
   lblCounter.SetCaption(L"");                                // 17
-  btnExp0.SetCaption(L"天体導入\r\n連続撮影");               // 18
+  SetWindowTextW(Night->controls.btnExp.Button(session::kAuto).Handle(), L"天体導入\r\n連続撮影");  // 18
   if (ports_.camera) ports_.camera->SetCameraType();         // 19
   Wheel().MainWindowHandle = Form::Handle();                 // 20
   settings::frmUtility& store = settings::Utility();         // 21

@@ -3,6 +3,8 @@
 // extraction.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "kavassist/plan/frm_kavaps.h"
 #include "kavassist/plan/resource.h"
 #include "kavassist/plan/scenario_entry.h"
@@ -151,17 +153,48 @@ void frmKAVaps::flgDiagonal(bool on) {
   txtDetail.SetText(SavedDetailText);
 }
 
+void frmKAVaps::BeginExtractionHandOver() {
+  // The intake inserts the texts one after another after the focused row.
+  extraction_.first = JobList.ListCount() > 0 ? JobList.ListIndex() + 1 : 0;
+  extraction_.count = JobList.ListCount();
+  handingOver_ = true;
+}
+
+void frmKAVaps::EndExtractionHandOver() {
+  handingOver_ = false;
+  extraction_.count = JobList.ListCount() - extraction_.count;
+  SetMenuEnabled(IDM_UNDO, extraction_.count > 0);
+}
+
+void frmKAVaps::ForgetExtraction() {
+  if (handingOver_) return;
+  extraction_ = {};
+  SetMenuEnabled(IDM_UNDO, false);
+}
+
 void frmKAVaps::UndoExtraction() {
-  if (JobList.ListCount() > 0) JobList.SetListIndex(JobList.ListCount() - 1);
-  const int rows = ports_.dialogs ? ports_.dialogs->ExtractionCount() : 0;
-  for (int k = 0; k < rows && JobList.ListCount() > 0; ++k) {
-    const int last = JobList.ListCount() - 1;
-    JobList.RemoveItem(last);
-    AllList.RemoveItem(last);
-    RaDecList.RemoveItem(last);
+  // Exactly the rows the last hand-over inserted; any other change of the plan since then
+  // has disabled the undo.
+  const int first = extraction_.first;
+  const int end = std::min(first + extraction_.count, JobList.ListCount());
+  handingOver_ = true;  // these removals are the undo itself
+  for (int row = end - 1; row >= first; --row) {
+    JobList.RemoveItem(row);
+    AllList.RemoveItem(row);
+    RaDecList.RemoveItem(row);
+  }
+  handingOver_ = false;
+  ForgetExtraction();
+  const int left = JobList.ListCount();
+  if (left > 0) {
+    UnselectAll(JobList);
+    MakeCurrent(JobList, std::min(std::max(first - 1, 0), left - 1));
+    ShowTarget();
+  } else {
+    PlanEmptied();
+    for (forms::Button* b : {&btnUpDown[0], &btnUpDown[1], &btnUpDown2[0], &btnUpDown2[1]}) b->SetEnabled(false);
   }
   if (ports_.dialogs) ports_.dialogs->ShowExtractionAgain();
-  SetMenuEnabled(IDM_UNDO, false);
 }
 
 void frmKAVaps::OpenCoordinateDialog() {

@@ -4,6 +4,7 @@
 
 #include "kavassist/plan/coord_text.h"
 #include "kavassist/plan/scenario_entry.h"
+#include "kavassist/plan/text_edit.h"
 #include "kavassist/settings_log/value_forms.h"
 
 namespace kav::plan {
@@ -11,16 +12,6 @@ namespace {
 
 constexpr wchar_t kStarChartDec[] = L"Dec (2000.0):";
 constexpr wchar_t kObjectName[] = L"Object Name: ";
-
-void RemoveAll(std::wstring& text, const std::wstring& word) {
-  for (size_t at; (at = text.find(word)) != std::wstring::npos;) text.erase(at, word.size());
-}
-
-void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::wstring::npos; at += to.size()) {
-    text.replace(at, from.size(), to);
-  }
-}
 
 bool Holds(const std::wstring& text, const wchar_t* word) { return text.find(word) != std::wstring::npos; }
 

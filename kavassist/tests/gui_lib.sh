@@ -1,13 +1,18 @@
-# Shared by KAV assist's GUI tests (sourced): a program folder of its own, the build's Wine
-# environment, and a watchdog that leaves no box and no program open.
+# Shared by KAV assist's GUI tests (sourced): a program folder of its own, a Wine environment
+# of its own (the focus and the clipboard are the program's alone: another test's window
+# taking the activation would end the panel's wheel steps), and a watchdog that leaves no box
+# and no program open.
 #   usage in a test: . gui_lib.sh <build-dir> <KAVassist2.exe> <guidriver.exe>
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=$1 KAV_EXE=$2 DRIVER=$3
 FIXTURES=$ROOT/kavassist/tests/fixtures
-WINE_RUN="$ROOT/tools/wine-run.sh $BUILD"
+GUI_ENV=$BUILD/kav-gui-env
+WINE_RUN="$ROOT/tools/wine-run.sh $GUI_ENV"
 FAILED=0
+mkdir -p "$GUI_ENV"
+"$ROOT/tools/wine-env.sh" start "$GUI_ENV" >/dev/null || { echo "FAIL: no Wine environment"; exit 1; }
 KAV_PIDS=()
 WORK=$(mktemp -d "$BUILD/kav-gui.XXXXXX")
 PROGRAM=$WORK/program
@@ -66,6 +71,7 @@ watchdog() {
 
 finish() {
   watchdog
+  "$ROOT/tools/wine-env.sh" stop "$GUI_ENV"
   rm -rf "$WORK"
   if [ "$FAILED" -eq 0 ]; then echo "PASSED"; else echo "FAILED"; fi
   exit "$FAILED"

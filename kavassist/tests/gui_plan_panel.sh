@@ -46,7 +46,7 @@ sleep 0.3
 expect_eq "start minutes never below 00" 00 "$(text_of 1166)"
 
 # "即実行": the box behind the imaging-start digits turns grey, and back.
-. "$BUILD/wine.env"
+. "$GUI_ENV/wine.env"
 pixel_of_box() {  # the colour near the right edge of picExp, from a screenshot
   local rect x y w h
   rect=$(drive children "${MAIN[@]}" | awk -F'\t' '$4 == 1180 { print $6; exit }')

@@ -98,10 +98,10 @@ TTrovaLauncher::~TTrovaLauncher() {
   if (!folder_.empty()) RemoveDirectoryW(folder_.c_str());
 }
 
-bool TTrovaLauncher::Prepare(const std::wstring& trovaExe, std::wstring& error) {
+bool TTrovaLauncher::Prepare(const std::wstring& trovaExe, std::wstring& error, const std::wstring& tag) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  const std::wstring name = L"TrovaScriptTest" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring name = L"TrovaScriptTest" + std::to_wstring(GetCurrentProcessId()) + tag;
   folder_ = std::wstring(temp) + name;
   CreateDirectoryW(folder_.c_str(), nullptr);
   exe_ = folder_ + L"\\" + name + L".exe";
@@ -202,7 +202,8 @@ TRunResult TTrovaLauncher::Run(const std::wstring& script, const std::wstring& p
   CloseHandle(process.hProcess);
   result.exitCode = static_cast<int>(code);
   result.logLines = SplitLines(DecodeFileText(ReadFileBytes(logFile_)));
-  result.boxes = ParseBoxRecords(DecodeFileText(ReadFileBytes(errorFile_)));
+  lastErrorStream_ = DecodeFileText(ReadFileBytes(errorFile_));
+  result.boxes = ParseBoxRecords(lastErrorStream_);
   return result;
 }
 

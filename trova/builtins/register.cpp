@@ -1,7 +1,13 @@
 #include "trova/builtins/register.h"
 
+#include "trova/builtins/array_builtins.h"
+#include "trova/builtins/array_convert_builtins.h"
+#include "trova/builtins/file_slots.h"
+#include "trova/builtins/getdir_builtin.h"
+#include "trova/builtins/ini_builtins.h"
 #include "trova/builtins/wait_time_builtins.h"
 #include "trova/interp/core/builtin_catalogue.h"
+#include "trova/interp/core/services.h"
 
 namespace trova {
 
@@ -10,6 +16,13 @@ void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue) {
   // One line per family; a family's rows not filled yet give "Not available in this
   // build: NAME".
   RegisterWaitTimeBuiltins(fill);
+  RegisterArrayBuiltins(fill);
+  RegisterArrayConvertBuiltins(fill);
+  RegisterFileBuiltins(fill);
+  RegisterIniBuiltins(fill);
+  RegisterGetDirBuiltin(fill);
 }
+
+void WireLibraryServices(TScriptServices& services) { services.CloseFileSlots = &CloseFileSlots; }
 
 }  // namespace trova

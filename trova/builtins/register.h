@@ -4,8 +4,13 @@
 namespace trova {
 
 class TBuiltinCatalogue;
+struct TScriptServices;
 
 // Fills the handlers of the rows this library owns (TBuiltinOwner::Library).
 void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue);
+
+// Installs what the end of a run calls to give back this library's holdings (the files
+// of FOPEN).
+void WireLibraryServices(TScriptServices& services);
 
 }  // namespace trova

@@ -139,15 +139,15 @@ std::wstring ReadIniString(std::wstring_view section, std::wstring_view key, std
   return {};
 }
 
-void WriteIniString(std::wstring_view section, std::wstring_view key, std::wstring_view value,
+bool WriteIniString(std::wstring_view section, std::wstring_view key, std::wstring_view value,
                     bool force, std::wstring_view file) {
-  if (NoIniWrite && file.empty() && !force) return;
+  if (NoIniWrite && file.empty() && !force) return true;
   try {
     const std::wstring path = GetIniPath(file);
     std::lock_guard<std::mutex> g(FileLock(path));
     TextLines lines;
     int32_t encoding = kEncodingAnsi;
-    if (FileExists(path) && LoadTextFile(path, lines, encoding)) return;
+    if (FileExists(path) && LoadTextFile(path, lines, encoding)) return false;
     if ((encoding == kEncodingAnsiDetect || encoding == kEncodingAnsi) &&
         (NeedsUnicode(section) || NeedsUnicode(key) || NeedsUnicode(value)))
       encoding = kEncodingUtf8;
@@ -155,24 +155,25 @@ void WriteIniString(std::wstring_view section, std::wstring_view key, std::wstri
     SetIniEntry(section, key, value, false, lines);
     // Forced ANSI must not drop a character of any line.
     if (encoding == kEncodingAnsi && !AllSurviveAnsi(lines)) encoding = kEncodingUtf8;
-    SaveTextFile(path, lines, encoding);
+    return !SaveTextFile(path, lines, encoding);
   } catch (...) {
-    // A setting that cannot be stored is simply not stored.
+    return false;
   }
 }
 
-void DeleteIniKey(std::wstring_view section, std::wstring_view key, std::wstring_view file) {
+bool DeleteIniKey(std::wstring_view section, std::wstring_view key, std::wstring_view file) {
   try {
     const std::wstring path = GetIniPath(file);
     std::lock_guard<std::mutex> g(FileLock(path));
-    if (!FileExists(path)) return;
+    if (!FileExists(path)) return true;
     TextLines lines;
     int32_t encoding = 0;
-    if (LoadTextFile(path, lines, encoding)) return;
+    if (LoadTextFile(path, lines, encoding)) return false;
     SetIniEntry(section, key, L"", true, lines);
     if (encoding == kEncodingAnsiDetect) encoding = kEncodingAnsi;
-    SaveTextFile(path, lines, encoding);
+    return !SaveTextFile(path, lines, encoding);
   } catch (...) {
+    return false;
   }
 }
 

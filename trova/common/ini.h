@@ -20,11 +20,13 @@ std::wstring ReadIniString(std::wstring_view section, std::wstring_view key,
                            std::wstring_view file = {});
 // Sets the entry. Nothing happens when NoIniWrite is set, no file is named and force is
 // false. A new file is ANSI; an ANSI file becomes UTF-8 when a text would not survive
-// the code page. An existing file that cannot be read is never rewritten.
-void WriteIniString(std::wstring_view section, std::wstring_view key, std::wstring_view value,
+// the code page. An existing file that cannot be read is never rewritten. False when the
+// entry could not be stored (after the retries); the program's own settings may ignore it.
+bool WriteIniString(std::wstring_view section, std::wstring_view key, std::wstring_view value,
                     bool force, std::wstring_view file = {});
-// Removes the entry, or with an empty key the section's header and entries.
-void DeleteIniKey(std::wstring_view section, std::wstring_view key, std::wstring_view file = {});
+// Removes the entry, or with an empty key the section's header and entries. False when
+// the file could not be read or written; a missing file has nothing to remove (true).
+bool DeleteIniKey(std::wstring_view section, std::wstring_view key, std::wstring_view file = {});
 
 // The list edit behind the two above.
 void SetIniEntry(std::wstring_view section, std::wstring_view key, std::wstring_view value,

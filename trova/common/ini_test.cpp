@@ -148,7 +148,7 @@ TEST(Ini, DeleteAndWriteSwitches) {
   EXPECT_EQ(ReadBytes(file), "\r\n\r\n[OTHER]\r\nB=2\r\n") << "blank lines stay";
   DeleteIniKey(L"OTHER", L"B", file);
   EXPECT_EQ(ReadIniString(L"OTHER", L"B", file), L"");
-  DeleteIniKey(L"X", L"Y", scratch / L"none.ini");
+  EXPECT_TRUE(DeleteIniKey(L"X", L"Y", scratch / L"none.ini")) << "nothing to remove";
   EXPECT_EQ(GetFileAttributesW((scratch / L"none.ini").c_str()), INVALID_FILE_ATTRIBUTES);
 
   // NoIniWrite stops writes to the program's settings file only.
@@ -163,9 +163,13 @@ TEST(Ini, DeleteAndWriteSwitches) {
   WriteBytes(locked, "[S]\r\nK=old\r\n");
   {
     UniqueHandle holder(CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    WriteIniString(L"S", L"K", L"new", false, locked);
+    EXPECT_FALSE(WriteIniString(L"S", L"K", L"new", false, locked));
+    EXPECT_FALSE(DeleteIniKey(L"S", L"K", locked));
   }
   EXPECT_EQ(ReadBytes(locked), "[S]\r\nK=old\r\n");
+  // A write that fails says so; one that is made, too.
+  EXPECT_FALSE(WriteIniString(L"S", L"K", L"v", false, scratch / L"missing\\x.ini"));
+  EXPECT_TRUE(WriteIniString(L"S", L"K", L"v", false, locked));
 }
 
 TEST(Ini, ConcurrentWritersInOneProcessLoseNothing) {

@@ -1,7 +1,9 @@
 #include "trova/common/sort_arrays.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -99,6 +101,58 @@ TEST(SortArrays, ManyValuesAndErrors) {
   std::vector<Value> numericText = {Value::Str(L"10"), Value(9.0), Value()};
   SortArrays1(3, kSortByValue, numericText);
   EXPECT_EQ(Show(numericText), (std::vector<std::wstring>{L"", L"9", L"10"}));
+}
+
+// Orders that split badly around the middle element end in the heap sort: the result is
+// the same order, with the parallel array still beside its keys.
+TEST(SortArrays, BadlySplittingOrdersStaySorted) {
+  constexpr int kCount = 20000;
+  const struct {
+    const char* name;
+    int (*value)(int);
+  } orders[] = {
+      {"organ pipe", [](int i) { return std::min(i, kCount - i); }},
+      {"sorted", [](int i) { return i; }},
+      {"reversed", [](int i) { return kCount - i; }},
+      {"all equal", [](int) { return 5; }},
+      {"sawtooth", [](int i) { return i % 100; }},
+  };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.name);
+    std::vector<Value> key, par;
+    for (int i = 0; i < kCount; ++i) {
+      key.push_back(Value::Int32(order.value(i)));
+      par.push_back(Value::Int32(order.value(i) * 3));
+    }
+    SortArrays2(kCount, kSortByValue, key, par);
+    for (size_t i = 0; i < key.size(); ++i) {
+      if (i > 0) {
+        ASSERT_LE(key[i - 1].rawInt(), key[i].rawInt()) << i;
+      }
+      ASSERT_EQ(par[i].rawInt(), key[i].rawInt() * 3) << i;
+    }
+  }
+}
+
+// The locale order compares sort keys made once per text; for every pair of these texts
+// (case, digits, kana of both kinds and widths, punctuation, blanks, the empty text) it
+// must agree with the platform's plain locale comparison.
+TEST(SortArrays, LocaleOrderAgreesWithTheLocaleComparison) {
+  const std::vector<std::wstring> texts = {
+      L"a", L"A", L"b", L"B", L"ab", L"aB", L"Ab", L"a10", L"a2", L"1", L"10", L"9", L"\u3042", L"\u30a2",
+      L"\u304b", L"\uff71", L"\u30ab\u30ca", L"-a", L"a-b", L"co-op", L"coop", L"'a", L" a", L"a b", L"",
+      L"\u00e9", L"e", L"E", L"z", L"_x", L"!", L"\u6f22\u5b57"};
+  for (const std::wstring& x : texts) {
+    for (const std::wstring& y : texts) {
+      std::vector<Value> pair = {Value::Str(x), Value::Str(y)};
+      SortArrays1(2, kSortByLocale, pair);
+      const std::wstring first(pair[0].wide()), second(pair[1].wide());
+      EXPECT_LE(CompareStringW(LOCALE_USER_DEFAULT, 0, first.data(), int(first.size()), second.data(),
+                               int(second.size())),
+                CSTR_EQUAL)
+          << WideToUtf8(first) << " before " << WideToUtf8(second);
+    }
+  }
 }
 
 }  // namespace

@@ -58,14 +58,16 @@ bool WriteAllBytes(HANDLE h, std::string_view bytes, std::wstring& error) {
 bool ReadTextFileOnce(const std::wstring& path, TextLines& lines, int32_t& encoding, unsigned mode,
                       TextFileStream* stream, std::wstring& error) {
   if (stream) stream->close();
-  const bool exists = FileExists(path);
   const bool rw = (mode & kOpenReadWrite) != 0, enc = HasEncodingBit(mode);
+  // A file opened for writing is created when missing but never cut here: its old
+  // contents stay until the write that replaces them, so a run that ends before that
+  // write loses nothing. Without read-write access its contents are not read.
   DWORD access = GENERIC_READ, disposition = OPEN_EXISTING;
-  if (rw && enc && exists) {
+  bool readContents = true;
+  if (enc) {
     access = GENERIC_READ | GENERIC_WRITE;
-  } else if (enc) {
-    access = GENERIC_READ | GENERIC_WRITE;
-    disposition = CREATE_ALWAYS;
+    disposition = OPEN_ALWAYS;
+    readContents = rw;
   }
   const bool keep = (mode & kOpenKeep) != 0;
   const DWORD share = keep ? 0 : (FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
@@ -78,8 +80,11 @@ bool ReadTextFileOnce(const std::wstring& path, TextLines& lines, int32_t& encod
   lines.clear();
   encoding = kEncodingAnsiDetect;
   try {
-    const std::string bytes = ReadAllBytes(h.get());
-    lines = SplitLines(DecodeText(bytes, encoding));
+    if (readContents) {
+      // One copy less alive at the peak: the bytes go before the lines are cut.
+      const std::wstring text = DecodeText(ReadAllBytes(h.get()), encoding);
+      lines = SplitLines(text);
+    }
   } catch (const std::bad_alloc&) {
     error = L"Out of memory";
     return false;
@@ -91,17 +96,39 @@ bool ReadTextFileOnce(const std::wstring& path, TextLines& lines, int32_t& encod
   return true;
 }
 
+std::atomic<int64_t> inPlaceCapacity{-1};
+
+// SetEndOfFile at `length`, within the test capacity.
+bool SetFileLength(HANDLE h, int64_t length) {
+  const int64_t capacity = inPlaceCapacity.load();
+  if (capacity >= 0 && length > capacity) {
+    SetLastError(ERROR_DISK_FULL);
+    return false;
+  }
+  LARGE_INTEGER at{};
+  at.QuadPart = length;
+  return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+}
+
+// The held file rewritten without giving up its lock. The room is made first, so that
+// a full disk fails before any old byte is overwritten; then the bytes, the cut to the
+// exact length and the flush.
 bool WriteInPlace(HANDLE h, std::string_view bytes, std::wstring& error) {
+  const auto fail = [&] {
+    error = SystemErrorText(GetLastError());
+    return false;
+  };
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(h, &size)) return fail();
+  const int64_t length = int64_t(bytes.size());
+  if (length > size.QuadPart && !SetFileLength(h, length)) {
+    SetFileLength(h, size.QuadPart);  // give back what was gained
+    return fail();
+  }
   LARGE_INTEGER zero{};
-  if (!SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) {
-    error = SystemErrorText(GetLastError());
-    return false;
-  }
+  if (!SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) return fail();
   if (!WriteAllBytes(h, bytes, error)) return false;
-  if (!SetEndOfFile(h)) {
-    error = SystemErrorText(GetLastError());
-    return false;
-  }
+  if (!SetFileLength(h, length) || !FlushFileBuffers(h)) return fail();
   return true;
 }
 
@@ -123,6 +150,8 @@ std::wstring TempNameFor(const std::wstring& path) {
 }
 
 }  // namespace
+
+void SetInPlaceWriteCapacityForTest(int64_t bytes) { inPlaceCapacity = bytes; }
 
 std::wstring SystemErrorText(unsigned long code) {
   wchar_t* buf = nullptr;

@@ -6,7 +6,9 @@
 // A whole-file write goes to a temporary file in the same folder that then replaces the
 // original, so the old contents are never lost before the new ones are complete. The one
 // exception is a stream kept open by a read (kOpenKeep): it is rewritten in place, since
-// its lock must not be given up between the read and the write.
+// its lock must not be given up between the read and the write; the room is made before
+// the first old byte is overwritten, so a full disk leaves the old contents. A read that
+// opens a file for writing never cuts it.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +73,9 @@ bool ReplaceFileContents(const std::wstring& path, std::string_view bytes, bool 
                          std::wstring* error = nullptr);
 bool FileExists(const std::wstring& path) noexcept;
 bool DirectoryExists(const std::wstring& path) noexcept;
+// Test seam: a held file rewritten in place cannot grow past this many bytes (a full
+// disk); -1 (the default) lifts the limit.
+void SetInPlaceWriteCapacityForTest(int64_t bytes);
 // The Windows message of an error code, trimmed.
 std::wstring SystemErrorText(unsigned long code);
 

@@ -185,6 +185,14 @@ TEST(TextFile, OpenModesCreateOnlyWhenAsked) {
   EXPECT_TRUE(lines.empty());
   ASSERT_FALSE(WriteTextFileRetry(scratch / L"new.txt", {L"made"}, kEncodingUtf8, true, false, &stream));
   EXPECT_EQ(ReadBytes(scratch / L"new.txt"), "made\r\n");
+
+  // Opened for writing without read-write access, an existing file is neither read nor
+  // cut: its contents stay until the write.
+  lines = {L"stale"};
+  EXPECT_FALSE(ReadTextFileRetry(scratch / L"new.txt", lines, enc, kOpenKeep | kEncodingUtf8, &stream));
+  EXPECT_TRUE(lines.empty());
+  stream.close();
+  EXPECT_EQ(ReadBytes(scratch / L"new.txt"), "made\r\n");
 }
 
 }  // namespace

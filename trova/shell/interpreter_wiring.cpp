@@ -30,6 +30,7 @@ void RegisterSubsystemBuiltins(TBuiltinCatalogue& catalogue) {
 
 void WireInterpreter(TUScript& s, TUMain_trova& mainWindow) {
   RegisterSubsystemBuiltins(s.Builtins);
+  WireLibraryServices(s.Services);
   s.Shell = &mainWindow;
   s.Hooks.LogSink = &AddLogLine;
   s.Hooks.MessagePump = &PumpScriptMessages;

@@ -6,6 +6,7 @@
 #include "trova/common/app_messages.h"
 #include "trova/common/paths.h"
 #include "trova/common/textfile.h"
+#include "trova/interp/base/stack_room.h"
 #include "trova/interp/check/checker.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/load/reader.h"
@@ -35,7 +36,9 @@ void TUMain_trova::BtnPlayClick() {
   SetRunState(kModePlaying);
   RegisterHotKeyId(HK_STOP, StopKeyModifier, StopKeyIndex);
   if (InTaskTray) ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-  PlayScript();
+  // Loading, checking and running happen on a stack with room for deep scripts.
+  auto play = [this] { PlayScript(); };
+  RunWithScriptStack(play);
   if (InTaskTray) ShowWindow(hwnd_, SW_HIDE);
   // The windows settle before they go back to idle; a program that closes now only
   // serves what is pending.
@@ -73,8 +76,9 @@ void TUMain_trova::PlayScript() {
     } else {
       RunRepetitions();
     }
-    if (s.AbortFlag) RunFailed = true;
     EndRun(s);
+    // The end of the run may still find a failure (a thread ended by force).
+    if (s.AbortFlag) RunFailed = true;
   } catch (const std::exception& e) {
     RunFailed = true;
     MsgBox(hwnd_, L"pplay:" + ExceptionText(e), MB_OK, L"Trova");

@@ -6,6 +6,7 @@
 #include "trova/interp/core/script.h"
 #include "trova/interp/host/log_file.h"
 #include "trova/interp/host/print_window.h"
+#include "trova/interp/run/fault_report.h"
 #include "trova/shell/command_line.h"
 #include "trova/shell/interpreter_wiring.h"
 #include "trova/shell/main_window.h"
@@ -47,11 +48,13 @@ class TOleSession {
 }  // namespace
 
 int ProgramEntry(HINSTANCE instance) {
+  InstallFaultReport(nullptr);
   TOleSession ole;
   TUMain_trova mainWindow(instance);
   mainWindow.FormCreate(ProcessArguments());
 
   TUScript script;
+  InstallFaultReport(&script);
   TFTeisi stopWindow(instance, mainWindow, script);
 
   WireInterpreter(script, mainWindow);
@@ -64,7 +67,9 @@ int ProgramEntry(HINSTANCE instance) {
 
   mainWindow.Attach(stopWindow, script);
   mainWindow.Show();
-  return RunMessageLoop();
+  const int exitCode = RunMessageLoop();
+  InstallFaultReport(nullptr);
+  return exitCode;
 }
 
 }  // namespace trova

@@ -1,5 +1,7 @@
 #include "trova/interp/base/compiled_expr.h"
 
+#include <algorithm>
+
 namespace trova {
 namespace {
 
@@ -198,6 +200,14 @@ std::unique_ptr<TCompiledExpr> CompileExpression(const TParsedExpr& pe) {
   auto out = std::make_unique<TCompiledExpr>();
   TTreeBuilder builder(pe, *out);
   if (!builder.Build()) return nullptr;
+  // Nodes are made after their operands: one pass gives every node its depth.
+  std::vector<int32_t> depth(out->nodes.size(), 1);
+  for (size_t i = 0; i < out->nodes.size(); ++i) {
+    const TExprNode& n = out->nodes[i];
+    for (const int32_t child : {n.left, n.right})
+      if (child >= 0) depth[i] = std::max(depth[i], depth[size_t(child)] + 1);
+    if (depth[i] > kMaxTreeDepth) return nullptr;
+  }
   return out;
 }
 

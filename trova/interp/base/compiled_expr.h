@@ -46,6 +46,12 @@ struct TCompiledExpr {
   int32_t root = -1;
 };
 
+// Operator levels a tree may stack. The tree is evaluated recursively, one native frame
+// per level, while the token walk takes a chain of operators in a loop and checks the
+// stack's room at every parenthesis: a deeper expression (a long chain, deep
+// parentheses) keeps its tokens.
+constexpr int32_t kMaxTreeDepth = 200;
+
 // The tree of a parsed expression, or nullptr when it must be evaluated from its tokens.
 // The tree points into pe's tokens: it lives as long as pe.
 std::unique_ptr<TCompiledExpr> CompileExpression(const TParsedExpr& pe);

@@ -4,6 +4,7 @@
 #include "trova/common/tokens.h"
 #include "trova/interp/base/compiled_expr.h"
 #include "trova/interp/base/index_values.h"
+#include "trova/interp/base/nesting_limits.h"
 #include "trova/interp/base/number_text.h"
 #include "trova/interp/base/text_scan.h"
 
@@ -36,7 +37,11 @@ size_t NumberLength(std::wstring_view t) {
   return t.empty() ? 0 : i + 1;
 }
 
-void SplitNameIndexes(TExprToken& tok) {
+std::unique_ptr<TParsedExpr> ParseIndexExpression(std::wstring_view text);
+
+// The indexes of a name: "][" was already joined to "," (at any depth) when the name
+// stands inside another name's indexes.
+void SplitNameIndexes(TExprToken& tok, bool joined) {
   const std::wstring_view text = tok.text;
   if (text.empty() || text.back() != L']') {
     tok.base = tok.text;
@@ -49,13 +54,14 @@ void SplitNameIndexes(TExprToken& tok) {
     return;
   }
   tok.base.assign(Trimmed(body.substr(0, open)));
-  const std::wstring list = JoinIndexBrackets(body.substr(open + 1));
-  std::wstring_view rest = list;
+  std::wstring list;
+  std::wstring_view rest = body.substr(open + 1);
+  if (!joined) rest = list = JoinIndexBrackets(rest);
   while (!rest.empty()) {
     wchar_t delim = 0;
     const std::wstring_view piece = Trimmed(CutTopLevel(rest, L",", delim));
     if (piece.empty()) continue;
-    if (tok.indexCount < kMaxIndexes) tok.indexes.push_back(ParseExpression(piece));
+    if (tok.indexCount < kMaxIndexes) tok.indexes.push_back(ParseIndexExpression(piece));
     ++tok.indexCount;
   }
 }
@@ -82,8 +88,8 @@ TExprTokenKind WordKind(std::wstring_view w) {
   return kTokEnd;
 }
 
-// Cuts one token off rest (already trimmed, not empty).
-TExprToken NextToken(std::wstring_view& rest) {
+// Cuts one token off rest (already trimmed, not empty); joined: see SplitNameIndexes.
+TExprToken NextToken(std::wstring_view& rest, bool joined) {
   TExprToken tok;
   const wchar_t c = rest[0];
   if (c == L'"') {
@@ -149,7 +155,7 @@ TExprToken NextToken(std::wstring_view& rest) {
     tok.text.assign(word);
     tok.isEmptyName = word == L"EMPTY";
     tok.dotted = FindTopLevel(word, L".", true, true, true) != kNotFound;
-    SplitNameIndexes(tok);
+    SplitNameIndexes(tok, joined);
     if (p == kNotFound) rest = {};
     else rest.remove_prefix(delim == L' ' ? p + 1 : p);
     return tok;
@@ -164,6 +170,24 @@ TExprToken NextToken(std::wstring_view& rest) {
   tok.text.assign(rest.substr(0, len));
   rest.remove_prefix(len);
   return tok;
+}
+
+void CutTokens(TParsedExpr& pe, std::wstring_view rest, bool joined) {
+  while (true) {
+    rest = Trimmed(rest);
+    if (rest.empty()) break;
+    pe.tokens.push_back(NextToken(rest, joined));
+  }
+}
+
+// An index expression is evaluated without short circuit and looked up by nobody: it
+// keeps no text and no OR/XOR scan, so that nested indexes are not copied and scanned
+// again at every level (its tree then leaves an AND beside an OR to the tokens).
+std::unique_ptr<TParsedExpr> ParseIndexExpression(std::wstring_view text) {
+  auto pe = std::make_unique<TParsedExpr>();
+  CutTokens(*pe, text, true);
+  pe->compiled = CompileExpression(*pe);
+  return pe;
 }
 
 }  // namespace
@@ -188,12 +212,12 @@ void SplitCallArguments(TExprToken& call) {
 std::unique_ptr<TParsedExpr> ParseExpression(std::wstring_view text) {
   auto pe = std::make_unique<TParsedExpr>();
   pe->text.assign(text);
-  std::wstring_view rest = pe->text;
-  while (true) {
-    rest = Trimmed(rest);
-    if (rest.empty()) break;
-    pe->tokens.push_back(NextToken(rest));
+  // Parser recursion: the nesting is measured before anything recurses.
+  if (BracketNesting(pe->text, kMaxExprNesting) > kMaxExprNesting) {
+    pe->nestedTooDeeply = true;
+    return pe;
   }
+  CutTokens(*pe, pe->text, false);
   pe->hasXor = ContainsTopLevel(pe->text, L"XOR");
   pe->hasOrForm = ContainsTopLevel(pe->text, L" OR ") || ContainsTopLevel(pe->text, L")OR(") ||
                   ContainsTopLevel(pe->text, L" OR(") || ContainsTopLevel(pe->text, L")OR ");

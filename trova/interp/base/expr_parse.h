@@ -88,16 +88,21 @@ struct TExprToken {
 struct TParsedExpr {
   TParsedExpr();
   ~TParsedExpr();
-  std::wstring text;
+  std::wstring text;       // empty for the index expressions inside a name
   std::vector<TExprToken> tokens;
   bool hasXor = false;     // XOR outside quotes, parentheses and brackets
   bool hasOrForm = false;  // " OR ", ")OR(", " OR(" or ")OR " likewise
+  // More "(" and "[" open at once than kMaxExprNesting: no tokens were cut, and the
+  // evaluation fails with its own error.
+  bool nestedTooDeeply = false;
   // The tokens as an operator tree (compiled_expr.h); nullptr where the evaluator must
   // walk the tokens (a malformed expression, a trailing index, a short circuit whose
   // skipped part the tree cannot mirror).
   std::unique_ptr<TCompiledExpr> compiled;
 };
 
+// Cuts the text into tokens; a name's indexes are parsed once, below its token. The
+// work grows with the text's length times its bracket nesting, which is bounded.
 std::unique_ptr<TParsedExpr> ParseExpression(std::wstring_view text);
 
 // Cuts the argument text of a call token into its arguments, each parsed (callArgs).

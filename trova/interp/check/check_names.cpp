@@ -254,6 +254,11 @@ void CheckAssignTarget(TUScript& s, const std::wstring& target, THensuFmt& scope
 void CheckVarRef(TUScript& s, const std::wstring& name, THensuFmt& scope) {
   std::wstring bare = name;
   const int32_t n = ChkKB_hjgnbukai(s, bare, scope);
+  CheckIndexedVarRef(s, name, bare, n, scope);
+}
+
+void CheckIndexedVarRef(TUScript& s, const std::wstring& name, const std::wstring& bare, int32_t n,
+                        THensuFmt& scope) {
   if (LocalIndex(scope, bare) >= 0) return;
   const int32_t gi = FindGlobalIndex(s, bare, scope, kGlobalVariable);
   if (gi >= 0) {

@@ -176,6 +176,7 @@ void ChkKB_Koubun(TUScript& s, THensuFmt& scope) {
 
 void InstallCheckerHooks(TInterpHooks& hooks) {
   hooks.CheckNameRef = &CheckVarRef;
+  hooks.CheckIndexedNameRef = &CheckIndexedVarRef;
   hooks.CheckComPath = &CheckComRefHook;
   hooks.CheckCall = &ChkKB_Call;
 }

@@ -35,6 +35,9 @@ void CheckDeclaredTwice(TUScript& s, const std::wstring& name, THensuFmt& scope)
 void CheckDeclare(TUScript& s, THensuFmt& scope, const std::wstring& declaration, bool keep);
 void CheckAssignTarget(TUScript& s, const std::wstring& target, THensuFmt& scope);
 void CheckVarRef(TUScript& s, const std::wstring& name, THensuFmt& scope);
+// The same for a name whose n indexes were checked already: bare is the name without them.
+void CheckIndexedVarRef(TUScript& s, const std::wstring& name, const std::wstring& bare, int32_t n,
+                        THensuFmt& scope);
 
 // --- calls (check_calls.cpp)
 void ChkKB_Call(TUScript& s, const std::wstring& text, THensuFmt& scope, bool threadFlag,

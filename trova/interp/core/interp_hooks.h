@@ -59,6 +59,10 @@ struct TInterpHooks {
   // --- syntax checker, called by the evaluator in CheckMode instead of computing
   // (empty: the reference is accepted): a name, a dotted COM path, a call's text.
   void (*CheckNameRef)(TUScript& s, const std::wstring& name, THensuFmt& scope) = nullptr;
+  // A name written with indexes whose index expressions the evaluator has checked
+  // already: the name as written, its base and the number of its indexes.
+  void (*CheckIndexedNameRef)(TUScript& s, const std::wstring& written, const std::wstring& base,
+                              int32_t indexCount, THensuFmt& scope) = nullptr;
   void (*CheckComPath)(TUScript& s, const std::wstring& text, THensuFmt& scope) = nullptr;
   void (*CheckCall)(TUScript& s, const std::wstring& text, THensuFmt& scope, bool threadFlag,
                     bool callFlag) = nullptr;

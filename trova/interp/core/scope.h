@@ -78,6 +78,10 @@ struct THensuFmt {
   // while it runs, so a found index stays right until InitScope.
   int32_t SlotOwner = -1;
   std::vector<int32_t> Slots;
+
+  // The lowest stack address the scope's thread may reach before deep recursion or
+  // nesting is refused (base/stack_room.h); 0 when unchecked. Callees inherit it.
+  uintptr_t StackFloor = 0;
 };
 
 // A call scope kept for reuse by the calls of one thread: its containers keep their
@@ -96,6 +100,7 @@ struct TCallFrame {
   std::vector<int32_t> DeclaredOrder;
   size_t NextDeclared = 0;
   bool Reusing = false;
+  std::vector<int32_t> BindingCodes;  // per argument, for the copy back after the body
 };
 
 // The argument texts and values of one call being dispatched, reused likewise.

@@ -21,6 +21,7 @@
 #include "trova/common/win_handle.h"
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/core/builtin_catalogue.h"
+#include "trova/interp/core/file_hoji.h"
 #include "trova/interp/core/interp_hooks.h"
 #include "trova/interp/core/scope.h"
 #include "trova/interp/core/services.h"
@@ -69,6 +70,10 @@ class TUScript {
   // --- prepared program (written only by the preparation pass, read-only during a run)
   std::vector<std::wstring> PreparedLines;       // index = global line number
   std::vector<std::wstring> SourceMap;           // "number,source text", masked
+  // The header lines of included files with the file-name prefix of their error
+  // locations, in line order; built at the end of a preparation (IndexIncludedFiles).
+  std::vector<std::pair<int32_t, std::wstring>> IncludedFileHeaders;
+  bool IncludedFilesIndexed = false;
   std::unique_ptr<TUHashedStrList> ProcNames;    // -> index into ProcEntries
   std::vector<std::wstring> ProcEntries;         // "kind,header line"
   std::unique_ptr<TUHashedStrList> ModuleNames;  // -> constructor order
@@ -179,6 +184,7 @@ class TUScript {
   CriticalSection ScKeyPopupLock;
 
   std::vector<HWND> WinIdTable;  // window id = index + 1; guarded by WinIdLock
+  std::array<TFileHoji, kFileSlotCount> FileSlots;  // FOPEN's files; guarded by FileSlotsLock
 
   // --- floating-point control word the script runs with (SET8087CW changes the
   // current one); the math builtins and MOD honour its exception masks and rounding.

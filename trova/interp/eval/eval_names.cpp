@@ -63,17 +63,43 @@ bool ReadLocalElement(TEvalState& st, const TExprToken& tok, const TIndexValues&
   return true;
 }
 
+// Index evaluation: a name with indexes. Out of line, so that the index values stay
+// off the stack of the far more common plain names.
+[[gnu::noinline]] void EvalIndexedName(TEvalState& st, const TExprToken& tok, Value& out) {
+  TUScript& s = st.s;
+  TIndexValues idx;
+  EvalIndexes(st, tok, idx);
+  // The indexes may have aborted the run or left the scope's variables changed: the
+  // local is looked up after them, as GetValue does.
+  if (!s.AbortFlag && ReadLocalElement(st, tok, idx, out)) return;
+  GetValueSplit(s, tok.text, tok.base, idx, st.scope, out, false);
+}
+
+// The checker sees a name; the indexes of a name are checked from their parsed form
+// (nested indexes are not cut from the text again at every level).
+void CheckName(TEvalState& st, const TExprToken& tok, bool member) {
+  TUScript& s = st.s;
+  if (member) {
+    if (s.Hooks.CheckComPath) s.Hooks.CheckComPath(s, tok.text, st.scope);
+  } else if (tok.indexCount > 0 && tok.indexCount <= kMaxIndexes && s.Hooks.CheckIndexedNameRef) {
+    for (int32_t i = 0; i < tok.indexCount; ++i) {
+      Value ignored;
+      bool failed = false;
+      EvalParsedExpr(s, *tok.indexes[size_t(i)], st.scope, ignored, false, failed);
+    }
+    s.Hooks.CheckIndexedNameRef(s, tok.text, tok.base, tok.indexCount, st.scope);
+  } else if (s.Hooks.CheckNameRef) {
+    s.Hooks.CheckNameRef(s, tok.text, st.scope);
+  }
+}
+
 }  // namespace
 
 void EvalName(TEvalState& st, const TExprToken& tok, Value& out) {
   TUScript& s = st.s;
   const bool member = tok.dotted && !IsModuleMember(s, tok.text, st.scope);
   if (s.CheckMode) {
-    if (member) {
-      if (s.Hooks.CheckComPath) s.Hooks.CheckComPath(s, tok.text, st.scope);
-    } else if (s.Hooks.CheckNameRef) {
-      s.Hooks.CheckNameRef(s, tok.text, st.scope);
-    }
+    CheckName(st, tok, member);
     out = Value::Int32(1);
     return;
   }
@@ -106,12 +132,7 @@ void EvalName(TEvalState& st, const TExprToken& tok, Value& out) {
     GetValueSplit(s, tok.text, tok.base, kNoIndexes, st.scope, out, false);
     return;
   }
-  TIndexValues idx;
-  EvalIndexes(st, tok, idx);
-  // The indexes may have aborted the run or left the scope's variables changed: the
-  // local is looked up after them, as GetValue does.
-  if (!s.AbortFlag && ReadLocalElement(st, tok, idx, out)) return;
-  GetValueSplit(s, tok.text, tok.base, idx, st.scope, out, false);
+  EvalIndexedName(st, tok, out);
 }
 
 void EvalCall(TEvalState& st, const TExprToken& tok, Value& out) {

@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "trova/common/namemaps.h"
+#include "trova/common/value_convert.h"
 #include "trova/interp/base/expr_cache.h"
 #include "trova/interp/base/messages.h"
+#include "trova/interp/base/nesting_limits.h"
 #include "trova/interp/base/number_text.h"
+#include "trova/interp/base/stack_room.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
 #include "trova/interp/eval/eval_state.h"
@@ -48,9 +51,19 @@ void ParsePrimary(TEvalState& st, Value& out) {
   }
 }
 
+// Reported once per evaluation: the report ends the run or moves the scope to EXCEPT.
+[[gnu::noinline, gnu::cold]] void ReportNoStackRoom(TUScript& s, THensuFmt& scope) {
+  ScriptError(s, NoStackRoomText(), scope, false, true);
+}
+
 void ParseParens(TEvalState& st, Value& out) {
   const TExprToken& tok = st.cur();
   if (tok.kind != kTokParen || tok.paren != L'(') return ParsePrimary(st, out);
+  if (!StackHasRoom(st.scope.StackFloor)) {
+    ReportNoStackRoom(st.s, st.scope);
+    st.pos = st.pe.tokens.size();
+    return st.Fail(out);
+  }
   ++st.pos;
   ++st.depth;
   ParseOrXor(st, out);
@@ -69,8 +82,11 @@ void ParseCall(TEvalState& st, Value& out) {
   EvalCall(st, tok, out);
 }
 
-void ParseNot(TEvalState& st, Value& out) {
-  if (st.cur().kind != kTokNot) return ParseCall(st, out);
+// Each binary level below descends to its first operand through a small frame; the
+// operator steps, which hold the right operand and the result, are out of line. So a
+// call reached through the operand chain (a recursive FUNCTION) costs little stack.
+
+[[gnu::noinline]] void NotStep(TEvalState& st, Value& out) {
   ++st.pos;
   Value operand;
   ParseCall(st, operand);
@@ -79,41 +95,41 @@ void ParseNot(TEvalState& st, Value& out) {
   out = result ? st.s.TrueValue : st.s.FalseValue;
 }
 
+void ParseNot(TEvalState& st, Value& out) {
+  if (st.cur().kind != kTokNot) return ParseCall(st, out);
+  NotStep(st, out);
+}
+
+bool IsMulDivOp(TExprTokenKind k) { return k == kTokMul || k == kTokDiv || k == kTokMod; }
+bool IsAddSubOp(TExprTokenKind k) { return k == kTokPlus || k == kTokMinus; }
+
+// One arithmetic operator and its right operand, read by the next level down.
+[[gnu::noinline]] void ArithmeticStep(TEvalState& st, Value& out, void (*operand)(TEvalState&, Value&)) {
+  const TExprTokenKind op = st.cur().kind;
+  ++st.pos;
+  Value rhs;
+  operand(st, rhs);
+  Value result;
+  const bool ok = op == kTokPlus ? OpAdd(st.s, st.scope, out, rhs, result)
+                                 : OpArithmetic(st.s, op, out, rhs, result);
+  if (ok) out = std::move(result);
+  else st.Fail(out);
+}
+
 void ParseMulDiv(TEvalState& st, Value& out) {
   ParseNot(st, out);
-  while (true) {
-    const TExprTokenKind op = st.cur().kind;
-    if (op != kTokMul && op != kTokDiv && op != kTokMod) return;
-    ++st.pos;
-    Value rhs;
-    ParseNot(st, rhs);
-    Value result;
-    if (OpArithmetic(st.s, op, out, rhs, result)) out = std::move(result);
-    else st.Fail(out);
-  }
+  while (IsMulDivOp(st.cur().kind)) ArithmeticStep(st, out, &ParseNot);
 }
 
 void ParseAddSub(TEvalState& st, Value& out) {
   ParseMulDiv(st, out);
-  while (true) {
-    const TExprTokenKind op = st.cur().kind;
-    if (op != kTokPlus && op != kTokMinus) return;
-    ++st.pos;
-    Value rhs;
-    ParseMulDiv(st, rhs);
-    Value result;
-    const bool ok = op == kTokPlus ? OpAdd(st.s, st.scope, out, rhs, result)
-                                   : OpArithmetic(st.s, op, out, rhs, result);
-    if (ok) out = std::move(result);
-    else st.Fail(out);
-  }
+  while (IsAddSubOp(st.cur().kind)) ArithmeticStep(st, out, &ParseMulDiv);
 }
 
 bool IsCompareOp(TExprTokenKind k) { return k >= kTokGt && k <= kTokNe; }
 
-void ParseCompare(TEvalState& st, Value& out) {
-  bool leftIsEmptyName = st.cur().kind == kTokName && st.cur().isEmptyName;
-  ParseAddSub(st, out);
+// A comparison chain compares the previous result (a Boolean) with the next operand.
+[[gnu::noinline]] void CompareSteps(TEvalState& st, Value& out, bool leftIsEmptyName) {
   while (IsCompareOp(st.cur().kind)) {
     const TExprTokenKind op = st.cur().kind;
     ++st.pos;
@@ -130,11 +146,17 @@ void ParseCompare(TEvalState& st, Value& out) {
   }
 }
 
+void ParseCompare(TEvalState& st, Value& out) {
+  const bool leftIsEmptyName = st.cur().kind == kTokName && st.cur().isEmptyName;
+  ParseAddSub(st, out);
+  if (IsCompareOp(st.cur().kind)) CompareSteps(st, out, leftIsEmptyName);
+}
+
 // Short circuit: the rest of the expression is skipped, calls in it do not run.
 void SkipRest(TEvalState& st) { st.pos = st.pe.tokens.size(); }
 
-void ParseAnd(TEvalState& st, Value& out) {
-  ParseCompare(st, out);
+// The AND steps after the first operand (short circuit may end the expression there).
+[[gnu::noinline]] void AndSteps(TEvalState& st, Value& out) {
   while (st.cur().kind == kTokAnd) {
     ++st.pos;
     if (st.shortCircuit && st.depth == 0) {
@@ -155,8 +177,12 @@ void ParseAnd(TEvalState& st, Value& out) {
   }
 }
 
-void ParseOrXor(TEvalState& st, Value& out) {
-  ParseAnd(st, out);
+void ParseAnd(TEvalState& st, Value& out) {
+  ParseCompare(st, out);
+  if (st.cur().kind == kTokAnd) AndSteps(st, out);
+}
+
+[[gnu::noinline]] void OrXorSteps(TEvalState& st, Value& out) {
   while (st.cur().kind == kTokOr || st.cur().kind == kTokXor) {
     const TExprTokenKind op = st.cur().kind;
     ++st.pos;
@@ -174,9 +200,14 @@ void ParseOrXor(TEvalState& st, Value& out) {
   }
 }
 
+void ParseOrXor(TEvalState& st, Value& out) {
+  ParseAnd(st, out);
+  if (st.cur().kind == kTokOr || st.cur().kind == kTokXor) OrXorSteps(st, out);
+}
+
 // A "[...]" left after the expression indexes an array result (a call that returns
 // an array, indexed directly).
-void ApplyTrailingIndex(TEvalState& st, Value& result) {
+[[gnu::noinline]] void ApplyTrailingIndex(TEvalState& st, Value& result) {
   const TExprToken& tok = st.pe.tokens[st.pos];
   const bool last = st.pos + 1 == st.pe.tokens.size();
   const bool bracketed = tok.kind == kTokName && tok.text.size() >= 3 && tok.text.front() == L'[' &&
@@ -214,11 +245,39 @@ bool HasFraction(double d) {
   return std::isfinite(d) && d != std::trunc(d);
 }
 
+[[gnu::noinline, gnu::cold]] void ReportFailedExpression(TUScript& s, THensuFmt& scope, Value& result,
+                                                         bool& failed) {
+  failed = true;
+  result = Value::Int32(0);
+  ScriptError(s,
+              s.CheckMode ? Msg(L"expression is wrong. or a type isn't correct.", L"式がおかしい or 型が合っていない")
+                          : Msg(L"a type isn't correct. or overflow.", L"型が合っていない or オーバーフロー"),
+              scope, false, true);
+}
+
+// A text result leaves with its special-character marks decoded, as a Unicode string.
+[[gnu::noinline]] void NormaliseTextResult(const TUScript& s, Value& result) {
+  if (result.wide().find(L"<#") != std::wstring_view::npos)
+    result = Value::Str(DecodeSpecialChars(s, result.wide()));
+  else if (result.type() == VType::OleStr)
+    result = Value::Str(result.wide());
+}
+
+// Evaluation entry: an expression nested past the limit, or an evaluation this deep on
+// a stack that has no room left, fails with its own error.
+[[gnu::noinline, gnu::cold]] void RefuseNesting(TUScript& s, const TParsedExpr& pe, THensuFmt& scope,
+                                               Value& result, bool& failed) {
+  failed = true;
+  result = Value::Int32(0);
+  ScriptError(s, pe.nestedTooDeeply ? ExprNestedTooDeeplyText() : NoStackRoomText(), scope, false, true);
+}
+
 void EvalParsed(TUScript& s, const TParsedExpr& pe, THensuFmt& scope, Value& result,
                 bool shortCircuit, bool& failed, bool useTree) {
   result = Value();
   failed = false;
   scope.EvalMark = 0;
+  if (pe.nestedTooDeeply || !StackHasRoom(scope.StackFloor)) return RefuseNesting(s, pe, scope, result, failed);
   if (pe.tokens.empty()) return;
   TEvalState st{s, scope, pe};
   st.pcAtEntry = scope.ProgramCounter;
@@ -269,24 +328,12 @@ void FinishEvaluation(TEvalState& st, Value& result, bool& failed) {
     result = Value::Int32(0);
     return;
   }
-  if (st.failed) {
-    failed = true;
-    result = Value::Int32(0);
-    ScriptError(s,
-                s.CheckMode ? Msg(L"expression is wrong. or a type isn't correct.", L"式がおかしい or 型が合っていない")
-                            : Msg(L"a type isn't correct. or overflow.", L"型が合っていない or オーバーフロー"),
-                st.scope, false, true);
-    return;
-  }
+  if (st.failed) return ReportFailedExpression(s, st.scope, result, failed);
   if (result.isDouble()) {
     const double d = result.rawDouble();
-    if (!s.OptionFlags.RoundValue && HasFraction(d))
-      result = Value(RoundTo15Digits(d));
+    if (!s.OptionFlags.RoundValue && HasFraction(d)) result = Value(RoundTo15Digits(d));
   } else if (result.isWideText() && !s.CheckMode) {
-    if (result.wide().find(L"<#") != std::wstring_view::npos)
-      result = Value::Str(DecodeSpecialChars(s, result.wide()));
-    else if (result.type() == VType::OleStr)
-      result = Value::Str(result.wide());
+    NormaliseTextResult(s, result);
   }
 }
 
@@ -326,6 +373,12 @@ bool EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& resu
   bool failed = false;
   EvalExpr(s, text, scope, result, false, failed);
   return !failed;
+}
+
+std::wstring VariantToDisplayText(const Value& value) {
+  if (value.isArray())
+    throw ScriptRaise(L"Could not convert a value of type Array into a text");
+  return ToText(value);
 }
 
 std::wstring DecodeSpecialChars(const TUScript& s, std::wstring_view text) {

@@ -44,6 +44,10 @@ bool AssignByAppending(TUScript& s, THensuFmt& scope, const TStatementForm& form
 // OPTION SPECIALCHAR, become a double quote, CR LF and TAB.
 std::wstring DecodeSpecialChars(const TUScript& s, std::wstring_view text);
 
+// The text PRINT shows for a value and list arguments take; raises ScriptRaise for a
+// value without a text form (an array).
+std::wstring VariantToDisplayText(const Value& value);
+
 // The text with its UTF-16 code units in reverse order.
 std::wstring ReverseString(std::wstring_view text);
 

@@ -68,8 +68,9 @@ class TArgumentLease {
   TCallArguments* lists_ = nullptr;
 };
 
-// Evaluates the arguments; false when the call must not be made.
-bool EvaluateArguments(TUScript& s, const std::wstring& args, std::wstring_view params,
+// Evaluates the arguments; false when the call must not be made. Out of line (as the
+// builtin and DEF_DLL paths below), so that a user call keeps little on the stack.
+[[gnu::noinline]] bool EvaluateArguments(TUScript& s, const std::wstring& args, std::wstring_view params,
                        bool callFlag, THensuFmt& scope, std::vector<std::wstring>& texts,
                        std::vector<Value>& values) {
   std::wstring_view rest = args;
@@ -95,21 +96,49 @@ bool EvaluateArguments(TUScript& s, const std::wstring& args, std::wstring_view 
   return true;
 }
 
-void RunBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result, THensuFmt& scope) {
+[[gnu::noinline]] void RunBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,
+                                  THensuFmt& scope) {
   if (s.Builtins.Row(id).Owner == TBuiltinOwner::Interp) CallCatalogueBuiltin(s, id, args, result, scope);
   else CallBuiltinTimed(s, id, args, result, scope);
+}
+
+// A builtin of that name, called; false when there is none.
+[[gnu::noinline]] bool DispatchBuiltin(TUScript& s, const std::wstring& name, const std::wstring& args,
+                                       THensuFmt& scope, Value& result) {
+  const std::wstring_view builtin =
+      name.rfind(L"GLOBAL.", 0) == 0 ? std::wstring_view(name).substr(7) : std::wstring_view(name);
+  const int32_t id = s.BuiltinNames->IndexOf(builtin);
+  if (id < 0) return false;
+  RunBuiltin(s, id, args, result, scope);
+  return true;
+}
+
+[[gnu::noinline]] void CallDllFunctionFor(TUScript& s, int32_t dll, THensuFmt& scope,
+                                          std::vector<std::wstring>& texts, std::vector<Value>& values,
+                                          Value& result) {
+  texts.resize(64);
+  values.resize(64, Value::Int32(0));
+  std::wstring function = s.DllFuncNames->Names(dll);
+  const size_t dot = function.find(L'.');
+  if (dot != std::wstring::npos) function.erase(0, dot + 1);
+  try {
+    s.Services.CallDllFunction(s, function, s.DllFuncDecls[dll], result, scope, texts, values);
+  } catch (const std::exception& e) {
+    ScriptError(s, RaisedMessage(e), scope, false, true);
+  }
+}
+
+[[gnu::noinline, gnu::cold]] void ReportNoUserCalls(TUScript& s, const std::wstring& name, THensuFmt& scope) {
+  ScriptError(s, L"KansuCall:" + std::wstring(Msg(L"User procedures cannot be called yet: ",
+                                                  L"ユーザー関数はまだ呼び出せません: ")) + name,
+              scope, false, true);
 }
 
 // Hands the evaluated arguments to the user procedure.
 void RunUserProcedure(TUScript& s, const std::wstring& name, const std::wstring& module, int32_t header,
                       int32_t kind, THensuFmt& scope, bool callFlag, bool threadFlag, TCallArguments& lists,
                       Value& result) {
-  if (!s.Hooks.UserCall) {
-    ScriptError(s, L"KansuCall:" + std::wstring(Msg(L"User procedures cannot be called yet: ",
-                                                    L"ユーザー関数はまだ呼び出せません: ")) + name,
-                scope, false, true);
-    return;
-  }
+  if (!s.Hooks.UserCall) return ReportNoUserCalls(s, name, scope);
   s.Hooks.UserCall(s, module, header, result, threadFlag, scope, lists.Texts, lists.Values, callFlag, kind);
 }
 
@@ -120,15 +149,7 @@ void DispatchCall(TUScript& s, const std::wstring& name, const std::wstring& arg
   int32_t kind = 0;
   const int32_t header =
       FindProcedure(s, name, kProcFunction | kProcProcedure, kind, scope, module, callFlag);
-  if (header < 0 && !callFlag && !threadFlag) {
-    const std::wstring_view builtin =
-        name.rfind(L"GLOBAL.", 0) == 0 ? std::wstring_view(name).substr(7) : std::wstring_view(name);
-    const int32_t id = s.BuiltinNames->IndexOf(builtin);
-    if (id >= 0) {
-      RunBuiltin(s, id, args, result, scope);
-      return;
-    }
-  }
+  if (header < 0 && !callFlag && !threadFlag && DispatchBuiltin(s, name, args, scope, result)) return;
   if (!(header >= 0 || callFlag || threadFlag ||
         FindTopLevel(name, L".", true, true, true) == kNotFound || IsModuleMember(s, name, scope))) {
     s.Services.ComCall(s, whole, scope, result);
@@ -153,19 +174,7 @@ void DispatchCall(TUScript& s, const std::wstring& name, const std::wstring& arg
     RunUserProcedure(s, name, module, header, kind, scope, callFlag, threadFlag, lease.Lists(), result);
     return;
   }
-  if (!callFlag && !threadFlag && dll >= 0) {
-    texts.resize(64);
-    values.resize(64, Value::Int32(0));
-    std::wstring function = s.DllFuncNames->Names(dll);
-    const size_t dot = function.find(L'.');
-    if (dot != std::wstring::npos) function.erase(0, dot + 1);
-    try {
-      s.Services.CallDllFunction(s, function, s.DllFuncDecls[dll], result, scope, texts, values);
-    } catch (const std::exception& e) {
-      ScriptError(s, RaisedMessage(e), scope, false, true);
-    }
-    return;
-  }
+  if (!callFlag && !threadFlag && dll >= 0) return CallDllFunctionFor(s, dll, scope, texts, values, result);
   ScriptError(s, L"SyntaxError-25", scope, false, true);
 }
 
@@ -176,9 +185,10 @@ constexpr int64_t kTargetBuiltin = int64_t(2) << 60;
 constexpr int64_t kTargetOther = int64_t(3) << 60;
 constexpr int64_t kTargetKindMask = int64_t(3) << 60;
 
-int64_t ResolvePlainCall(TUScript& s, const TExprToken& call, THensuFmt& scope) {
-  int64_t target = call.callTarget.load(std::memory_order_relaxed);
-  if (target != 0) return target;
+// The first call of the token finds its target (out of line: a recursion through the
+// call keeps the found target's short frame only).
+[[gnu::noinline]] int64_t FindPlainCallTarget(TUScript& s, const TExprToken& call, THensuFmt& scope) {
+  int64_t target = 0;
   std::wstring module;
   int32_t kind = 0;
   const int32_t header = FindProcedure(s, call.base, kProcFunction | kProcProcedure, kind, scope, module, false);
@@ -192,14 +202,21 @@ int64_t ResolvePlainCall(TUScript& s, const TExprToken& call, THensuFmt& scope) 
   return target;
 }
 
+int64_t ResolvePlainCall(TUScript& s, const TExprToken& call, THensuFmt& scope) {
+  const int64_t target = call.callTarget.load(std::memory_order_relaxed);
+  return target != 0 ? target : FindPlainCallTarget(s, call, scope);
+}
+
 // The parameter of the header at an argument position takes the argument's text.
 bool ArgumentByName(const TProcHeader& proc, size_t i) {
   return i < proc.ArgumentByName.size() && proc.ArgumentByName[i];
 }
 
-// The arguments cut beforehand, evaluated as EvaluateArguments evaluates the text.
-bool EvaluateSplitArguments(TUScript& s, const std::vector<TCallArgument>& arguments, const TProcHeader& proc,
-                            THensuFmt& scope, std::vector<std::wstring>& texts, std::vector<Value>& values) {
+// The arguments cut beforehand, evaluated as EvaluateArguments evaluates the text (out
+// of line likewise).
+[[gnu::noinline]] bool EvaluateSplitArguments(TUScript& s, const std::vector<TCallArgument>& arguments,
+                                              const TProcHeader& proc, THensuFmt& scope,
+                                              std::vector<std::wstring>& texts, std::vector<Value>& values) {
   size_t count = 0;
   for (const TCallArgument& argument : arguments) {
     Value value;
@@ -262,7 +279,7 @@ void KansuCallToken(TUScript& s, const TExprToken& call, THensuFmt& scope, Value
         return;
     }
   } catch (const std::exception& e) {
-    ScriptError(s, L"KansuCall:" + RaisedMessage(e), scope, false, true);
+    ScriptErrorRaised(s, L"KansuCall:", e, scope, true);
   }
 }
 
@@ -287,7 +304,7 @@ void KansuCallSplit(TUScript& s, const std::wstring& name, const std::wstring& a
   try {
     DispatchCall(s, name, args, whole, scope, callFlag, threadFlag, result);
   } catch (const std::exception& e) {
-    ScriptError(s, L"KansuCall:" + RaisedMessage(e), scope, false, true);
+    ScriptErrorRaised(s, L"KansuCall:", e, scope, true);
   }
 }
 

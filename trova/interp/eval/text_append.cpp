@@ -4,6 +4,7 @@
 // exactly that.
 #include "trova/interp/base/compiled_expr.h"
 #include "trova/interp/base/prepared_program.h"
+#include "trova/interp/base/stack_room.h"
 #include "trova/interp/eval/eval_state.h"
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/expr_ops.h"
@@ -33,7 +34,8 @@ bool JoinHoldsNoMark(const Value& text, std::wstring_view tail) {
 }  // namespace
 
 bool AssignByAppending(TUScript& s, THensuFmt& scope, const TStatementForm& form) {
-  if (!form.AppendsToTarget || s.AbortFlag || s.CheckMode) return false;
+  // Without stack room the plain evaluation reports it.
+  if (!form.AppendsToTarget || s.AbortFlag || s.CheckMode || !StackHasRoom(scope.StackFloor)) return false;
   const TExprToken& target = form.Target->tokens[0];
   int32_t vi = LocalVariableOf(s, scope, target);
   if (!IsLocalScalar(scope, vi) || !scope.VarValues[size_t(vi)][0].isUStr()) return false;
@@ -57,6 +59,9 @@ bool AssignByAppending(TUScript& s, THensuFmt& scope, const TStatementForm& form
         sum = Value();
         if (cell.holdsTextAlone() && JoinHoldsNoMark(cell, rhs.wide())) {
           cell.textHeldAlone().append(rhs.wide());
+          // The joined text holds no mark; any other fact kept about the old characters
+          // may no longer hold.
+          cell.setTextFlags(kHoldsNoMark);
           return true;
         }
         sum = cell;

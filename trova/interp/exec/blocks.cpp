@@ -70,7 +70,7 @@ void ExecIfb(TUScript& s, THensuFmt& scope) {
     if (scope.BreakCount > 0) SkipToBlockEnd(s, endif, scope);
     if (pc < endif) pc = endif;
   } catch (const std::exception& e) {
-    ScriptError(s, L"IFB-ENDIF: " + RaisedMessage(e), scope, false, true);
+    ScriptErrorRaised(s, L"IFB-ENDIF: ", e, scope, true);
   }
 }
 
@@ -120,7 +120,7 @@ void ExecSelect(TUScript& s, THensuFmt& scope) {
     if (scope.BreakCount > 0) SkipToBlockEnd(s, end, scope);
     if (pc < end) pc = end;
   } catch (const std::exception& e) {
-    ScriptError(s, L"SELECT-SELEND: " + RaisedMessage(e), scope, false, true);
+    ScriptErrorRaised(s, L"SELECT-SELEND: ", e, scope, true);
   }
 }
 
@@ -159,7 +159,7 @@ void ExecWhile(TUScript& s, THensuFmt& scope) {
     }
     EndLoop(s, scope, wend);
   } catch (const std::exception& e) {
-    ScriptError(s, L"WHILE-WEND: " + RaisedMessage(e), scope, false, true);
+    ScriptErrorRaised(s, L"WHILE-WEND: ", e, scope, true);
   }
 }
 
@@ -194,7 +194,7 @@ void ExecRepeat(TUScript& s, THensuFmt& scope) {
     }
     EndLoop(s, scope, until);
   } catch (const std::exception& e) {
-    ScriptError(s, L"REPEAT-UNTIL: " + RaisedMessage(e), scope, false, true);
+    ScriptErrorRaised(s, L"REPEAT-UNTIL: ", e, scope, true);
   }
 }
 

@@ -46,10 +46,4 @@ class TForInItems {
 };
 TForInItems CollectForInItems(TUScript& s, const std::wstring& text, THensuFmt& scope);
 
-// An array argument: for NAME[i] where NAME holds a two-dimensional variant array, row
-// receives i and value the array; otherwise row is -999999 and value the text evaluated.
-// Failures are swallowed (the value stays as far as it got).
-void EvalArrayArg(TUScript& s, const std::wstring& text, int32_t& row, Value& value,
-                  THensuFmt& scope);
-
 }  // namespace trova

@@ -322,12 +322,6 @@ void ExecAssignmentText(TUScript& s, const std::wstring& text, THensuFmt& scope)
     s.Services.ComPropertyPut(s, left, value, scope);
 }
 
-std::wstring VariantToDisplayText(const Value& value) {
-  if (value.isArray())
-    throw ScriptRaise(L"Could not convert a value of type Array into a text");
-  return ToText(value);
-}
-
 bool ConditionIsTrue(const Value& value) {
   switch (value.type()) {
     case VType::Boolean:

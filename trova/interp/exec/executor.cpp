@@ -176,7 +176,7 @@ bool ExecLine(TUScript& s, THensuFmt& scope) {
   } catch (const std::exception& e) {
     ++scope.ProgramCounter;
     if (scope.ProgramCounter > 0) --scope.ProgramCounter;
-    ScriptError(s, L"Analysis: " + RaisedMessage(e), scope, false, false);
+    ScriptErrorRaised(s, L"Analysis: ", e, scope, false);
     return true;
   }
   ++scope.ProgramCounter;

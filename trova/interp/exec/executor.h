@@ -30,10 +30,6 @@ void ExecWith(TUScript& s, THensuFmt& scope);
 // An assignment text (target "=" expression) in the scope, as EVAL runs it.
 void ExecAssignmentText(TUScript& s, const std::wstring& text, THensuFmt& scope);
 
-// The text PRINT shows for a value; raises ScriptRaise for a value without a text form
-// (an array).
-std::wstring VariantToDisplayText(const Value& value);
-
 // The condition test of IFB, ELSEIF, WHILE and UNTIL: the value compared with the
 // integer 0; raises ConversionError for a value that cannot be compared.
 bool ConditionIsTrue(const Value& value);

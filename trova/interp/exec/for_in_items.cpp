@@ -4,6 +4,7 @@
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
+#include "trova/interp/eval/array_access.h"
 #include "trova/interp/eval/declarations.h"
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/global_lookup.h"
@@ -14,43 +15,16 @@
 namespace trova {
 namespace {
 
-constexpr int32_t kNoRow = -999999;
-
 // A script array, or a slice of it named with fewer indexes than it has dimensions.
 bool ScriptArrayItems(TUScript& s, const std::wstring& text, THensuFmt& scope,
                       std::vector<Value>& items) {
   if (FindTopLevel(text, L".", true, false, false) != kNotFound) return false;
-  std::wstring base(Trimmed(std::wstring_view(text).substr(0, text.find(L'['))));
-  THensuFmt* owner = &scope;
-  int32_t vi = scope.VarNames ? scope.VarNames->IndexOf(base) : -1;
-  if (vi < 0) {
-    CsGuard lock(s.GlobalsLock);
-    vi = FindGlobalIndex(s, base, scope, kGlobalVariable);
-    owner = &s.GlobalScope;
-  }
-  if (vi < 0) return false;
-  // The indexes given (their evaluation may call anything: no lock held).
-  std::wstring name = text;
-  std::vector<std::wstring> indexTexts;
-  const int32_t given = hjgnbukai(s, name, indexTexts, scope);
-  GlobalScopeGuard guard(s, *owner);
-  const std::vector<int32_t>& bounds = owner->VarBounds[size_t(vi)];
-  const std::vector<Value>& elements = owner->VarValues[size_t(vi)];
-  const int32_t dims = static_cast<int32_t>(bounds.size());
-  if (given == dims || given > dims) return false;
-  if (elements.size() == 1 && elements[0].isArray() && elements[0].array().dims.size() >= 2) return false;
-  std::vector<int32_t> ints;
-  IndexStrsToInts(given, indexTexts, ints);
-  int64_t offset = 0;
-  int64_t count = 1;
-  for (int32_t k = 0; k < dims; ++k) {
-    int64_t stride = 1;
-    for (int32_t j = k + 1; j < dims; ++j) stride *= int64_t(bounds[size_t(j)]) + 1;
-    if (k < given) offset += int64_t(ints[size_t(k)]) * stride;
-    else count *= int64_t(bounds[size_t(k)]) + 1;
-  }
-  if (count < 0 || offset < 0 || int64_t(elements.size()) < offset + count) return false;
-  items.assign(elements.begin() + offset, elements.begin() + offset + count);
+  TArrayRange range;
+  if (ResolveArrayRef(s, text, true, scope, range) < 0) return false;
+  GlobalScopeGuard guard(s, *range.Owner);
+  if (size_t(range.IndexCount) > range.Owner->VarBounds[size_t(range.VarIndex)].size()) return false;
+  const std::span<Value> elements = RangeElements(range);
+  items.assign(elements.begin(), elements.end());
   return true;
 }
 
@@ -82,7 +56,7 @@ void LocalArrayItems(THensuFmt& scope, const std::wstring& name, std::vector<Val
 
 void VariantArrayItems(const Value& value, int32_t row, std::vector<Value>& items) {
   const ArrayData& a = value.array();
-  if (a.dims.size() == 2 && row != kNoRow) {
+  if (a.dims.size() == 2 && row != kNoArrayRow) {
     const int64_t r = int64_t(row) - a.dims[0].lower;
     const int64_t width = a.dims[1].count;
     if (r < 0 || r >= a.dims[0].count) return;
@@ -110,37 +84,13 @@ bool TForInItems::Next(Value& item) {
   return true;
 }
 
-void EvalArrayArg(TUScript& s, const std::wstring& text, int32_t& row, Value& value,
-                  THensuFmt& scope) {
-  row = kNoRow;
-  try {
-    if (!text.empty() && text.back() == L']') {
-      std::wstring name = text;
-      std::vector<std::wstring> indexTexts;
-      if (hjgnbukai(s, name, indexTexts, scope, 1) == 1) {
-        Value whole;
-        scope.ValueMissing = 0;
-        GetValue(s, name, scope, whole, true);
-        if (!scope.ValueMissing && whole.isArray() && whole.array().dims.size() == 2) {
-          row = IndexTextToInt(indexTexts[0]);
-          value = whole;
-          return;
-        }
-      }
-    }
-    EvalExpr(s, text, scope, value);
-  } catch (const std::exception&) {
-    // The value stays as far as it got.
-  }
-}
-
 TForInItems CollectForInItems(TUScript& s, const std::wstring& text, THensuFmt& scope) {
   std::vector<Value> items;
   if (ScriptArrayItems(s, text, scope, items)) return TForInItems(std::move(items));
   if (HashTableKeys(s, text, scope, items)) return TForInItems(std::move(items));
   scope.CollectingForIn = 1;
   scope.ResultArrayName.clear();
-  int32_t row = kNoRow;
+  int32_t row = kNoArrayRow;
   Value value;
   EvalArrayArg(s, text, row, value, scope);
   scope.CollectingForIn = 0;

@@ -154,7 +154,7 @@ void ExecForTo(TUScript& s, THensuFmt& scope) {
     }
     EndLoop(s, scope, next);
   } catch (const std::exception& e) {
-    ScriptError(s, L"FOR-NEXT: " + RaisedMessage(e), scope, false, true);
+    ScriptErrorRaised(s, L"FOR-NEXT: ", e, scope, true);
   }
 }
 
@@ -188,7 +188,7 @@ void ExecForIn(TUScript& s, THensuFmt& scope) {
     }
     EndLoop(s, scope, next);
   } catch (const std::exception& e) {
-    ScriptError(s, L"FOR-NEXT: " + RaisedMessage(e), scope, false, true);
+    ScriptErrorRaised(s, L"FOR-NEXT: ", e, scope, true);
   }
 }
 

@@ -7,6 +7,8 @@
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/messages.h"
+#include "trova/interp/base/nesting_limits.h"
+#include "trova/interp/base/stack_room.h"
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
@@ -71,7 +73,7 @@ class TFrameLease {
   TCallFrame& Frame() { return *frame_; }
 
  private:
-  static void Recycle(TCallFrame& frame) {
+  [[gnu::noinline]] static void Recycle(TCallFrame& frame) {
     THensuFmt& scope = frame.Scope;
     DropVariables(frame, frame.KeptHeader >= 0 ? frame.KeptCount : 0);
     scope.SlotOwner = -1;
@@ -144,7 +146,7 @@ void BindSlot(THensuFmt& scope, int32_t slot, int32_t vi) {
 
 // The header of a procedure as preparation left it (or parsed now for a program that
 // was not prepared, as in tests).
-const TProcHeader& HeaderAt(TUScript& s, int32_t header, std::unique_ptr<TProcHeader>& holder) {
+[[gnu::noinline]] const TProcHeader& HeaderAt(TUScript& s, int32_t header, std::unique_ptr<TProcHeader>& holder) {
   if (size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header)
     return *s.PreparedInfo[size_t(header)].Header;
   std::vector<PreparedLineInfo> info;
@@ -163,6 +165,32 @@ const TProcHeader& HeaderAt(TUScript& s, int32_t header, std::unique_ptr<TProcHe
   holder = info.empty() || !info[0].Header ? std::make_unique<TProcHeader>() : std::move(info[0].Header);
   if (info.empty()) holder->BodyLength = 0;
   return *holder;
+}
+
+// The procedure's name as its header line writes it (a called script file: its path).
+std::wstring ProcedureName(const std::wstring& header) {
+  const size_t blank = header.find(L' ');
+  const size_t open = header.find(L'(');
+  if (blank == std::wstring::npos) return header;
+  const size_t length = open == std::wstring::npos || open < blank ? std::wstring::npos : open - blank - 1;
+  return std::wstring(Trimmed(std::wstring_view(header).substr(blank + 1, length)));
+}
+
+[[gnu::noinline, gnu::cold]] void ReportTooDeepRecursion(TUScript& s, int32_t levels, const std::wstring& module,
+                                                        int32_t header, THensuFmt& caller) {
+  const std::wstring name = ProcedureName(s.PreparedLines[size_t(header)]);
+  ScriptError(s, TooDeepRecursionText(levels, module.empty() ? name : module + L"." + name), caller, false, true);
+}
+
+// Call entry: a call past the depth limit, or on a stack without room, is not made; the
+// caller gets a catchable error naming the procedure. The levels in progress on the
+// thread: its call frames, and a script thread's own procedure.
+inline bool CallLevelRefused(TUScript& s, const TMainTrd& record, const std::wstring& module, int32_t header,
+                             THensuFmt& caller) {
+  const int32_t levels = record.FrameDepth + (&record == &s.ThreadRecords[0] ? 0 : 1);
+  if (levels < kMaxCallDepth && StackHasRoom(caller.StackFloor + kCallRoomSlack)) [[likely]] return false;
+  ReportTooDeepRecursion(s, levels, module, header, caller);
+  return true;
 }
 
 bool BeginsSplitOrSlice(const std::wstring& text) {
@@ -351,6 +379,7 @@ void RunHandlerProcedure(TUScript& s, const std::wstring& module, int32_t header
   TCallFrame& frame = lease.Frame();
   THensuFmt& callee = frame.Scope;
   OpenScope(s, frame, module, header, proc, -1);
+  callee.StackFloor = StackFloorHere();
   ClearAbortForCall(s);
   declare(frame);
   RunBody(s, callee);
@@ -359,19 +388,18 @@ void RunHandlerProcedure(TUScript& s, const std::wstring& module, int32_t header
 
 }  // namespace
 
-void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value& result,
-                  bool threadFlag, THensuFmt& caller, std::vector<std::wstring>& argTexts,
-                  std::vector<Value>& argValues, bool callFlag, int32_t kind) {
-  result = Value::Int32(0);
-  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
-  if (threadFlag && !s.Hooks.ThreadStart) {
-    ScriptError(s, NotAvailableText(L"THREAD"), caller, false, true);
-    return;
-  }
-  std::unique_ptr<TProcHeader> holder;
-  const TProcHeader& proc = HeaderAt(s, header, holder);
-  TFrameLease lease(s.ThreadRecords[size_t(ThreadStateIndex(s, caller))]);
-  TCallFrame& frame = lease.Frame();
+namespace {
+
+[[gnu::noinline, gnu::cold]] void ReportNoThreads(TUScript& s, THensuFmt& caller) {
+  ScriptError(s, NotAvailableText(L"THREAD"), caller, false, true);
+}
+
+// Everything before the body: the scope, RESULT and the parameters. Out of line, like
+// LeaveCall, so that a call level keeps only little on the stack while its body runs.
+[[gnu::noinline]] bool EnterCall(TUScript& s, const std::wstring& module, int32_t header,
+                                 const TProcHeader& proc, TCallFrame& frame, THensuFmt& caller,
+                                 std::vector<std::wstring>& argTexts, std::vector<Value>& argValues,
+                                 bool callFlag, bool threadFlag, int32_t kind, int32_t& resultVar) {
   THensuFmt& callee = frame.Scope;
   // A plain call of a procedure without array parameters declares the same variables
   // every time: the frame may keep them for its next call (kind tells FUNCTION apart).
@@ -381,32 +409,29 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   OpenScope(s, frame, module, header, proc, keepable ? kind : -1);
   callee.ThreadSlot = caller.ThreadSlot;
   callee.CatchDepth = caller.CatchDepth;
+  callee.StackFloor = caller.StackFloor;
   ClearAbortForCall(s);
-  const int32_t resultVar = (kind & kProcFunction) != 0 && !threadFlag ? DeclareLocal(frame, kResultName) : -1;
+  resultVar = (kind & kProcFunction) != 0 && !threadFlag ? DeclareLocal(frame, kResultName) : -1;
   if (resultVar >= 0) BindSlot(callee, proc.ResultSlot, resultVar);
-  constexpr size_t kInlineCodes = 16;
-  int32_t inlineCodes[kInlineCodes];
-  std::vector<int32_t> manyCodes;
-  int32_t* codes = inlineCodes;
-  if (proc.Params.size() > kInlineCodes) {
-    manyCodes.resize(proc.Params.size());
-    codes = manyCodes.data();
-  }
   if (callFlag) {
     DeclareParamStr(s, callee, argValues);
-  } else if (!BindParameters(s, header, proc, frame, caller, argTexts, argValues, codes)) {
-    return;
+    return true;
   }
+  frame.BindingCodes.resize(proc.Params.size());
+  if (!BindParameters(s, header, proc, frame, caller, argTexts, argValues, frame.BindingCodes.data())) return false;
   if (keepable) {
     frame.KeptHeader = header;
     frame.KeptKind = kind;
     frame.KeptCount = callee.VarCount;
   }
-  if (threadFlag) {
-    result = Value::Int32(s.Hooks.ThreadStart(s, callee, proc.BodyLength, caller));
-    return;
-  }
-  RunBody(s, callee);
+  return true;
+}
+
+// After the body: RESULT, the VAR parameters back, an error for the caller's TRY.
+[[gnu::noinline]] void LeaveCall(TUScript& s, const TProcHeader& proc, TCallFrame& frame, THensuFmt& caller,
+                                 const std::vector<std::wstring>& argTexts, Value& result, bool callFlag,
+                                 int32_t kind, int32_t resultVar) {
+  THensuFmt& callee = frame.Scope;
   if ((kind & kProcFunction) != 0) {
     // RESULT as GetValue reads it: a scalar directly, anything else the long way.
     if (resultVar >= 0 && !s.AbortFlag && callee.VarBounds[size_t(resultVar)].empty() &&
@@ -417,9 +442,34 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
       GetValueSplit(s, kResultName, kResultName, kNoIndexes, callee, result, false);
     }
   }
-  if (!callFlag) CopyBack(s, proc, callee, caller, argTexts, codes);
+  if (!callFlag) CopyBack(s, proc, callee, caller, argTexts, frame.BindingCodes.data());
   if (callee.TryRaised && caller.CatchDepth > 0 && !s.AbortFlag)
     ScriptError(s, callee.TryErrMsg, caller, false, true);
+}
+
+}  // namespace
+
+void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value& result,
+                  bool threadFlag, THensuFmt& caller, std::vector<std::wstring>& argTexts,
+                  std::vector<Value>& argValues, bool callFlag, int32_t kind) {
+  result = Value::Int32(0);
+  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
+  if (threadFlag && !s.Hooks.ThreadStart) return ReportNoThreads(s, caller);
+  TMainTrd& record = s.ThreadRecords[size_t(ThreadStateIndex(s, caller))];
+  if (CallLevelRefused(s, record, module, header, caller)) return;
+  std::unique_ptr<TProcHeader> holder;
+  const TProcHeader& proc = HeaderAt(s, header, holder);
+  TFrameLease lease(record);
+  TCallFrame& frame = lease.Frame();
+  int32_t resultVar = -1;
+  if (!EnterCall(s, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag, kind, resultVar))
+    return;
+  if (threadFlag) {
+    result = Value::Int32(s.Hooks.ThreadStart(s, frame.Scope, proc.BodyLength, caller));
+    return;
+  }
+  RunBody(s, frame.Scope);
+  LeaveCall(s, proc, frame, caller, argTexts, result, callFlag, kind, resultVar);
 }
 
 void CopyArrayArgument(TUScript& s, const std::wstring& source, THensuFmt& callee,

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "trova/common/paths.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/prepared_program.h"
@@ -18,27 +21,49 @@ void ReplaceAllInPlace(std::wstring& text, std::wstring_view from, std::wstring_
     text.replace(p, from.size(), to);
 }
 
-// The file name of the included script that holds the scope, with ": ".
+// The file-name prefix ("FILE: ") an include wrapper header's SourceMap entry gives its
+// lines, or "" when the entry is no such header.
+std::wstring IncludePrefixOf(const std::wstring& entry) {
+  const size_t header = entry.find(L",PROCEDURE ");
+  if (header == std::wstring::npos || entry.find(L".TQV") == std::wstring::npos) return std::wstring();
+  const size_t blank = entry.find(L' ', header);
+  const size_t paren = entry.find(L'(', blank);
+  std::wstring file = entry.substr(blank + 1, paren == std::wstring::npos ? std::wstring::npos : paren - blank - 1);
+  if (ExeMode) {
+    const size_t slash = file.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) file.erase(0, slash + 1);
+  }
+  return file + L": ";
+}
+
+// The file name of the included script that holds the scope, with ": ". Errors travel
+// up every call level of a deep recursion, so the prepared program's index is used:
+// the nearest include header at or before the scope's procedure.
 std::wstring IncludedFilePrefix(const TUScript& s, const THensuFmt& scope) {
   const int32_t top = std::min<int32_t>(scope.LineBase, int32_t(s.SourceMap.size()) - 1);
+  if (s.IncludedFilesIndexed) {
+    const auto& headers = s.IncludedFileHeaders;
+    auto after = std::upper_bound(headers.begin(), headers.end(), top,
+                                  [](int32_t line, const auto& h) { return line < h.first; });
+    return after == headers.begin() ? std::wstring() : std::prev(after)->second;
+  }
   for (int32_t i = top; i >= 0; --i) {
-    const std::wstring entry = MaskSourceLine(s.SourceMap[i]);
-    const size_t header = entry.find(L",PROCEDURE ");
-    if (header == std::wstring::npos || entry.find(L".TQV") == std::wstring::npos) continue;
-    const size_t blank = entry.find(L' ', header);
-    const size_t paren = entry.find(L'(', blank);
-    std::wstring file = entry.substr(blank + 1, paren == std::wstring::npos ? std::wstring::npos
-                                                                            : paren - blank - 1);
-    if (ExeMode) {
-      const size_t slash = file.find_last_of(L"\\/");
-      if (slash != std::wstring::npos) file.erase(0, slash + 1);
-    }
-    return file + L": ";
+    std::wstring prefix = IncludePrefixOf(MaskSourceLine(s.SourceMap[i]));
+    if (!prefix.empty()) return prefix;
   }
   return std::wstring();
 }
 
 }  // namespace
+
+void IndexIncludedFiles(TUScript& s) {
+  s.IncludedFileHeaders.clear();
+  for (size_t i = 0; i < s.SourceMap.size(); ++i) {
+    std::wstring prefix = IncludePrefixOf(MaskSourceLine(s.SourceMap[i]));
+    if (!prefix.empty()) s.IncludedFileHeaders.emplace_back(int32_t(i), std::move(prefix));
+  }
+  s.IncludedFilesIndexed = true;
+}
 
 std::wstring ErrorLocation(TUScript& s, const THensuFmt& scope) {
   if (scope.Lines == nullptr) return s.CurrentLoadLine;
@@ -144,6 +169,11 @@ void ScriptError(TUScript& s, std::wstring_view message, THensuFmt& scope, bool 
   ShowReport(s, scope, DisplayForm(report));
   if (ShellOf(s).FromBrowserRecorder() && !s.CheckMode) ShellOf(s).SetExitCode(9);
   s.AbortFlag = 1;
+}
+
+void ScriptErrorRaised(TUScript& s, const wchar_t* prefix, const std::exception& e, THensuFmt& scope,
+                       bool catchable) {
+  ScriptError(s, prefix + RaisedMessage(e), scope, false, catchable);
 }
 
 }  // namespace trova

@@ -6,6 +6,7 @@
 #include "trova/common/tokens.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/folder_paths.h"
+#include "trova/interp/base/nesting_limits.h"
 #include "trova/interp/load/const_expr.h"
 #include "trova/interp/load/reader.h"
 
@@ -28,6 +29,7 @@ struct ConstParser {
   TokKind kind = TokKind::None;
   std::wstring token;
   bool failed = false;
+  int32_t parens = 0;  // "(" open; past the expression limit the constant fails
 
   bool IsNumberChar(wchar_t c) const {
     return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f') || c == L'$';
@@ -132,10 +134,15 @@ struct ConstParser {
 
   ConstValue Operand() {
     if (kind == TokKind::Paren && token == L"(") {
+      if (++parens > kMaxExprNesting) {
+        failed = true;
+        return ConstValue();
+      }
       Next();
       ConstValue v = Sum();
       if (kind == TokKind::Paren && token == L")") Next();
       else failed = true;
+      --parens;
       return v;
     }
     return Primary();

@@ -1,6 +1,7 @@
 #include "trova/interp/load/reader.h"
 
 #include <exception>
+#include <map>
 #include <unordered_set>
 
 #include "trova/common/paths.h"
@@ -22,6 +23,7 @@ struct TReadTqvFile::LoadState {
   std::unordered_map<std::wstring, int32_t> moduleNumbers;  // upper-cased name -> number
   std::unordered_set<std::wstring> included;                // upper-cased full paths
   std::unordered_map<size_t, std::wstring> wrapperFolders;  // include wrapper line -> its folder
+  std::map<size_t, std::wstring> wrapperFiles;              // include wrapper line -> its file
   std::wstring includeFolder;
   bool changed = false;
 };
@@ -278,11 +280,28 @@ bool TReadTqvFile::ProcessEntry(LoadState& st, size_t i, std::wstring& entry, st
   const size_t pos = prep::FindOutsideQuotes(entry, L"CALL ");
   if (pos == std::wstring::npos) return true;
   if (pos > 0 && entry[pos - 1] != L' ' && entry[pos - 1] != L';') return true;
-  return ExpandCall(st, pos, entry, lines, inserted);
+  return ExpandCall(st, i, pos, entry, lines, inserted);
 }
 
-bool TReadTqvFile::ExpandCall(LoadState& st, size_t pos, std::wstring& entry, std::vector<std::wstring>& lines,
-                              std::vector<uint8_t>& inserted) {
+std::wstring TReadTqvFile::LineLocation(const LoadState& st, size_t i, const std::vector<uint8_t>& inserted,
+                                        const std::wstring& source) const {
+  size_t start = 0;
+  std::wstring file;
+  auto after = st.wrapperFiles.upper_bound(i);
+  if (after != st.wrapperFiles.begin()) {
+    --after;
+    start = after->first;
+    file = after->second + L": ";
+  }
+  size_t number = 0;
+  for (size_t j = start; j <= i && j < inserted.size(); ++j)
+    if (!inserted[j]) ++number;
+  return file + L"at line " + std::to_wstring(number) + L": " + source;
+}
+
+bool TReadTqvFile::ExpandCall(LoadState& st, size_t i, size_t pos, std::wstring& entry,
+                              std::vector<std::wstring>& lines, std::vector<uint8_t>& inserted) {
+  const std::wstring callLine = entry;
   // Target: the text after CALL up to the first ";" (empty pieces skipped); the rest is the tail.
   std::wstring rest = TrimText(entry.substr(pos + 4));
   std::wstring target, tail;
@@ -311,7 +330,7 @@ bool TReadTqvFile::ExpandCall(LoadState& st, size_t pos, std::wstring& entry, st
   const std::wstring key = AsciiUpperCase(dir + name);
   if (!st.included.insert(key).second) return true;
   if (!FileExists(key)) {
-    LoadError = L"FILE Not Found :" + key;
+    LoadError = L"FILE Not Found :" + key + L"\r" + LineLocation(st, i, inserted, callLine);
     return false;
   }
   std::vector<std::wstring> fileLines;
@@ -326,6 +345,7 @@ bool TReadTqvFile::ExpandCall(LoadState& st, size_t pos, std::wstring& entry, st
   st.inTextBlock = savedTextBlock;
   st.contBuffer = savedBuffer;
   st.wrapperFolders[lines.size()] = dir.empty() ? dir : dir.substr(0, dir.size() - 1);
+  st.wrapperFiles[lines.size()] = key;
   lines.insert(lines.end(), fileLines.begin(), fileLines.end());
   inserted.insert(inserted.end(), fileInserted.begin(), fileInserted.end());
   if (NoteFileTime(key)) st.changed = true;

@@ -62,8 +62,12 @@ class TReadTqvFile {
   // line i; returns false when the load must stop.
   bool ProcessEntry(LoadState& st, size_t i, std::wstring& entry, std::vector<std::wstring>& lines,
                     std::vector<uint8_t>& inserted);
-  bool ExpandCall(LoadState& st, size_t pos, std::wstring& entry, std::vector<std::wstring>& lines,
+  bool ExpandCall(LoadState& st, size_t i, size_t pos, std::wstring& entry, std::vector<std::wstring>& lines,
                   std::vector<uint8_t>& inserted);
+  // "at line N: source" for line i of the loaded text (its file's name in front when it
+  // is an included file), as the reports of a run locate a line.
+  std::wstring LineLocation(const LoadState& st, size_t i, const std::vector<uint8_t>& inserted,
+                            const std::wstring& source) const;
   // A continuation still pending when a file ends is closed on the line that began it.
   bool FlushContinuation(LoadState& st, std::vector<std::wstring>& lines, std::vector<uint8_t>& inserted);
   // Reads and decodes one file; false (with LoadError set) when it stays unreadable or

@@ -101,7 +101,10 @@ TEST(LoadingReader, LoadErrors) {
     const wchar_t* fixture;
     std::wstring error;
   } cases[] = {
-      {L"missing_include.tqv", L"FILE Not Found :" + AsciiUpperCase(LoadingDir()) + L"\\NOTHERE.TQV"},
+      {L"missing_include.tqv",
+       L"FILE Not Found :" + AsciiUpperCase(LoadingDir()) + L"\\NOTHERE.TQV\rat line 2: CALL NOTHERE"},
+      // Inside an included file: that file's name and its own line.
+      {L"missing_nested_include.tqv", L"FILE Not Found :LIB\\GONE.TQV\rLIB\\MISSING_INSIDE.TQV: at line 3: CALL GONE"},
       {L"bad_call_const.tqv", L"Syntax Error: CALL UNKNOWN_NAME + \"\\x.tqv\""},
   };
   for (const auto& c : cases) {
@@ -126,7 +129,7 @@ TEST(LoadingReader, IncludeAtDriveRootGetsOneBackslash) {
     Lines lines = {L"CALL trova_no_such_file"};
     r.creUscrptFil(lines, L"");
   }
-  EXPECT_EQ(ToUtf8(r.LoadError), "FILE Not Found :C:\\TROVA_NO_SUCH_FILE.TQV");
+  EXPECT_EQ(ToUtf8(r.LoadError), "FILE Not Found :C:\\TROVA_NO_SUCH_FILE.TQV\rat line 1: CALL TROVA_NO_SUCH_FILE");
 }
 
 // A file held open by another program is retried, and when it stays locked the load

@@ -4,6 +4,7 @@
 
 #include "trova/common/strconv.h"
 #include "trova/common/tokens.h"
+#include "trova/interp/base/nesting_limits.h"
 #include "trova/interp/base/prepare_messages.h"
 #include "trova/interp/base/prepare_text_util.h"
 #include "trova/interp/base/prepared_program.h"
@@ -96,6 +97,40 @@ std::wstring NoPartnerMessage(const std::wstring& opener) {
   return std::wstring(ScriptErrorMarker) +
          (LoadMessagesJapanese() ? L"対応する " + opener + L" が無い" : L"No corresponding " + opener);
 }
+
+namespace {
+
+std::wstring_view FirstWord(const std::wstring& line) {
+  return std::wstring_view(line).substr(0, line.find(L' '));
+}
+
+bool IsOpenerWord(std::wstring_view w) {
+  return w == L"IFB" || w == L"FOR" || w == L"WHILE" || w == L"REPEAT" || w == L"SELECT" || w == L"TRY";
+}
+
+bool IsCloserWord(std::wstring_view w) {
+  return w == L"ENDIF" || w == L"NEXT" || w == L"WEND" || w == L"UNTIL" || w == L"SELEND" || w == L"ENDTRY";
+}
+
+}  // namespace
+
+std::vector<uint8_t> OpenersNestedTooDeeply(const std::vector<std::wstring>& lines) {
+  std::vector<uint8_t> tooDeep(lines.size(), 0);
+  int32_t depth = 0;
+  for (size_t q = 0; q < lines.size(); ++q) {
+    const std::wstring_view word = FirstWord(lines[q]);
+    if (IsOpenerWord(word)) {
+      if (++depth > kMaxBlockNesting) tooDeep[q] = 1;
+    } else if (IsCloserWord(word)) {
+      if (depth > 0) --depth;
+    } else if (word == L"FEND" || word == L"FUNCTION" || word == L"PROCEDURE") {
+      depth = 0;
+    }
+  }
+  return tooDeep;
+}
+
+std::wstring NestedTooDeeplyLine() { return ErrorLine(BlocksNestedTooDeeplyText()); }
 
 std::wstring PairIfb(PairingLines p, int32_t line) {
   try {

@@ -27,4 +27,12 @@ bool FinallyHasJump(const std::vector<std::wstring>& lines, int32_t line);
 // Error line for a closing or middle line that no opener claimed.
 std::wstring NoPartnerMessage(const std::wstring& opener);
 
+// Block nesting: one flag per line, set on every block opener (IFB, FOR, WHILE, REPEAT,
+// SELECT, TRY) that stands deeper than kMaxBlockNesting inside its procedure. Such an
+// opener is not paired but becomes the load error of BlocksNestedTooDeeplyText, so that
+// no executor or checker descends that deep.
+std::vector<uint8_t> OpenersNestedTooDeeply(const std::vector<std::wstring>& lines);
+// The load-error line such an opener becomes.
+std::wstring NestedTooDeeplyLine();
+
 }  // namespace trova

@@ -170,10 +170,23 @@ const struct {
     {L"COM_ERR_IGN", kKindComErrIgn, true}, {L"COM_ERR_RET", kKindComErrRet, true}, {L"FEND", kKindFend, true},
 };
 
-int32_t ClassifyLine(TUScript& s, int32_t q) {
+// An opener nested too deeply keeps its kind but becomes a load error, unpaired.
+int32_t RefuseOpener(std::wstring& text, const std::wstring& word, const std::wstring& rest) {
+  const bool forTo = prep::FindOutsideQuotes(rest, L"=") != std::wstring::npos;
+  text = NestedTooDeeplyLine();
+  if (word == L"IFB") return kKindIfb;
+  if (word == L"FOR") return forTo ? kKindForTo : kKindForIn;
+  if (word == L"WHILE") return kKindWhile;
+  if (word == L"REPEAT") return kKindRepeat;
+  if (word == L"SELECT") return kKindSelect;
+  return kKindTry;
+}
+
+int32_t ClassifyLine(TUScript& s, int32_t q, bool nestedTooDeeply) {
   std::wstring& text = s.PreparedLines[size_t(q)];
   std::wstring rest = text;
   const std::wstring word = CutAtChar(rest, L' ', false);
+  if (nestedTooDeeply) return RefuseOpener(text, word, rest);
   PairingLines p{s.PreparedLines, s.PairedLines};
   if (word == L"IFB" || word == L"ELSEIF") {
     text = PairIfb(p, q);
@@ -212,7 +225,8 @@ void ClassificationPass(TUScript& s) {
   s.PairedLines.assign(n, 0);
   std::vector<int32_t>& kinds = s.ThreadRecords[0].LineKinds;
   kinds.assign(n, kKindPlain);
-  for (size_t q = 0; q < n; ++q) kinds[q] = ClassifyLine(s, int32_t(q));
+  const std::vector<uint8_t> tooDeep = OpenersNestedTooDeeply(s.PreparedLines);
+  for (size_t q = 0; q < n; ++q) kinds[q] = ClassifyLine(s, int32_t(q), tooDeep[q] != 0);
   s.PairedLines.clear();
   s.PreparedInfo.resize(n);
   for (size_t q = 0; q < n; ++q) s.PreparedInfo[q] = ParsePreparedLine(s.PreparedLines[q], kinds[q]);
@@ -253,6 +267,8 @@ std::wstring MessageOf(const std::exception& e) {
 void ClearPreparedProgram(TUScript& s) {
   s.PreparedLines.clear();
   s.SourceMap.clear();
+  s.IncludedFileHeaders.clear();
+  s.IncludedFilesIndexed = false;
   s.PreparedInfo.clear();
   s.ModuleNames->Clear();
   s.ProcNames->Clear();
@@ -293,6 +309,7 @@ void FReLoad(TUScript& s, const std::vector<std::wstring>& lines) {
       return;
     }
     ClassificationPass(s);
+    IndexIncludedFiles(s);
     if (!ConstructorsTakeNoArguments(s)) return;
     ResetEvalCache(s);
   } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "trova/interp/exec/executor.h"
 
 #include "trova/common/namemaps.h"
+#include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/interp_test_support.h"
 #include "trova/interp/eval/variables.h"
 #include "trova/interp/host/error_report.h"

@@ -6,6 +6,7 @@
 
 #include "trova/common/app_messages.h"
 #include "trova/common/namemaps.h"
+#include "trova/interp/base/stack_room.h"
 #include "trova/interp/core/prepare_services.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/shell_services.h"
@@ -99,6 +100,7 @@ void UScrCall(TUScript& s, const std::wstring& procedureName,
   THensuFmt first;
   first.VarNames = std::make_unique<TUHashedStrList>(true);
   InitScope(first);
+  first.StackFloor = StackFloorHere();
   ResetThreadRecords(s);
   // The windows settle into their playing state before the first statement; a
   // command-line run changes no window for the run, so there is nothing to wait for.

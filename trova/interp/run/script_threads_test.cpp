@@ -46,6 +46,7 @@ int32_t IntOf(const Value& v) {
 //   CTRLTRD(slot, n)   pause, stop, resume or priority of a thread
 //   STATUS(slot)       waits until the thread of the slot has finished
 //   DOSCMD()           blocks for good and obeys nothing (a hung outside call)
+//   EXEC()             fails in a way the interpreter does not know (no std::exception)
 std::atomic<bool> g_hungCallEntered{false};
 
 void ThreadTestBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result, THensuFmt& scope) {
@@ -77,6 +78,8 @@ void ThreadTestBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value&
   } else if (name == L"DOSCMD") {
     g_hungCallEntered = true;
     WaitForSingleObject(g_never, INFINITE);
+  } else if (name == L"EXEC") {
+    throw 42;
   }
 }
 
@@ -364,8 +367,27 @@ TEST_F(ThreadTest, EndOfRunEndsByForceAThreadThatDoesNotStopAndSaysSo) {
   const std::wstring report = L"Script thread 0 did not end within 1 s after the run ended and was terminated";
   EXPECT_EQ(g_logged, Lines{report});
   EXPECT_EQ(g_plainBoxes, Lines{report});
+  // A run whose thread had to be ended by force failed.
+  EXPECT_NE(s->AbortFlag, 0);
   // The interpreter serves the next run as before.
   EXPECT_EQ(RunToEnd("a = THREAD Quick()\nSTATUS(a)\nPRINT a\nPROCEDURE Quick()\nFEND\n"), Lines{L"0"});
+}
+
+// A failure that no line of the thread reported ends the thread with an error of its
+// own, which ends the run like any uncaught error.
+TEST_F(ThreadTest, AThreadThatFailsUnforeseenReportsOneErrorAndEndsTheRun) {
+  SetMsgBoxHook(&RecordPlainBox);
+  s->Services.ShowMsgBox = &RecordBox;
+  Run("THREAD Fail()\n"
+      "WHILE TRUE\n"
+      "WEND\n"
+      "PROCEDURE Fail()\n"
+      "  EXEC()\n"
+      "FEND\n");
+  EndRun(*s);
+  EXPECT_NE(s->AbortFlag, 0);
+  EXPECT_EQ(s->ErrorCount, 1);
+  EXPECT_EQ(s->LastErrorMessage, L"Script thread 0 ended by an unexpected error");
 }
 
 TEST_F(ThreadTest, CtrlTrdPausesResumesAndStopsAThread) {

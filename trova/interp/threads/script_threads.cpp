@@ -10,6 +10,7 @@
 #include "trova/common/app_messages.h"
 #include "trova/common/namemaps.h"
 #include "trova/interp/base/messages.h"
+#include "trova/interp/base/stack_room.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/shell_services.h"
 #include "trova/interp/core/thread_state.h"
@@ -116,6 +117,19 @@ std::vector<int32_t> KillRemainingThreads(TUScript& s) {
   return reported;
 }
 
+// Script errors were reported inside the lines; a failure that escapes them ends the
+// thread with an error of its own, which ends the run as any uncaught error does.
+void ReportThreadFailure(TUScript& s, THensuFmt& scope, int32_t slot, const std::wstring& what) {
+  std::wstring message = InterpJapanese() ? L"スクリプトスレッド " + std::to_wstring(slot) + L" が予期しないエラーで終了しました"
+                                          : L"Script thread " + std::to_wstring(slot) + L" ended by an unexpected error";
+  if (!what.empty()) message += L": " + what;
+  try {
+    ScriptError(s, message, scope, false, false);
+  } catch (...) {
+    s.AbortFlag = 1;
+  }
+}
+
 }  // namespace
 
 CreThread::CreThread(TUScript& s, THensuFmt&& scope, int32_t slot, int32_t endLine)
@@ -129,7 +143,9 @@ CreThread::~CreThread() = default;
 
 bool CreThread::Start() {
   unsigned id = 0;
-  const uintptr_t h = _beginthreadex(nullptr, 0, &ThreadMain, this, 0, &id);
+  // The size is a reservation: the pages are committed only as deep scripts touch them.
+  const uintptr_t h = _beginthreadex(nullptr, static_cast<unsigned>(kThreadStackReserve), &ThreadMain, this,
+                                     STACK_SIZE_PARAM_IS_A_RESERVATION, &id);
   if (h == 0) return false;
   handle_.reset(reinterpret_cast<HANDLE>(h));
   threadId_ = id;
@@ -151,14 +167,17 @@ unsigned __stdcall CreThread::ThreadMain(void* self) {
 
 void CreThread::Execute() {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  ThreadScope.StackFloor = StackFloorHere();
   ThreadStarted = 1;
   SetEvent(started_.get());
   try {
     // The body stops by itself when the scope is left, the run is aborted or stopped,
     // or CTRLTRD asks this thread to stop.
     RunBody(s_, ThreadScope);
+  } catch (const std::exception& e) {
+    ReportThreadFailure(s_, ThreadScope, Slot, RaisedMessage(e));
   } catch (...) {
-    // Script errors were reported inside the lines; anything else just ends the thread.
+    ReportThreadFailure(s_, ThreadScope, Slot, std::wstring());
   }
   try {
     if (s_.Services.HideThreadBalloon) s_.Services.HideThreadBalloon(s_, Slot);
@@ -263,6 +282,9 @@ void EndScriptThreads(TUScript& s) {
     if (waited >= s.ThreadEndWaitMs) {
       const int32_t seconds = (s.ThreadEndWaitMs + 999) / 1000;
       for (int32_t slot : KillRemainingThreads(s)) {
+        // A run whose thread had to be ended by force did not succeed.
+        s.AbortFlag = 1;
+        ++s.ErrorCount;
         const std::wstring message = ForcedEndMessage(slot, seconds);
         if (s.Hooks.LogSink) s.Hooks.LogSink(s, message);
         MsgBox(ShellOf(s).MainWindowHandle(), message, MB_OK | MB_ICONWARNING, L"Trova");

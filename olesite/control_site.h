@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "pendral/com_ptr.h"
+#include "olesite/com_ptr.h"
 
-namespace pendral {
+namespace olesite {
 
 class ControlFrame final : public IOleInPlaceFrame {
  public:
@@ -95,6 +95,8 @@ class EmbeddedControl {
   // Returns the first failing result of the platform.
   HRESULT Create(const wchar_t* progId, ControlFrame* frame, HWND container, const RECT& position);
   void Close();
+  // The control's object (null before Create); query it for its other interfaces.
+  IOleObject* Object() const { return object_.Get(); }
 
  private:
   ComPtr<IOleObject> object_;
@@ -104,4 +106,4 @@ class EmbeddedControl {
 // The platform's own text for a failure code ("" when it has none).
 std::wstring PlatformMessage(HRESULT result);
 
-}  // namespace pendral
+}  // namespace olesite

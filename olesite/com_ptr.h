@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace pendral {
+namespace olesite {
 
 template <class T>
 class ComPtr {
@@ -40,4 +40,4 @@ class ComPtr {
   T* p_ = nullptr;
 };
 
-}  // namespace pendral
+}  // namespace olesite

@@ -1,8 +1,8 @@
-#include "pendral/control_site.h"
+#include "olesite/control_site.h"
 
 #include <utility>
 
-namespace pendral {
+namespace olesite {
 
 // --- ControlFrame ---
 
@@ -167,4 +167,4 @@ std::wstring PlatformMessage(HRESULT result) {
   return text;
 }
 
-}  // namespace pendral
+}  // namespace olesite
