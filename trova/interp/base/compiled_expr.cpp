@@ -132,6 +132,8 @@ class TTreeBuilder {
   int32_t Parens() {
     const TExprToken& tok = Cur();
     if (tok.kind != kTokParen || tok.paren != L'(') return Primary();
+    // The builder descends once per parenthesis: deep ones stay with the tokens.
+    if (depth_ >= kMaxTreeDepth) return Fail();
     ++pos_;
     ++depth_;
     const int32_t inner = OrXor();

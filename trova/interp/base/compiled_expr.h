@@ -47,9 +47,9 @@ struct TCompiledExpr {
 };
 
 // Operator levels a tree may stack. The tree is evaluated recursively, one native frame
-// per level, while the token walk takes a chain of operators in a loop and checks the
-// stack's room at every parenthesis: a deeper expression (a long chain, deep
-// parentheses) keeps its tokens.
+// per level (and built likewise, one descent per parenthesis), while the token walk
+// takes a chain of operators in a loop and checks the stack's room at every
+// parenthesis: a deeper expression (a long chain, deep parentheses) keeps its tokens.
 constexpr int32_t kMaxTreeDepth = 200;
 
 // The tree of a parsed expression, or nullptr when it must be evaluated from its tokens.

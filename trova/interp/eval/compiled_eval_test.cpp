@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "trova/interp/base/compiled_expr.h"
 #include "trova/interp/base/expr_parse.h"
 #include "trova/interp/base/test_support.h"
 #include "trova/interp/eval/declarations.h"
@@ -105,6 +106,41 @@ TEST_F(CompiledEvalTest, TreeAndTokenWalkAgree) {
   s->OptionFlags.ShortCircuit = 0;
   // The comparison means something only when most expressions have a tree.
   EXPECT_GT(compiled, kExpressions / 2);
+}
+
+// The tree is walked recursively: an expression deeper than its limit keeps its tokens,
+// which take an operator chain in a loop (50,000 levels of tree would end the test
+// thread's small stack). An index expression has its own tree.
+TEST_F(CompiledEvalTest, DeepExpressionsKeepTheirTokens) {
+  auto chain = [](int terms) {
+    std::wstring text = L"1";
+    for (int i = 1; i < terms; ++i) text += L" + 1";
+    return text;
+  };
+  const struct {
+    std::wstring text;
+    bool compiled;
+    std::wstring value;
+  } rows[] = {
+      {chain(kMaxTreeDepth), true, std::to_wstring(kMaxTreeDepth)},
+      {chain(kMaxTreeDepth + 1), false, std::to_wstring(kMaxTreeDepth + 1)},
+      {chain(50000), false, L"50000"},
+      {std::wstring(300, L'(') + L"N" + std::wstring(300, L')'), false, L"5"},
+      {L"A[N - 4] * 2", true, L"14"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.text.substr(0, 40)));
+    const std::unique_ptr<TParsedExpr> pe = ParseExpression(row.text);
+    EXPECT_EQ(pe->compiled != nullptr, row.compiled);
+    const Result r = Run([&](Value& v, bool& failed) { EvalParsedExpr(*s, *pe, scope, v, false, failed); });
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.text, row.value);
+    EXPECT_EQ(r.error, L"");
+  }
+  const std::unique_ptr<TParsedExpr> indexed = ParseExpression(L"A[N - 4]");
+  ASSERT_EQ(indexed->tokens.size(), 1u);
+  ASSERT_EQ(indexed->tokens[0].indexes.size(), 1u);
+  EXPECT_NE(indexed->tokens[0].indexes[0]->compiled, nullptr);
 }
 
 }  // namespace
