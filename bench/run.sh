@@ -1,42 +1,96 @@
 #!/usr/bin/env bash
-# Times the benchmark scripts in the real Trova.exe under Wine and prints statements per
-# second. Run by hand, with the Wine environment of the build started:
-#   tools/wine-env.sh start build/x64 && bench/run.sh [build/x64] [rounds]
-# Each script runs `rounds` times (default 3); the fastest run counts, less the fastest
-# run of empty.tqv (start-up and shut-down).
+# Times each workload in the real Trova.exe under Wine and in CPython, and prints both
+# times and their ratio. Run by hand, with the Wine environment of the build started:
+#   tools/wine-env.sh start build/x64 && bench/run.sh [build/x64] [rounds] [workload...]
+# Each program runs `rounds` times (default 5) and the median counts, less the median of
+# the engine's empty script (start-up and shut-down). The machine may be shared: the
+# median keeps one slow run from deciding a figure.
+# Trova's printed result (the last line of its log) must equal CPython's, else the
+# workload is marked WRONG.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/x64}
-rounds=${2:-3}
+build=$(cd "${1:-$root/build/x64}" && pwd)
+rounds=${2:-5}
+shift $(( $# > 2 ? 2 : $# ))
+workloads=("$@")
+[ ${#workloads[@]} -gt 0 ] || workloads=(loop primes strings calls sieve hashes)
 trova=$build/trova/shell/Trova.exe
+bare=$build/bench/bare_window.exe
+scripts=$root/bench/scripts
 export TROVA_TEST_NOBOX=1
 
-# Statements each script executes: lines run by the executor, a loop's opening line
-# counted once per pass (see README.md).
-declare -A statements=(
-  [count_loop]=10000003 [nested_while]=6293719 [string_build]=3030005 [fib]=1271243
-  [plain_calls]=2000003 [arrays]=4000005 [hashes]=800005
-)
+# The interpreter itself, not a version-manager shim in front of it (a shim adds a
+# start-up of its own to every run).
+python=""
+if command -v python3 >/dev/null 2>&1; then
+  python=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null || true)
+fi
 
-fastest() {
-  local script=$1 best="" start end ms
-  for _ in $(seq "$rounds"); do
-    start=$(date +%s%N)
-    "$root/tools/wine-run.sh" "$build" "$trova" "Z:$(echo "$root/bench/scripts/$script.tqv" | tr / '\\')" \
-      >/dev/null 2>&1 || { echo "$script failed" >&2; exit 1; }
-    end=$(date +%s%N)
-    ms=$(( (end - start) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
+set -a
+# shellcheck disable=SC1090
+. "$build/wine.env"
+set +a
+trova_log=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/TROVA/TROVA.LOG
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# measure <command...>: "wall cpu" in ms for one run; cpu is the process's user + system
+# time (with its threads), which the load of other processes on the machine changes far
+# less than the wall time.
+measure() {
+  local out
+  out=$(mktemp)
+  /usr/bin/time -o "$out" -f '%e %U %S' "$@" >/dev/null 2>&1 || { rm -f "$out"; echo "failed: $*" >&2; exit 1; }
+  tail -n 1 "$out" | awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }'
+  rm -f "$out"
 }
 
-base=$(fastest empty)
-printf '%-14s %10s %12s %16s\n' script "run ms" "net ms" "statements/s"
-printf '%-14s %10s\n' empty "$base"
-for script in count_loop nested_while string_build fib plain_calls arrays hashes; do
-  ms=$(fastest "$script")
-  net=$(( ms - base ))
-  [ "$net" -lt 1 ] && net=1
-  printf '%-14s %10s %12s %16s\n' "$script" "$ms" "$net" $(( ${statements[$script]} * 1000 / net ))
+# time_runs wall|cpu <command...>: the median in ms of `rounds` runs.
+time_runs() {
+  local field=$1
+  shift
+  for _ in $(seq "$rounds"); do
+    measure "$@"
+  done | awk -v f="$field" '{ print (f == "wall") ? $1 : $2 }' | median
+}
+
+winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+run_trova() { "$root/tools/wine-run.sh" "$build" "$trova" "$(winpath "$1")"; }
+
+# The last line Trova printed, without the time stamp the log puts before it.
+trova_result() {
+  rm -f "$trova_log"
+  run_trova "$1" >/dev/null 2>&1 || true
+  [ -f "$trova_log" ] || return 0
+  tail -n 1 "$trova_log" | tr -d '\r' | sed -E 's/^[0-9]{2}\/[0-9]{2}\/[0-9]{2} [0-9]{2}:[0-9]{2}  //'
+}
+
+trova_empty=$(time_runs cpu "$root/tools/wine-run.sh" "$build" "$trova" "$(winpath "$scripts/empty.tqv")")
+python_empty=""
+[ -n "$python" ] && python_empty=$(time_runs cpu "$python" "$scripts/empty.py")
+
+echo "process time (user + system) in ms, median of $rounds runs, less the empty script's"
+printf '%-9s %10s %12s %8s\n' workload "Trova" "CPython" ratio
+for w in "${workloads[@]}"; do
+  t=$(( $(time_runs cpu "$root/tools/wine-run.sh" "$build" "$trova" "$(winpath "$scripts/$w.tqv")") - trova_empty ))
+  [ "$t" -lt 1 ] && t=1
+  if [ -z "$python" ]; then
+    printf '%-9s %10s %12s %8s\n' "$w" "$t" "-" "-"
+    continue
+  fi
+  p=$(( $(time_runs cpu "$python" "$scripts/$w.py") - python_empty ))
+  [ "$p" -lt 1 ] && p=1
+  check=""
+  if [ "$(trova_result "$scripts/$w.tqv")" != "$("$python" "$scripts/$w.py")" ]; then check=" WRONG"; fi
+  printf '%-9s %10s %12s %8s%s\n' "$w" "$t" "$p" "$(awk -v a="$t" -v b="$p" 'BEGIN { printf "%.2f", a / b }')" "$check"
 done
+[ -n "$python" ] || echo "CPython (python3) not found on the PATH: its column is skipped"
+
+echo
+echo "start-up and shut-down, wall time in ms (median of $rounds runs):"
+echo "  Trova empty script    $(time_runs wall "$root/tools/wine-run.sh" "$build" "$trova" "$(winpath "$scripts/empty.tqv")")"
+if [ -x "$bare" ]; then
+  echo "  a bare window program $(time_runs wall "$root/tools/wine-run.sh" "$build" "$bare")"
+fi
+[ -n "$python" ] && echo "  CPython empty script  $(time_runs wall "$python" "$scripts/empty.py")"
+exit 0

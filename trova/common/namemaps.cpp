@@ -97,14 +97,17 @@ TUHashedStrList& TUHashedStrList::operator=(const TUHashedStrList& o) {
 
 void TUHashedStrList::Clear() {
   order_.clear();
-  small_.clear();
+  smallCount_ = 0;
   if (hashed_) map_.clear();
   hashed_ = false;
 }
 
 void TUHashedStrList::SwitchToMap() {
   map_.reserve(kSmallCount * 2);
-  for (auto*& entry : order_) entry = &*map_.emplace(entry->first, entry->second).first;
+  order_.reserve(kSmallCount * 2);
+  for (int32_t i = 0; i < smallCount_; ++i)
+    order_.push_back(&*map_.emplace(smallKeys_[size_t(i)], smallValues_[size_t(i)]).first);
+  smallCount_ = 0;
   hashed_ = true;
 }
 
@@ -115,37 +118,62 @@ void TUHashedStrList::Assign(const TUHashedStrList& src) {
     caseSensitive_ = src.caseSensitive_;
     map_ = Map(0, detail::NameHash{caseSensitive_}, detail::NameEq{caseSensitive_});
   }
-  if (src.order_.size() > kSmallCount) map_.reserve(src.order_.size());
-  order_.reserve(src.order_.size());
-  for (const auto* e : src.order_) AddValue(e->first, e->second);
+  const int32_t n = src.Count();
+  if (size_t(n) > kSmallCount) {
+    map_.reserve(size_t(n));
+    order_.reserve(size_t(n));
+  }
+  for (int32_t i = 0; i < n; ++i) AddValue(src.Names(i), src.ValueAt(i));
 }
 
-int32_t TUHashedStrList::Add(std::wstring_view key) { return AddValue(key, int32_t(order_.size())); }
+int32_t TUHashedStrList::Add(std::wstring_view key) { return AddValue(key, Count()); }
 
 int32_t TUHashedStrList::AddValue(std::wstring_view key, int32_t value) {
-  if (IndexOf(key) >= 0 || (hashed_ && map_.find(key) != map_.end()))
+  if (IndexOf(key) >= 0)
     throw std::invalid_argument("Duplicate name in list: " + WideToUtf8(key));
-  const int32_t pos = int32_t(order_.size());
-  GrowForOne(order_);  // no throw after the insert
-  if (!hashed_ && order_.size() == kSmallCount) SwitchToMap();
+  const int32_t pos = Count();
+  if (!hashed_ && size_t(smallCount_) == kSmallCount) SwitchToMap();
   if (hashed_) {
+    GrowForOne(order_);  // no throw after the insert
     order_.push_back(&*map_.emplace(std::wstring(key), value).first);
     return pos;
   }
-  if (small_.capacity() < kSmallCount) small_.reserve(kSmallCount);
-  small_.emplace_back(std::wstring(key), value);
-  order_.push_back(&small_.back());
+  if (smallKeys_.empty()) {
+    smallKeys_.reserve(kSmallCount);
+    smallValues_.reserve(kSmallCount);
+  }
+  if (size_t(smallCount_) < smallKeys_.size()) {
+    smallKeys_[size_t(smallCount_)].assign(key);
+    smallValues_[size_t(smallCount_)] = value;
+  } else {
+    smallKeys_.emplace_back(key);
+    smallValues_.push_back(value);
+  }
+  ++smallCount_;
   return pos;
 }
 
+void TUHashedStrList::Truncate(int32_t count) {
+  if (count <= 0) return Clear();
+  if (!hashed_) {
+    if (count < smallCount_) smallCount_ = count;
+    return;
+  }
+  while (int32_t(order_.size()) > count) {
+    const auto it = map_.find(order_.back()->first);  // the key lives in the node erased
+    order_.pop_back();
+    map_.erase(it);
+  }
+}
+
 const std::wstring& TUHashedStrList::Names(int32_t pos) const {
-  if (pos < 0 || size_t(pos) >= order_.size()) ThrowRange(pos, order_.size());
-  return order_[size_t(pos)]->first;
+  if (pos < 0 || pos >= Count()) ThrowRange(pos, size_t(Count()));
+  return hashed_ ? order_[size_t(pos)]->first : smallKeys_[size_t(pos)];
 }
 
 int32_t TUHashedStrList::ValueAt(int32_t pos) const {
-  if (pos < 0 || size_t(pos) >= order_.size()) ThrowRange(pos, order_.size());
-  return order_[size_t(pos)]->second;
+  if (pos < 0 || pos >= Count()) ThrowRange(pos, size_t(Count()));
+  return hashed_ ? order_[size_t(pos)]->second : smallValues_[size_t(pos)];
 }
 
 // ---- TUZHash ----

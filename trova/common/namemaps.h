@@ -50,12 +50,14 @@ class TUHashedStrList {
   // present throws std::invalid_argument and changes nothing.
   int32_t Add(std::wstring_view key);
   int32_t AddValue(std::wstring_view key, int32_t value);
+  // Keeps the first count keys (in order) and drops the rest.
+  void Truncate(int32_t count);
   // The value of the key; -1 when absent.
   int32_t IndexOf(std::wstring_view key) const noexcept {
     if (!hashed_) {
       const detail::NameEq eq{caseSensitive_};
-      for (const auto* e : order_)
-        if (eq(e->first, key)) return e->second;
+      for (int32_t i = 0; i < smallCount_; ++i)
+        if (eq(smallKeys_[size_t(i)], key)) return smallValues_[size_t(i)];
       return -1;
     }
     const auto it = map_.find(key);
@@ -64,21 +66,26 @@ class TUHashedStrList {
   // The key at a position as it was added; std::out_of_range outside 0..Count()-1.
   const std::wstring& Names(int32_t pos) const;
   int32_t ValueAt(int32_t pos) const;
-  int32_t Count() const noexcept { return int32_t(order_.size()); }
+  int32_t Count() const noexcept { return hashed_ ? int32_t(order_.size()) : smallCount_; }
   bool CaseSensitive() const noexcept { return caseSensitive_; }
 
  private:
   using Map = std::unordered_map<std::wstring, int32_t, detail::NameHash, detail::NameEq>;
   bool caseSensitive_;
-  // Up to kSmallCount keys live in small_ and are found by a linear search (a call scope
-  // holds a few names: no hashing, no node per name); past that the map takes over.
-  // Entries never move while the list holds them, so Names() references stay valid.
+  // Up to kSmallCount keys live in smallKeys_ and are found by a linear search (a call
+  // scope holds a few names: no hashing, no node per name); past that the map takes
+  // over. The small keys keep their room when the list is cleared, so a scope that is
+  // filled and emptied again and again allocates nothing; they never move while the
+  // list holds them (room for all of them is made at once), so Names() references stay
+  // valid.
   static constexpr size_t kSmallCount = 8;
   void SwitchToMap();
   Map map_;
-  std::vector<Map::value_type> small_;
+  std::vector<std::wstring> smallKeys_;
+  std::vector<int32_t> smallValues_;
+  int32_t smallCount_ = 0;
   bool hashed_ = false;
-  std::vector<const Map::value_type*> order_;  // NameOrder
+  std::vector<const Map::value_type*> order_;  // NameOrder once hashed
 };
 
 // Key to script value: HASHTBL tables and the predefined constants.

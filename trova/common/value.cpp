@@ -16,6 +16,24 @@ WideText* EmptyWide() noexcept {
   return empty;
 }
 
+// The texts of one character below U+0100, made once and shared by every value (a walk
+// over a text's characters makes one per character).
+WideText* SingleCharWide(wchar_t c) noexcept {
+  static WideText* const* const table = [] {
+    auto** t = new WideText*[256];
+    for (int i = 0; i < 256; ++i) t[i] = new WideText{{1}, std::wstring(1, wchar_t(i))};
+    return t;
+  }();
+  return table[size_t(c)];
+}
+
+// The shared storage for a text when there is one, else nullptr.
+WideText* SharedStorageFor(std::wstring_view s) noexcept {
+  if (s.empty()) return EmptyWide();
+  if (s.size() == 1 && s[0] < 0x100) return SingleCharWide(s[0]);
+  return nullptr;
+}
+
 }  // namespace
 
 bool Value::isIntegral() const noexcept {
@@ -40,7 +58,8 @@ bool Value::isNumber() const noexcept {
 
 Value Value::Str(std::wstring&& s) {
   Value v;
-  v.u_.wide = s.empty() ? EmptyWide() : new WideText{{0}, std::move(s)};
+  WideText* shared = SharedStorageFor(s);
+  v.u_.wide = shared ? shared : new WideText{{0}, std::move(s)};
   v.u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
   v.type_ = VType::UStr;
   return v;
@@ -48,7 +67,8 @@ Value Value::Str(std::wstring&& s) {
 
 Value Value::Text(VType t, std::wstring_view s) {
   Value v;
-  v.u_.wide = s.empty() ? EmptyWide() : new WideText{{0}, std::wstring(s)};
+  WideText* shared = SharedStorageFor(s);
+  v.u_.wide = shared ? shared : new WideText{{0}, std::wstring(s)};
   v.u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
   v.type_ = (t == VType::OleStr) ? VType::OleStr : VType::UStr;
   return v;
@@ -113,6 +133,8 @@ void Value::addRef() const noexcept {
       break;
   }
 }
+
+void Value::DeleteText(WideText* text) noexcept { delete text; }
 
 void Value::release() noexcept {
   switch (type_) {

@@ -80,16 +80,31 @@ class Value {
  public:
   Value() noexcept : type_(VType::Empty) { u_.i = 0; }
   explicit Value(double d) noexcept : type_(VType::Double) { u_.d = d; }
-  ~Value() { if (NeedsRef(type_)) release(); }
+  ~Value() { if (NeedsRef(type_)) releaseShared(); }
 
-  Value(const Value& o) noexcept : type_(o.type_), u_(o.u_) { if (NeedsRef(type_)) addRef(); }
+  Value(const Value& o) noexcept : type_(o.type_), u_(o.u_) { if (NeedsRef(type_)) addRefShared(); }
   Value(Value&& o) noexcept : type_(o.type_), u_(o.u_) { o.type_ = VType::Empty; o.u_.i = 0; }
   Value& operator=(const Value& o) noexcept {
-    if (this != &o) { Value tmp(o); swap(tmp); }
+    if (!NeedsRef(type_) && !NeedsRef(o.type_)) {  // numbers and the like: a plain copy
+      type_ = o.type_;
+      u_ = o.u_;
+    } else if (this != &o) {
+      Value tmp(o);
+      swap(tmp);
+    }
     return *this;
   }
   Value& operator=(Value&& o) noexcept {
-    if (this != &o) { Value tmp(std::move(o)); swap(tmp); }
+    if (this == &o) return *this;
+    if (!NeedsRef(type_)) {  // nothing to release here: take o's payload
+      type_ = o.type_;
+      u_ = o.u_;
+      o.type_ = VType::Empty;
+      o.u_.i = 0;
+    } else {
+      Value tmp(std::move(o));
+      swap(tmp);
+    }
     return *this;
   }
   void swap(Value& o) noexcept { std::swap(type_, o.type_); std::swap(u_, o.u_); }
@@ -166,6 +181,18 @@ class Value {
   }
   void addRef() const noexcept;
   void release() noexcept;
+  // The same, with the most frequent kind (a text) handled in line.
+  void addRefShared() const noexcept {
+    if (type_ == VType::UStr) u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
+    else addRef();
+  }
+  void releaseShared() noexcept {
+    if (type_ != VType::UStr) return release();
+    if (u_.wide->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) DeleteText(u_.wide);
+    type_ = VType::Empty;
+    u_.i = 0;
+  }
+  static void DeleteText(WideText* text) noexcept;
 
   VType type_;
   union Payload {

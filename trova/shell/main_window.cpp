@@ -254,6 +254,9 @@ void TUMain_trova::BroadcastStopKeyFree() {
     PostMessageW(other, WM_APP_STOPKEYFREE, static_cast<WPARAM>(StopKeyModifier),
                  static_cast<LPARAM>(StopKeyIndex));
   }
+  // The pause gives the other instances time to take the key; with none there is
+  // nobody to wait for.
+  if (search.windows.empty()) return;
   Sleep(40);
   PumpMessages(20);
 }

@@ -173,6 +173,9 @@ class TUMain_trova : public TShellServices {
   bool KeepPrintWindow = false;
   // The last play or load failed: a command-line run then ends with kFailedRunExitCode.
   bool RunFailed = false;
+  // The play under way is the autoplay of a command-line or exe-mode start: the program
+  // closes right after it.
+  bool ClosesAfterPlay = false;
   // A hand-over that came while the host was busy: loaded (and, mode 1, played) once idle.
   std::wstring PendingHandOverFile;
   int32_t PendingHandOverMode = 0;

@@ -194,8 +194,10 @@ void TUMain_trova::OnAutoPlayMessage() {
     PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     return;
   }
+  ClosesAfterPlay = RunModeValue == kRunCommandLine || ExeMode;
   BtnPlayClick();
-  if (RunModeValue == kRunCommandLine || ExeMode) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+  if (ClosesAfterPlay) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+  ClosesAfterPlay = false;
 }
 
 }  // namespace trova

@@ -40,9 +40,15 @@ void TUMain_trova::BtnPlayClick() {
   auto play = [this] { PlayScript(); };
   RunWithScriptStack(play);
   if (InTaskTray) ShowWindow(hwnd_, SW_HIDE);
-  for (int i = 0; i < 11; ++i) {
-    Sleep(20);
+  // The windows settle before they go back to idle; a program that closes now only
+  // serves what is pending.
+  if (ClosesAfterPlay) {
     PumpMessages(1);
+  } else {
+    for (int i = 0; i < 11; ++i) {
+      Sleep(20);
+      PumpMessages(1);
+    }
   }
   SetRunState(kModeIdle);
   UnregisterHotKeyId(HK_STOP);

@@ -2,6 +2,7 @@
 
 #include "trova/common/numbers.h"
 #include "trova/common/tokens.h"
+#include "trova/interp/base/compiled_expr.h"
 #include "trova/interp/base/index_values.h"
 #include "trova/interp/base/nesting_limits.h"
 #include "trova/interp/base/number_text.h"
@@ -181,14 +182,32 @@ void CutTokens(TParsedExpr& pe, std::wstring_view rest, bool joined) {
 
 // An index expression is evaluated without short circuit and looked up by nobody: it
 // keeps no text and no OR/XOR scan, so that nested indexes are not copied and scanned
-// again at every level.
+// again at every level (its tree then leaves an AND beside an OR to the tokens).
 std::unique_ptr<TParsedExpr> ParseIndexExpression(std::wstring_view text) {
   auto pe = std::make_unique<TParsedExpr>();
   CutTokens(*pe, text, true);
+  pe->compiled = CompileExpression(*pe);
   return pe;
 }
 
 }  // namespace
+
+TParsedExpr::TParsedExpr() = default;
+TParsedExpr::~TParsedExpr() = default;
+
+void SplitCallArguments(TExprToken& call) {
+  auto list = std::make_unique<std::vector<TCallArgument>>();
+  std::wstring_view rest = call.args;
+  while (!Trimmed(rest).empty()) {
+    wchar_t delim = 0;
+    const std::wstring_view text = Trimmed(CutTopLevel(rest, L",", delim));
+    TCallArgument argument;
+    argument.text.assign(text);
+    argument.expr = ParseExpression(text);
+    list->push_back(std::move(argument));
+  }
+  call.callArgs = std::move(list);
+}
 
 std::unique_ptr<TParsedExpr> ParseExpression(std::wstring_view text) {
   auto pe = std::make_unique<TParsedExpr>();
@@ -202,6 +221,7 @@ std::unique_ptr<TParsedExpr> ParseExpression(std::wstring_view text) {
   pe->hasXor = ContainsTopLevel(pe->text, L"XOR");
   pe->hasOrForm = ContainsTopLevel(pe->text, L" OR ") || ContainsTopLevel(pe->text, L")OR(") ||
                   ContainsTopLevel(pe->text, L" OR(") || ContainsTopLevel(pe->text, L")OR ");
+  pe->compiled = CompileExpression(*pe);
   return pe;
 }
 

@@ -40,6 +40,14 @@ enum TExprTokenKind : uint8_t {
 };
 
 struct TParsedExpr;
+struct TCompiledExpr;
+
+// One argument of a call as the call dispatch cuts the argument text: trimmed, and
+// parsed once.
+struct TCallArgument {
+  std::wstring text;
+  std::unique_ptr<TParsedExpr> expr;
+};
 
 struct TExprToken {
   TExprToken() = default;
@@ -47,7 +55,8 @@ struct TExprToken {
       : kind(o.kind), bad(o.bad), dotted(o.dotted), isEmptyName(o.isEmptyName), paren(o.paren),
         number(o.number), literal(std::move(o.literal)), text(std::move(o.text)),
         base(std::move(o.base)), args(std::move(o.args)), indexCount(o.indexCount),
-        indexes(std::move(o.indexes)) {}
+        indexes(std::move(o.indexes)), slot(o.slot), slotOwner(o.slotOwner),
+        callArgs(std::move(o.callArgs)), callTarget(o.callTarget.load(std::memory_order_relaxed)) {}
 
   TExprTokenKind kind = kTokEnd;
   bool bad = false;        // unterminated string or malformed number
@@ -64,9 +73,21 @@ struct TExprToken {
   // against the scope's name list before use (scopes declare in the same order).
   mutable std::atomic<int32_t> slotHint{-1};
   std::vector<std::unique_ptr<TParsedExpr>> indexes;  // at most 16, parsed
+  // A name in a line of a procedure: its number among the names of that procedure
+  // (slotOwner = the procedure's header line), so that a scope running the procedure
+  // finds the variable by position. -1: looked up by name only.
+  int32_t slot = -1;
+  int32_t slotOwner = -1;
+  // A call in a line of the prepared program: its arguments cut once (nullptr elsewhere:
+  // the dispatch cuts the argument text).
+  std::unique_ptr<std::vector<TCallArgument>> callArgs;
+  // What a plain call name (no module, no dot) resolved to, once found: see kansu_call.
+  mutable std::atomic<int64_t> callTarget{0};
 };
 
 struct TParsedExpr {
+  TParsedExpr();
+  ~TParsedExpr();
   std::wstring text;       // empty for the index expressions inside a name
   std::vector<TExprToken> tokens;
   bool hasXor = false;     // XOR outside quotes, parentheses and brackets
@@ -74,10 +95,17 @@ struct TParsedExpr {
   // More "(" and "[" open at once than kMaxExprNesting: no tokens were cut, and the
   // evaluation fails with its own error.
   bool nestedTooDeeply = false;
+  // The tokens as an operator tree (compiled_expr.h); nullptr where the evaluator must
+  // walk the tokens (a malformed expression, a trailing index, a short circuit whose
+  // skipped part the tree cannot mirror).
+  std::unique_ptr<TCompiledExpr> compiled;
 };
 
 // Cuts the text into tokens; a name's indexes are parsed once, below its token. The
 // work grows with the text's length times its bracket nesting, which is bounded.
 std::unique_ptr<TParsedExpr> ParseExpression(std::wstring_view text);
+
+// Cuts the argument text of a call token into its arguments, each parsed (callArgs).
+void SplitCallArguments(TExprToken& call);
 
 }  // namespace trova

@@ -2,6 +2,7 @@
 // parsed here once, kind-0 statements are cut into target and expression or name and
 // arguments, and procedure headers into their parameter lists, so that executing a
 // line never cuts or re-parses its text.
+#include "trova/interp/base/compiled_expr.h"
 #include "trova/interp/base/index_values.h"
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/base/text_scan.h"
@@ -17,11 +18,29 @@ void CutCall(std::wstring_view text, TStatementForm& form) {
   const size_t open = form.CallWhole.find(L'(');
   if (open == std::wstring::npos) {
     form.CallName = form.CallWhole;
-    return;
+  } else {
+    form.CallName.assign(Trimmed(std::wstring_view(form.CallWhole).substr(0, open)));
+    if (form.CallWhole.size() > open + 1)
+      form.CallArgs = form.CallWhole.substr(open + 1, form.CallWhole.size() - open - 2);
   }
-  form.CallName.assign(Trimmed(std::wstring_view(form.CallWhole).substr(0, open)));
-  if (form.CallWhole.size() > open + 1)
-    form.CallArgs = form.CallWhole.substr(open + 1, form.CallWhole.size() - open - 2);
+  TExprToken& call = form.CallToken;
+  call.kind = kTokCall;
+  call.text = form.CallWhole;
+  call.base = form.CallName;
+  call.args = form.CallArgs;
+}
+
+bool IsPlainName(const TExprToken& tok) { return tok.kind == kTokName && tok.indexCount == 0 && !tok.dotted; }
+
+// NAME = NAME + rest: the tree's root adds something to the target's own value.
+bool AppendsToTarget(const TStatementForm& form) {
+  if (!form.Target || !form.RightExpr || !form.RightExpr->compiled) return false;
+  const TExprToken& target = form.Target->tokens[0];
+  const TCompiledExpr& tree = *form.RightExpr->compiled;
+  const TExprNode& root = tree.nodes[size_t(tree.root)];
+  if (!IsPlainName(target) || root.kind != TNodeKind::Add) return false;
+  const TExprNode& left = tree.nodes[size_t(root.left)];
+  return left.kind == TNodeKind::Name && IsPlainName(*left.token) && left.token->base == target.base;
 }
 
 std::unique_ptr<TStatementForm> StatementOf(const std::wstring& text) {
@@ -43,6 +62,7 @@ std::unique_ptr<TStatementForm> StatementOf(const std::wstring& text) {
   if (target->tokens.size() == 1 && target->tokens[0].kind == kTokName && !target->tokens[0].bad &&
       target->tokens[0].indexCount <= kMaxIndexes)
     form->Target = std::move(target);
+  form->AppendsToTarget = AppendsToTarget(*form);
   return form;
 }
 
@@ -91,6 +111,7 @@ std::unique_ptr<TProcHeader> HeaderOf(const std::wstring& text, int32_t bodyLeng
         if (c != L'[' && c != L']') plain.push_back(c);
       param.PlainName.assign(Trimmed(plain));
     }
+    header->HasArrayParams = header->HasArrayParams || param.IsArray;
     header->Params.push_back(std::move(param));
   }
   return header;
@@ -147,6 +168,7 @@ void BuildRunForms(std::vector<PreparedLineInfo>& info, const std::vector<std::w
         break;
     }
   }
+  NumberNameSlots(info);
 }
 
 }  // namespace trova

@@ -91,10 +91,15 @@ struct TStatementForm {
   std::unique_ptr<TParsedExpr> RightExpr;
   // The target as one name token with its indexes; nullptr when it is no single name.
   std::unique_ptr<TParsedExpr> Target;
+  // The assignment is NAME = NAME + rest for one plain name (a text may grow in place).
+  bool AppendsToTarget = false;
   // Call: "." outside quotes, parentheses and brackets in the whole text, and the text
   // cut as KansuCall cuts it (name before the first "(", arguments up to the last char).
   bool TextDotted = false;
   std::wstring CallName, CallArgs, CallWhole;
+  // The same call as a call token (base CallName, args CallArgs, text CallWhole), its
+  // arguments cut and parsed once.
+  TExprToken CallToken;
 };
 
 // One parameter of a FUNCTION or PROCEDURE header as the call machinery binds it.
@@ -106,10 +111,14 @@ struct TProcParam {
   bool IsArray = false;                  // Name holds "[": array or hash table parameter
   std::wstring ArrayBase;                // Name before its "["
   std::wstring PlainName;                // Name without "[" and "]", trimmed
+  int32_t Slot = -1;                      // Name's slot in the procedure (not for arrays)
 };
 
 struct TProcHeader {
   int32_t BodyLength = 0;  // lines from the header up to (not including) its FEND
+  int32_t SlotCount = 0;   // names numbered in the procedure's lines (TExprToken::slot)
+  int32_t ResultSlot = -1; // the slot of RESULT
+  bool HasArrayParams = false;  // a parameter written with "[" (array or hash table)
   std::vector<TProcParam> Params;
   // Per argument position: the header's piece there holds "[" outside quotes, so the
   // argument travels as its text (an array passed by name).
@@ -148,5 +157,9 @@ PreparedLineInfo ParsePreparedLine(const std::wstring& text, int32_t kind);
 // After classification: the parsed expressions, statement forms and procedure headers
 // of every line (kinds from the GUI thread's record).
 void BuildRunForms(std::vector<PreparedLineInfo>& info, const std::vector<std::wstring>& lines);
+
+// Numbers the names of each procedure's lines (their slots, counted in the header's
+// SlotCount) and cuts the arguments of their calls once (TExprToken::callArgs).
+void NumberNameSlots(std::vector<PreparedLineInfo>& info);
 
 }  // namespace trova

@@ -28,6 +28,7 @@ void InitScope(THensuFmt& scope) {
   scope.G_IMG_Y = kNoValue;
   scope.WithTarget = Value();
   scope.HashNames.reset();
+  scope.SlotOwner = -1;
 }
 
 void FreeScopeHashTables(THensuFmt& scope) {

@@ -71,6 +71,14 @@ struct THensuFmt {
   const std::wstring* Lines = nullptr;
   int32_t LineCount = 0;
 
+  // Variables found by position: the names of the procedure's lines are numbered once
+  // (their slots); Slots[slot] is the variable index found for that name in this scope,
+  // -1 until it is found. In force while SlotOwner is the header line of the procedure
+  // the scope runs (-1: every name is looked up by name). Variables never leave a scope
+  // while it runs, so a found index stays right until InitScope.
+  int32_t SlotOwner = -1;
+  std::vector<int32_t> Slots;
+
   // The lowest stack address the scope's thread may reach before deep recursion or
   // nesting is refused (base/stack_room.h); 0 when unchecked. Callees inherit it.
   uintptr_t StackFloor = 0;
@@ -78,9 +86,20 @@ struct THensuFmt {
 
 // A call scope kept for reuse by the calls of one thread: its containers keep their
 // room from call to call, and the element lists of its last variables wait in Spare.
+// The variables a call declares itself (RESULT and plain parameters) stay named in the
+// frame after the call, their values emptied, while KeptHeader names the procedure:
+// the next call of the same procedure in this frame finds them declared.
 struct TCallFrame {
   THensuFmt Scope;
   std::vector<std::vector<Value>> Spare;
+  int32_t KeptHeader = -1;
+  int32_t KeptKind = 0;
+  int32_t KeptCount = 0;
+  // The variables the call declared, in the order it declared them: a call that finds
+  // them kept (Reusing) takes them in the same order without looking their names up.
+  std::vector<int32_t> DeclaredOrder;
+  size_t NextDeclared = 0;
+  bool Reusing = false;
   std::vector<int32_t> BindingCodes;  // per argument, for the copy back after the body
 };
 

@@ -13,6 +13,8 @@ namespace trova {
 
 class TUScript;
 
+constexpr int32_t kShellRunCommandLine = 2;
+
 class TShellServices {
  public:
   virtual ~TShellServices() = default;
@@ -24,7 +26,7 @@ class TShellServices {
   // "Trova - " + the main caption: the print window's caption when it is shown.
   virtual std::wstring ApplicationTitle() { return L"Trova"; }
 
-  // 0 interactive, 1 and 3 hand-over, 2 command-line run, 9 conversion.
+  // 0 interactive, 1 and 3 hand-over, 2 command-line run (kShellRunCommandLine), 9 conversion.
   virtual int32_t RunMode() { return 0; }
   // The stop window's mode: 0 idle, 1 recording, 2 playing, 3 paused.
   virtual int32_t StopWindowMode() { return 0; }

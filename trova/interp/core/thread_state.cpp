@@ -12,7 +12,7 @@ int32_t ScopeThreadSlot(const TUScript& s, const THensuFmt& scope) {
   return s.ScriptThreads[slot] != nullptr ? slot : -1;
 }
 
-bool OnGuiThread(const TUScript& s) { return GetCurrentThreadId() == s.GuiThreadId; }
+bool OnGuiThread(const TUScript& s) { return CurrentThreadIdFast() == s.GuiThreadId; }
 
 int32_t ThreadStateIndex(const TUScript& s, const THensuFmt& scope) {
   if (OnGuiThread(s)) return 0;
@@ -41,7 +41,8 @@ bool StopRequested(const TUScript& s, const THensuFmt& scope) {
 }
 
 void ClearAbortForCall(TUScript& s) {
-  if (s.LiveScriptThreads.load() == 0) s.AbortFlag = 0;
+  // Written only when set: a call is frequent, a set flag rare.
+  if (s.LiveScriptThreads.load() == 0 && s.AbortFlag.load(std::memory_order_relaxed) != 0) s.AbortFlag = 0;
 }
 
 }  // namespace trova

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#if !defined(__x86_64__) && !defined(__i386__)
+#include <windows.h>
+#endif
+
 namespace trova {
 
 class TUScript;
@@ -15,6 +19,22 @@ int32_t ScopeThreadSlot(const TUScript& s, const THensuFmt& scope);
 
 // 0 on the GUI thread, else ScopeThreadSlot + 1 (0 when the slot holds no thread).
 int32_t ThreadStateIndex(const TUScript& s, const THensuFmt& scope);
+
+// The calling thread's id, read from its thread information block as the system's own
+// GetCurrentThreadId does (a statement asks several times).
+inline uint32_t CurrentThreadIdFast() {
+#if defined(__x86_64__)
+  uint32_t id;
+  asm("movl %%gs:0x48, %0" : "=r"(id));  // TEB ClientId.UniqueThread
+  return id;
+#elif defined(__i386__)
+  uint32_t id;
+  asm("movl %%fs:0x24, %0" : "=r"(id));
+  return id;
+#else
+  return static_cast<uint32_t>(GetCurrentThreadId());
+#endif
+}
 
 // True when the calling thread is the GUI thread.
 bool OnGuiThread(const TUScript& s);

@@ -11,9 +11,8 @@
 #include "trova/interp/base/stack_room.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
+#include "trova/interp/eval/eval_state.h"
 #include "trova/interp/eval/expr_ops.h"
-#include "trova/interp/eval/global_lookup.h"
-#include "trova/interp/eval/kansu_call.h"
 #include "trova/interp/eval/variables.h"
 #include "trova/interp/host/error_report.h"
 
@@ -32,137 +31,9 @@ bool MayHoldSpecialMark(const Value& text) {
   return false;
 }
 
-const TExprToken kEndToken{};
-
-struct TEvalState {
-  TUScript& s;
-  THensuFmt& scope;
-  const TParsedExpr& pe;
-  size_t pos = 0;
-  int32_t pcAtEntry = 0;
-  int32_t depth = 0;
-  bool shortCircuit = false;
-  bool orSearched = false;
-  bool failed = false;
-
-  const TExprToken& cur() const { return pos < pe.tokens.size() ? pe.tokens[pos] : kEndToken; }
-  bool Moved() const { return scope.ProgramCounter != pcAtEntry; }
-  void Fail(Value& out) {
-    failed = true;
-    out = Value::Int32(0);
-  }
-  void FailBool(Value& out) {
-    failed = true;
-    out = s.FalseValue;
-  }
-};
-
 void EvalParsed(TUScript& s, const TParsedExpr& pe, THensuFmt& scope, Value& result,
-                bool shortCircuit, bool& failed);
+                bool shortCircuit, bool& failed, bool useTree);
 void ParseOrXor(TEvalState& st, Value& out);
-
-// Evaluates the index expressions of a name or of a trailing "[...]".
-void EvalIndexes(TEvalState& st, const TExprToken& tok, TIndexValues& idx) {
-  idx.count = 0;
-  idx.failed = false;
-  if (tok.indexCount > kMaxIndexes) {
-    ScriptError(st.s, L"hjgnbukai:" + std::wstring(Msg(L"More than 16 indexes", L"インデックスが16を超えています")),
-                st.scope, false, false);
-    return;
-  }
-  for (int32_t i = 0; i < tok.indexCount; ++i) {
-    bool failed = false;
-    EvalParsed(st.s, *tok.indexes[i], st.scope, idx.v[i], false, failed);
-    if (failed) idx.failed = true;
-  }
-  idx.count = tok.indexCount;
-}
-
-// Index evaluation: a name with indexes. Out of line, so that the index values stay
-// off the stack of the far more common plain names.
-[[gnu::noinline]] void EvalIndexedName(TEvalState& st, const TExprToken& tok, Value& out) {
-  TIndexValues idx;
-  EvalIndexes(st, tok, idx);
-  GetValueSplit(st.s, tok.text, tok.base, idx, st.scope, out, false);
-}
-
-// The checker sees a name; the indexes of a name are checked from their parsed form
-// (nested indexes are not cut from the text again at every level).
-void CheckName(TEvalState& st, const TExprToken& tok, bool member) {
-  TUScript& s = st.s;
-  if (member) {
-    if (s.Hooks.CheckComPath) s.Hooks.CheckComPath(s, tok.text, st.scope);
-  } else if (tok.indexCount > 0 && tok.indexCount <= kMaxIndexes && s.Hooks.CheckIndexedNameRef) {
-    for (int32_t i = 0; i < tok.indexCount; ++i) {
-      Value ignored;
-      bool failed = false;
-      EvalParsed(s, *tok.indexes[i], st.scope, ignored, false, failed);
-    }
-    s.Hooks.CheckIndexedNameRef(s, tok.text, tok.base, tok.indexCount, st.scope);
-  } else if (s.Hooks.CheckNameRef) {
-    s.Hooks.CheckNameRef(s, tok.text, st.scope);
-  }
-}
-
-void EvalName(TEvalState& st, const TExprToken& tok, Value& out) {
-  TUScript& s = st.s;
-  const bool member = tok.dotted && !IsModuleMember(s, tok.text, st.scope);
-  if (s.CheckMode) {
-    CheckName(st, tok, member);
-    out = Value::Int32(1);
-    return;
-  }
-  if (st.Moved()) {
-    out = Value::Int32(0);
-    return;
-  }
-  if (member) {
-    try {
-      s.Services.ComGetMember(s, tok.text, st.scope, out);
-    } catch (const std::exception& e) {
-      out = Value::Int32(kNoValue);
-      if (st.Moved()) return;
-      SetComErrSeen(s, st.scope, 1);
-      if (!GetComErrIgn(s, st.scope))
-        ScriptError(s, L"COM_Error:" + RaisedMessage(e), st.scope, false, true);
-    }
-    return;
-  }
-  if (tok.indexCount == 0) {
-    // The common case: a local scalar of a call scope (no lock, no copy of the name).
-    THensuFmt& scope = st.scope;
-    if (scope.VarNames && &scope != &s.GlobalScope && !s.AbortFlag) {
-      const TUHashedStrList& names = *scope.VarNames;
-      int32_t vi = tok.slotHint.load(std::memory_order_relaxed);
-      if (vi < 0 || vi >= names.Count() || names.Names(vi) != tok.base) {
-        vi = names.IndexOf(tok.base);
-        if (vi >= 0) tok.slotHint.store(vi, std::memory_order_relaxed);
-      }
-      if (vi >= 0 && scope.VarBounds[vi].empty() && !scope.VarValues[vi].empty()) {
-        out = scope.VarValues[vi][0];
-        return;
-      }
-    }
-    static const TIndexValues kNoIndexes;
-    GetValueSplit(s, tok.text, tok.base, kNoIndexes, st.scope, out, false);
-    return;
-  }
-  EvalIndexedName(st, tok, out);
-}
-
-void EvalCall(TEvalState& st, const TExprToken& tok, Value& out) {
-  TUScript& s = st.s;
-  if (s.CheckMode) {
-    if (s.Hooks.CheckCall) s.Hooks.CheckCall(s, tok.text, st.scope, false, false);
-    out = Value::Int32(1);
-    return;
-  }
-  if (st.Moved()) {
-    out = Value::Int32(0);
-    return;
-  }
-  KansuCallSplit(s, tok.base, tok.args, tok.text, st.scope, false, false, out);
-}
 
 void ParsePrimary(TEvalState& st, Value& out) {
   TExprTokenKind sign = kTokEnd;
@@ -296,20 +167,6 @@ void ParseCompare(TEvalState& st, Value& out) {
 // Short circuit: the rest of the expression is skipped, calls in it do not run.
 void SkipRest(TEvalState& st) { st.pos = st.pe.tokens.size(); }
 
-bool TruncatedIsZero(const Value& v, bool& zero) {
-  int64_t i = 0;
-  if (!TruncateToInt64(v, i)) return false;
-  zero = i == 0;
-  return true;
-}
-
-// out becomes out op rhs; a failed operation makes out the failure Boolean.
-void CombineBitwise(TEvalState& st, TExprTokenKind op, Value& out, const Value& rhs) {
-  Value result;
-  if (OpBitwise(op, out, rhs, result)) out = std::move(result);
-  else st.FailBool(out);
-}
-
 // The AND steps after the first operand (short circuit may end the expression there).
 [[gnu::noinline]] void AndSteps(TEvalState& st, Value& out) {
   while (st.cur().kind == kTokAnd) {
@@ -428,7 +285,7 @@ bool HasFraction(double d) {
 }
 
 void EvalParsed(TUScript& s, const TParsedExpr& pe, THensuFmt& scope, Value& result,
-                bool shortCircuit, bool& failed) {
+                bool shortCircuit, bool& failed, bool useTree) {
   result = Value();
   failed = false;
   scope.EvalMark = 0;
@@ -437,7 +294,10 @@ void EvalParsed(TUScript& s, const TParsedExpr& pe, THensuFmt& scope, Value& res
   TEvalState st{s, scope, pe};
   st.pcAtEntry = scope.ProgramCounter;
   st.shortCircuit = shortCircuit && s.OptionFlags.ShortCircuit && !pe.hasXor;
-  if (pe.tokens.size() > 1) {
+  if (useTree && pe.compiled) {
+    EvalTree(st, *pe.compiled, result);
+    st.pos = pe.tokens.size();
+  } else if (pe.tokens.size() > 1) {
     ParseOrXor(st, result);
   } else if (pe.tokens[0].kind == kTokString) {
     st.pos = 1;
@@ -449,18 +309,11 @@ void EvalParsed(TUScript& s, const TParsedExpr& pe, THensuFmt& scope, Value& res
     ParsePrimary(st, result);
   }
   if (st.pos < pe.tokens.size()) ApplyTrailingIndex(st, result);
-  if (st.Moved()) {
-    failed = true;
-    result = Value::Int32(0);
-    return;
+  // Most results need nothing more: a whole number, a Boolean, a text without marks.
+  if (!st.failed && !st.Moved()) {
+    if (result.isDouble() ? !HasFraction(result.rawDouble()) : !result.isWideText()) return;
   }
-  if (st.failed) return ReportFailedExpression(s, scope, result, failed);
-  if (result.isDouble()) {
-    const double d = result.rawDouble();
-    if (!s.OptionFlags.RoundValue && HasFraction(d)) result = Value(RoundTo15Digits(d));
-  } else if (result.isWideText() && !s.CheckMode) {
-    NormaliseTextResult(s, result);
-  }
+  FinishEvaluation(st, result, failed);
 }
 
 void ReplaceAll(std::wstring& text, std::wstring_view from, std::wstring_view to) {
@@ -480,18 +333,52 @@ void ReplaceAll(std::wstring& text, std::wstring_view from, std::wstring_view to
 
 }  // namespace
 
+void FinishEvaluation(TEvalState& st, Value& result, bool& failed) {
+  TUScript& s = st.s;
+  if (st.Moved()) {
+    failed = true;
+    result = Value::Int32(0);
+    return;
+  }
+  if (st.failed) return ReportFailedExpression(s, st.scope, result, failed);
+  if (result.isDouble()) {
+    const double d = result.rawDouble();
+    if (!s.OptionFlags.RoundValue && HasFraction(d)) result = Value(RoundTo15Digits(d));
+  } else if (result.isWideText() && !s.CheckMode) {
+    NormaliseTextResult(s, result);
+  }
+}
+
+bool TruncatedIsZero(const Value& v, bool& zero) {
+  int64_t i = 0;
+  if (!TruncateToInt64(v, i)) return false;
+  zero = i == 0;
+  return true;
+}
+
+void CombineBitwise(TEvalState& st, TExprTokenKind op, Value& out, const Value& rhs) {
+  Value result;
+  if (OpBitwise(op, out, rhs, result)) out = std::move(result);
+  else st.FailBool(out);
+}
+
 void EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& result,
               bool shortCircuit, bool& failed) {
   const bool lineCached = scope.ProgramCounter > 0 && scope.Lines != nullptr;
   const int32_t line = lineCached ? scope.LineBase + scope.ProgramCounter : -1;
   std::unique_ptr<TParsedExpr> holder;
   const TParsedExpr* pe = s.EvalCache->Get(text, line, holder);
-  EvalParsed(s, *pe, scope, result, shortCircuit, failed);
+  EvalParsed(s, *pe, scope, result, shortCircuit, failed, true);
 }
 
 void EvalParsedExpr(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result,
                     bool shortCircuit, bool& failed) {
-  EvalParsed(s, parsed, scope, result, shortCircuit, failed);
+  EvalParsed(s, parsed, scope, result, shortCircuit, failed, true);
+}
+
+void EvalParsedTokens(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result,
+                      bool shortCircuit, bool& failed) {
+  EvalParsed(s, parsed, scope, result, shortCircuit, failed, false);
 }
 
 bool EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& result) {

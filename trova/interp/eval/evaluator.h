@@ -11,6 +11,7 @@ namespace trova {
 class TUScript;
 struct THensuFmt;
 struct TParsedExpr;
+struct TStatementForm;
 
 // Evaluates the expression. shortCircuit: the caller allows short-circuit AND/OR (IFB,
 // ELSEIF, WHILE and UNTIL conditions); effective only under OPTION SHORTCIRCUIT.
@@ -26,6 +27,18 @@ bool EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& resu
 // EvalExpr of its text, without looking the text up.
 void EvalParsedExpr(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result,
                     bool shortCircuit, bool& failed);
+
+// The same, walking the expression's tokens even where an operator tree was built: the
+// form kept for expressions the tree does not take, compared with the tree in tests.
+void EvalParsedTokens(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result,
+                      bool shortCircuit, bool& failed);
+
+// Runs the assignment NAME = NAME + rest (TStatementForm::AppendsToTarget) of a local
+// text NAME by appending to NAME's text in place when NAME alone holds it; the result
+// is that of evaluating the expression and assigning it, which is what happens
+// otherwise. False (nothing done) when NAME holds no local text: the caller runs the
+// statement as usual.
+bool AssignByAppending(TUScript& s, THensuFmt& scope, const TStatementForm& form);
 
 // "<#_DBL>", "<#_CR>", "<#_TAB>" always, and "<#DBL>", "<#CR>", "<#TAB>" unless
 // OPTION SPECIALCHAR, become a double quote, CR LF and TAB.

@@ -1,5 +1,10 @@
-#include <cmath>
+#include <windows.h>
 
+#include <cmath>
+#include <vector>
+
+#include "trova/common/strconv.h"
+#include "trova/interp/base/test_support.h"
 #include "trova/interp/eval/interp_test_support.h"
 #include "trova/interp/eval/variables.h"
 
@@ -167,6 +172,36 @@ TEST_F(EvaluatorTest, SameStrComparesCaseSensitively) {
   s->OptionFlags.SameStr = 1;
   EXPECT_EQ(TextOf(Eval(L"\"abc\" = \"ABC\"").value), L"False");
   EXPECT_EQ(TextOf(Eval(L"\"abc\" = \"abc\"").value), L"True");
+}
+
+// = and <> of two printable ASCII texts are decided without the locale's comparison:
+// sound only while no two different such texts compare equal there (no ignorable
+// characters), which this checks for every pair of characters and some words.
+TEST_F(EvaluatorTest, EqualityOfAsciiTextsAgreesWithTheLocaleComparison) {
+  std::vector<std::wstring> texts = {L"co-op", L"coop", L"a'b", L"ab", L"a b", L"AB", L"ab ", L"", L"12", L"1.0"};
+  for (wchar_t c = 0x20; c <= 0x7E; ++c) texts.emplace_back(1, c);
+  for (const int sameStr : {0, 1}) {
+    s->OptionFlags.SameStr = uint8_t(sameStr);
+    for (const std::wstring& a : texts) {
+      for (const std::wstring& b : texts) {
+        std::wstring ua = a;
+        std::wstring ub = b;
+        if (sameStr == 0) {
+          AsciiUpperCaseInPlace(ua);
+          AsciiUpperCaseInPlace(ub);
+        }
+        if (ua != ub && !ua.empty() && !ub.empty()) {
+          ASSERT_NE(CompareStringW(LOCALE_USER_DEFAULT, 0, ua.data(), int(ua.size()), ub.data(), int(ub.size())),
+                    CSTR_EQUAL)
+              << ToUtf8(a) << " / " << ToUtf8(b);
+        }
+        PutValue(*s, L"P", Value::Str(std::wstring_view(a)), false, false, scope);
+        PutValue(*s, L"Q", Value::Str(std::wstring_view(b)), false, false, scope);
+        ASSERT_EQ(TextOf(Eval(L"P = Q").value), ua == ub ? L"True" : L"False") << ToUtf8(a) << " / " << ToUtf8(b);
+        ASSERT_EQ(TextOf(Eval(L"P <> Q").value), ua == ub ? L"False" : L"True") << ToUtf8(a) << " / " << ToUtf8(b);
+      }
+    }
+  }
 }
 
 TEST_F(EvaluatorTest, SpecialCharOptionKeepsMarksFromData) {

@@ -192,6 +192,33 @@ Value NormalizeForCompare(const Value& x, bool xIsEmptyName, const Value& other)
   return x;
 }
 
+// The value x compares as: x itself where NormalizeForCompare keeps it (no copy), else
+// the value it makes, in holder.
+const Value& ComparedForm(const Value& x, bool xIsEmptyName, const Value& other, Value& holder) {
+  if (x.isDouble() || x.isWideText()) return x;
+  holder = NormalizeForCompare(x, xIsEmptyName, other);
+  return holder;
+}
+
+// = and <> of two wide texts of printable ASCII without "<" (no special-character mark):
+// texts that differ after the case folding never compare equal in the locale's
+// comparison either (none of these characters is ignorable there), so neither copies nor
+// the locale call are needed. False when undecided.
+bool PlainAsciiTexts(std::wstring_view text) {
+  for (const wchar_t c : text)
+    if (c < 0x20 || c > 0x7E || c == L'<') return false;
+  return true;
+}
+
+bool SameAsciiTexts(const TUScript& s, const Value& a, const Value& b, bool& same) {
+  if (!a.isWideText() || !b.isWideText()) return false;
+  const std::wstring_view x = a.wide();
+  const std::wstring_view y = b.wide();
+  if (!PlainAsciiTexts(x) || !PlainAsciiTexts(y)) return false;
+  same = s.OptionFlags.SameStr ? x == y : EqualsNoCaseAscii(x, y);
+  return true;
+}
+
 bool CompareTexts(const TUScript& s, const Value& a, const Value& b, int& order) {
   std::wstring ta;
   std::wstring tb;
@@ -228,9 +255,14 @@ bool OpCompare(const TUScript& s, TExprTokenKind op, const Value& a, bool aIsEmp
     const double y = b.rawDouble();
     order = x < y ? -1 : (x > y ? 1 : 0);
   } else {
-    const Value x = NormalizeForCompare(a, aIsEmptyName, b);
-    const Value y = NormalizeForCompare(b, bIsEmptyName, a);
-    if (x.isString() || y.isString()) {
+    Value xHolder;
+    Value yHolder;
+    const Value& x = ComparedForm(a, aIsEmptyName, b, xHolder);
+    const Value& y = ComparedForm(b, bIsEmptyName, a, yHolder);
+    bool same = false;
+    if ((op == kTokEq || op == kTokNe) && SameAsciiTexts(s, x, y, same)) {
+      order = same ? 0 : 1;
+    } else if (x.isString() || y.isString()) {
       if (!CompareTexts(s, x, y, order)) return false;
     } else if (!TryCompareNumbers(x, y, order)) {
       double dx = 0;

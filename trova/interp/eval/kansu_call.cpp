@@ -5,6 +5,7 @@
 #include "trova/common/namemaps.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/text_scan.h"
+#include "trova/interp/base/prepared_program.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
@@ -95,6 +96,12 @@ class TArgumentLease {
   return true;
 }
 
+[[gnu::noinline]] void RunBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,
+                                  THensuFmt& scope) {
+  if (s.Builtins.Row(id).Owner == TBuiltinOwner::Interp) CallCatalogueBuiltin(s, id, args, result, scope);
+  else CallBuiltinTimed(s, id, args, result, scope);
+}
+
 // A builtin of that name, called; false when there is none.
 [[gnu::noinline]] bool DispatchBuiltin(TUScript& s, const std::wstring& name, const std::wstring& args,
                                        THensuFmt& scope, Value& result) {
@@ -102,8 +109,7 @@ class TArgumentLease {
       name.rfind(L"GLOBAL.", 0) == 0 ? std::wstring_view(name).substr(7) : std::wstring_view(name);
   const int32_t id = s.BuiltinNames->IndexOf(builtin);
   if (id < 0) return false;
-  if (s.Builtins.Row(id).Owner == TBuiltinOwner::Interp) CallCatalogueBuiltin(s, id, args, result, scope);
-  else CallBuiltinTimed(s, id, args, result, scope);
+  RunBuiltin(s, id, args, result, scope);
   return true;
 }
 
@@ -126,6 +132,14 @@ class TArgumentLease {
   ScriptError(s, L"KansuCall:" + std::wstring(Msg(L"User procedures cannot be called yet: ",
                                                   L"ユーザー関数はまだ呼び出せません: ")) + name,
               scope, false, true);
+}
+
+// Hands the evaluated arguments to the user procedure.
+void RunUserProcedure(TUScript& s, const std::wstring& name, const std::wstring& module, int32_t header,
+                      int32_t kind, THensuFmt& scope, bool callFlag, bool threadFlag, TCallArguments& lists,
+                      Value& result) {
+  if (!s.Hooks.UserCall) return ReportNoUserCalls(s, name, scope);
+  s.Hooks.UserCall(s, module, header, result, threadFlag, scope, lists.Texts, lists.Values, callFlag, kind);
 }
 
 void DispatchCall(TUScript& s, const std::wstring& name, const std::wstring& args,
@@ -157,16 +171,117 @@ void DispatchCall(TUScript& s, const std::wstring& name, const std::wstring& arg
   values.clear();
   if (!EvaluateArguments(s, args, params, callFlag, scope, texts, values)) return;
   if (header >= 0) {
-    if (!s.Hooks.UserCall) return ReportNoUserCalls(s, name, scope);
-    s.Hooks.UserCall(s, module, header, result, threadFlag, scope, texts, values, callFlag,
-                         kind);
+    RunUserProcedure(s, name, module, header, kind, scope, callFlag, threadFlag, lease.Lists(), result);
     return;
   }
   if (!callFlag && !threadFlag && dll >= 0) return CallDllFunctionFor(s, dll, scope, texts, values, result);
   ScriptError(s, L"SyntaxError-25", scope, false, true);
 }
 
+// What a plain call name resolves to outside any module: it depends only on the
+// prepared program and the builtin names, so a call token keeps it once found.
+constexpr int64_t kTargetUser = int64_t(1) << 60;
+constexpr int64_t kTargetBuiltin = int64_t(2) << 60;
+constexpr int64_t kTargetOther = int64_t(3) << 60;
+constexpr int64_t kTargetKindMask = int64_t(3) << 60;
+
+// The first call of the token finds its target (out of line: a recursion through the
+// call keeps the found target's short frame only).
+[[gnu::noinline]] int64_t FindPlainCallTarget(TUScript& s, const TExprToken& call, THensuFmt& scope) {
+  int64_t target = 0;
+  std::wstring module;
+  int32_t kind = 0;
+  const int32_t header = FindProcedure(s, call.base, kProcFunction | kProcProcedure, kind, scope, module, false);
+  if (header >= 0) {
+    target = kTargetUser | (int64_t(kind & 0xFFFF) << 32) | int64_t(header);
+  } else {
+    const int32_t id = s.BuiltinNames->IndexOf(call.base);
+    target = id >= 0 ? (kTargetBuiltin | int64_t(id)) : kTargetOther;
+  }
+  call.callTarget.store(target, std::memory_order_relaxed);
+  return target;
+}
+
+int64_t ResolvePlainCall(TUScript& s, const TExprToken& call, THensuFmt& scope) {
+  const int64_t target = call.callTarget.load(std::memory_order_relaxed);
+  return target != 0 ? target : FindPlainCallTarget(s, call, scope);
+}
+
+// The parameter of the header at an argument position takes the argument's text.
+bool ArgumentByName(const TProcHeader& proc, size_t i) {
+  return i < proc.ArgumentByName.size() && proc.ArgumentByName[i];
+}
+
+// The arguments cut beforehand, evaluated as EvaluateArguments evaluates the text (out
+// of line likewise).
+[[gnu::noinline]] bool EvaluateSplitArguments(TUScript& s, const std::vector<TCallArgument>& arguments,
+                                              const TProcHeader& proc, THensuFmt& scope,
+                                              std::vector<std::wstring>& texts, std::vector<Value>& values) {
+  size_t count = 0;
+  for (const TCallArgument& argument : arguments) {
+    Value value;
+    if (ArgumentByName(proc, count)) {
+      value = Value::Str(argument.text);
+    } else {
+      bool failed = false;
+      EvalParsedExpr(s, *argument.expr, scope, value, false, failed);
+      if (failed) return false;
+    }
+    if (count < texts.size()) texts[count].assign(argument.text);
+    else texts.emplace_back(argument.text);
+    ++count;
+    values.push_back(std::move(value));
+    if (StopRequested(s, scope) || s.AbortFlag) return false;
+  }
+  texts.resize(count);
+  return true;
+}
+
+void CallResolvedUserProcedure(TUScript& s, const TExprToken& call, int64_t target, THensuFmt& scope,
+                               Value& result) {
+  const int32_t header = static_cast<int32_t>(target & 0xFFFFFFFF);
+  const int32_t kind = static_cast<int32_t>((target >> 32) & 0xFFFF);
+  if (size_t(header) >= s.PreparedInfo.size() || !s.PreparedInfo[size_t(header)].Header) {
+    DispatchCall(s, call.base, call.args, call.text, scope, false, false, result);
+    return;
+  }
+  TArgumentLease lease(s.ThreadRecords[size_t(ThreadStateIndex(s, scope))]);
+  TCallArguments& lists = lease.Lists();
+  lists.Values.clear();
+  if (!EvaluateSplitArguments(s, *call.callArgs, *s.PreparedInfo[size_t(header)].Header, scope, lists.Texts,
+                              lists.Values))
+    return;
+  static const std::wstring kNoModule;
+  RunUserProcedure(s, call.base, kNoModule, header, kind, scope, false, false, lists, result);
+}
+
 }  // namespace
+
+void KansuCallToken(TUScript& s, const TExprToken& call, THensuFmt& scope, Value& result) {
+  // Only a plain name outside a module resolves the same way every time.
+  if (!call.callArgs || !scope.ModuleName.empty() || call.base.find(L'.') != std::wstring::npos) {
+    KansuCallSplit(s, call.base, call.args, call.text, scope, false, false, result);
+    return;
+  }
+  result = Value::Int32(0);
+  if (scope.ScopeExited || s.AbortFlag) return;
+  try {
+    const int64_t target = ResolvePlainCall(s, call, scope);
+    switch (target & kTargetKindMask) {
+      case kTargetUser:
+        CallResolvedUserProcedure(s, call, target, scope, result);
+        return;
+      case kTargetBuiltin:
+        RunBuiltin(s, static_cast<int32_t>(target & 0xFFFFFFFF), call.args, result, scope);
+        return;
+      default:
+        DispatchCall(s, call.base, call.args, call.text, scope, false, false, result);
+        return;
+    }
+  } catch (const std::exception& e) {
+    ScriptErrorRaised(s, L"KansuCall:", e, scope, true);
+  }
+}
 
 void CallCatalogueBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,
                           THensuFmt& scope) {

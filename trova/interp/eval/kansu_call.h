@@ -11,6 +11,7 @@ namespace trova {
 
 class TUScript;
 struct THensuFmt;
+struct TExprToken;
 
 // callFlag: a CALL statement (a script file); threadFlag: a THREAD start.
 void KansuCall(TUScript& s, const std::wstring& text, THensuFmt& scope, bool callFlag,
@@ -21,6 +22,11 @@ void KansuCall(TUScript& s, const std::wstring& text, THensuFmt& scope, bool cal
 void KansuCallSplit(TUScript& s, const std::wstring& name, const std::wstring& args,
                     const std::wstring& whole, THensuFmt& scope, bool callFlag,
                     bool threadFlag, Value& result);
+
+// A call token of an expression or a call statement: the same as KansuCallSplit of its
+// name, arguments and text (no call or thread flag), with the arguments cut beforehand
+// and a plain name's procedure or builtin found once.
+void KansuCallToken(TUScript& s, const TExprToken& call, THensuFmt& scope, Value& result);
 
 // Runs one of the interpreter's own builtins (the math group) by its catalogue row's text
 // handler; the other builtins go to TScriptServices::CallBuiltin.

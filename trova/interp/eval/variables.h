@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "trova/common/value.h"
+#include "trova/interp/base/expr_parse.h"
 #include "trova/interp/base/index_values.h"
+#include "trova/interp/core/scope.h"
 
 namespace trova {
 
 class TUScript;
-struct THensuFmt;
 
 // The value of the name (indexes allowed). quiet: nothing is reported; the scope's
 // ValueMissing tells that no value was found.
@@ -30,5 +31,19 @@ void GetValueSplit(TUScript& s, std::wstring_view written, const std::wstring& b
 void PutValueSplit(TUScript& s, std::wstring_view written, const std::wstring& base,
                    const TIndexValues& indexes, const Value& value, bool flat,
                    bool noDeclare, THensuFmt& scope);
+
+// The local variable a name token stands for in the scope (found by its slot when the
+// scope runs the procedure the token belongs to, else by name); -1 when the scope has
+// no such variable. Never for GlobalScope, whose variables are shared.
+int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
+// The variable found before through the token's slot, else -1 (no look-up at all).
+inline int32_t SlotVariableOf(const THensuFmt& scope, const TExprToken& tok) {
+  if (tok.slotOwner < 0 || tok.slotOwner != scope.SlotOwner || size_t(tok.slot) >= scope.Slots.size()) return -1;
+  return scope.Slots[size_t(tok.slot)];
+}
+inline int32_t LocalVariableOf(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
+  const int32_t found = SlotVariableOf(scope, tok);
+  return found >= 0 ? found : LookUpLocalVariable(s, scope, tok);
+}
 
 }  // namespace trova

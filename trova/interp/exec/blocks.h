@@ -29,7 +29,21 @@ void SkipToBlockEnd(TUScript& s, int32_t end, THensuFmt& scope);
 
 // The items FOR-IN runs over: the elements of a script array or a slice of it, the keys
 // of a hash table, the items of an array a builtin produced, of a COM collection, of a
-// variant array, or the characters of a text.
-std::vector<Value> CollectForInItems(TUScript& s, const std::wstring& text, THensuFmt& scope);
+// variant array, or the characters of a text (a surrogate pair is one character). A
+// text is walked as the loop goes, without making all its one-character texts first.
+class TForInItems {
+ public:
+  explicit TForInItems(std::vector<Value> items) : items_(std::move(items)) {}
+  explicit TForInItems(Value text) : text_(std::move(text)), isText_(true) {}
+  // The next item; false after the last.
+  bool Next(Value& item);
+
+ private:
+  std::vector<Value> items_;
+  Value text_;
+  bool isText_ = false;
+  size_t pos_ = 0;
+};
+TForInItems CollectForInItems(TUScript& s, const std::wstring& text, THensuFmt& scope);
 
 }  // namespace trova

@@ -10,6 +10,7 @@
 #include "trova/interp/core/shell_services.h"
 #include "trova/interp/core/thread_state.h"
 #include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/element_access.h"
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/eval/kansu_call.h"
@@ -40,13 +41,8 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
   }
   const TExprToken& target = form.Target->tokens[0];
   if (target.indexCount == 0) {
-    if (!target.dotted && scope.VarNames && &scope != &s.GlobalScope && !s.AbortFlag) {
-      const TUHashedStrList& names = *scope.VarNames;
-      int32_t vi = target.slotHint.load(std::memory_order_relaxed);
-      if (vi < 0 || vi >= names.Count() || names.Names(vi) != target.base) {
-        vi = names.IndexOf(target.base);
-        if (vi >= 0) target.slotHint.store(vi, std::memory_order_relaxed);
-      }
+    if (!target.dotted && !s.AbortFlag) {
+      const int32_t vi = LocalVariableOf(s, scope, target);
       if (vi >= 0 && scope.VarBounds[size_t(vi)].empty() && !scope.VarValues[size_t(vi)].empty()) {
         scope.VarValues[size_t(vi)][0] = std::move(value);
         return;
@@ -63,12 +59,23 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
     if (failed) indexes.failed = true;
   }
   indexes.count = target.indexCount;
+  // An element of a local array: written without looking the name up again.
+  if (!target.dotted && !s.AbortFlag) {
+    const int32_t vi = LocalVariableOf(s, scope, target);
+    if (vi >= 0) {
+      if (indexes.failed) return;
+      std::wstring error;
+      WriteElement(scope, vi, target.base, indexes, value, false, error);
+      if (!error.empty()) ScriptError(s, error, scope, false, true);
+      return;
+    }
+  }
   PutValueSplit(s, form.Left, target.base, indexes, value, false, false, scope);
 }
 
 void CallStatement(TUScript& s, THensuFmt& scope, const TStatementForm& form) {
   Value result;
-  KansuCallSplit(s, form.CallName, form.CallArgs, form.CallWhole, scope, false, false, result);
+  KansuCallToken(s, form.CallToken, scope, result);
 }
 
 void ComCallStatement(TUScript& s, THensuFmt& scope, const std::wstring& text) {
@@ -180,6 +187,7 @@ void ExecCachedStatement(TUScript& s, THensuFmt& scope, const PreparedLineInfo& 
     ExecPlainStatement(s, scope, info, text);
     return;
   }
+  if (kind == kKindAssign && AssignByAppending(s, scope, *form)) return;
   Value value;
   if (!Evaluate(s, scope, form->RightExpr.get(), form->Right, value)) return;
   if (kind == kKindComPut) {

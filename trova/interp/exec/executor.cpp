@@ -134,7 +134,7 @@ namespace {
 // the pauses and the stop requests. The calling thread's record, or nullptr when the
 // scope may not run now.
 TMainTrd* PrepareToRun(TUScript& s, THensuFmt& scope) {
-  const bool gui = OnGuiThread(s);
+  const bool gui = CurrentThreadIdFast() == s.GuiThreadId;
   const int32_t slot = gui ? 0 : ScopeThreadSlot(s, scope);
   TMainTrd& record = s.ThreadRecords[gui ? 0 : size_t(slot + 1)];
   ServeBetweenStatements(s, record, gui, s.GuiWorkPosted.load(std::memory_order_relaxed));

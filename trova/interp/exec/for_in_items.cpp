@@ -66,22 +66,28 @@ void VariantArrayItems(const Value& value, int32_t row, std::vector<Value>& item
   items = a.items;
 }
 
-void CharacterItems(const Value& value, std::vector<Value>& items) {
-  const std::wstring text = ToText(value);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
-                      text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-    items.push_back(Value::Str(std::wstring_view(text).substr(i, pair ? 2 : 1)));
-    if (pair) ++i;
-  }
-}
-
 }  // namespace
 
-std::vector<Value> CollectForInItems(TUScript& s, const std::wstring& text, THensuFmt& scope) {
+bool TForInItems::Next(Value& item) {
+  if (!isText_) {
+    if (pos_ >= items_.size()) return false;
+    item = items_[pos_++];
+    return true;
+  }
+  const std::wstring_view text = text_.wide();
+  if (pos_ >= text.size()) return false;
+  const size_t i = pos_;
+  const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                    text[i + 1] <= 0xDFFF;
+  pos_ += pair ? 2 : 1;
+  item = Value::Str(text.substr(i, pair ? 2 : 1));
+  return true;
+}
+
+TForInItems CollectForInItems(TUScript& s, const std::wstring& text, THensuFmt& scope) {
   std::vector<Value> items;
-  if (ScriptArrayItems(s, text, scope, items)) return items;
-  if (HashTableKeys(s, text, scope, items)) return items;
+  if (ScriptArrayItems(s, text, scope, items)) return TForInItems(std::move(items));
+  if (HashTableKeys(s, text, scope, items)) return TForInItems(std::move(items));
   scope.CollectingForIn = 1;
   scope.ResultArrayName.clear();
   int32_t row = kNoArrayRow;
@@ -97,9 +103,9 @@ std::vector<Value> CollectForInItems(TUScript& s, const std::wstring& text, THen
   } else if (value.isArray()) {
     VariantArrayItems(value, row, items);
   } else {
-    CharacterItems(value, items);
+    return TForInItems(value.isWideText() ? value : Value::Str(ToText(value)));
   }
-  return items;
+  return TForInItems(std::move(items));
 }
 
 }  // namespace trova

@@ -33,9 +33,11 @@ TLoopVariable LocateLoopVariable(TUScript& s, THensuFmt& scope, const std::wstri
   return v;
 }
 
-Value& LoopStorage(std::vector<std::vector<Value>>& variables, const TLoopVariable& v) {
+[[noreturn]] void NoElement(const TLoopVariable& v) { throw ScriptRaise(L"It exceeded array: " + *v.name); }
+
+inline Value& LoopStorage(std::vector<std::vector<Value>>& variables, const TLoopVariable& v) {
   std::vector<Value>& elements = variables[size_t(v.index)];
-  if (elements.empty()) throw ScriptRaise(L"It exceeded array: " + *v.name);
+  if (elements.empty()) NoElement(v);
   return elements[0];
 }
 
@@ -164,18 +166,20 @@ void ExecForIn(TUScript& s, THensuFmt& scope) {
     RequireBlock(s, scope, info);
     const int32_t next = start + info.Partner[0];
     if (next < start) return;
-    const std::vector<Value> items = CollectForInItems(s, info.Start, scope);
+    TForInItems items = CollectForInItems(s, info.Start, scope);
     if (scope.ProgramCounter != start) return;
     int32_t& pc = scope.ProgramCounter;
-    size_t i = 0;
+    // A local loop variable stays where it is; any other is looked for at every pass
+    // (the body may declare it, or a local of its name).
+    TLoopVariable variable;
     for (;;) {
       if (pc == start) {
-        const bool done = i >= items.size();
-        const TLoopVariable variable = LocateLoopVariable(s, scope, info.Expr);
-        WriteLoopVariable(s, scope, variable, done ? Value() : items[i]);
+        Value item;
+        const bool done = !items.Next(item);
+        if (variable.mode != 1) variable = LocateLoopVariable(s, scope, info.Expr);
+        WriteLoopVariable(s, scope, variable, std::move(item));
         if (done) break;
         pc = start + 1;
-        ++i;
       }
       const TBodyStep stepped = StepLoopBody(s, scope, start, next);
       if (stepped == TBodyStep::Leave) break;

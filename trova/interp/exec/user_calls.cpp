@@ -23,12 +23,38 @@
 namespace trova {
 namespace {
 
+const std::wstring kResultName = L"RESULT";
+
 // Argument binding codes of one call.
 constexpr int32_t kBindValue = 0;
 constexpr int32_t kBindArray = 1;
 constexpr int32_t kBindGlobalHash = 10000;
 constexpr int32_t kBindCallerHash = 20000;
 constexpr int32_t kBindSplitResult = 50000;
+
+// Drops the variables of the frame's scope from position keep on; the element lists go
+// to Spare for the next declarations. The kept ones are emptied back to scalars.
+void DropVariables(TCallFrame& frame, int32_t keep) {
+  constexpr size_t kKeptLists = 64;
+  constexpr size_t kKeptElements = 16;
+  THensuFmt& scope = frame.Scope;
+  const size_t kept = std::min(size_t(std::max(keep, 0)), scope.VarValues.size());
+  for (size_t vi = 0; vi < kept; ++vi) {
+    scope.VarValues[vi].resize(1);
+    scope.VarValues[vi][0] = Value();
+    scope.VarBounds[vi].clear();
+  }
+  for (size_t vi = kept; vi < scope.VarValues.size(); ++vi) {
+    std::vector<Value>& elements = scope.VarValues[vi];
+    if (frame.Spare.size() >= kKeptLists || elements.capacity() > kKeptElements) continue;
+    elements.clear();
+    frame.Spare.push_back(std::move(elements));
+  }
+  scope.VarValues.resize(kept);
+  scope.VarBounds.resize(kept);
+  if (scope.VarNames) scope.VarNames->Truncate(int32_t(kept));
+  if (kept == 0) frame.KeptHeader = -1;
+}
 
 // A call scope taken from the calling thread's frames for the duration of one call and
 // emptied when given back, so that a call allocates next to nothing.
@@ -48,17 +74,9 @@ class TFrameLease {
 
  private:
   [[gnu::noinline]] static void Recycle(TCallFrame& frame) {
-    constexpr size_t kKeptLists = 64;
-    constexpr size_t kKeptElements = 16;
     THensuFmt& scope = frame.Scope;
-    for (std::vector<Value>& elements : scope.VarValues) {
-      if (frame.Spare.size() >= kKeptLists || elements.capacity() > kKeptElements) continue;
-      elements.clear();
-      frame.Spare.push_back(std::move(elements));
-    }
-    scope.VarValues.clear();
-    scope.VarBounds.clear();
-    if (scope.VarNames) scope.VarNames->Clear();
+    DropVariables(frame, frame.KeptHeader >= 0 ? frame.KeptCount : 0);
+    scope.SlotOwner = -1;
     FreeScopeHashTables(scope);
     scope.WithStack.clear();
     scope.LoopStack.clear();
@@ -73,21 +91,40 @@ class TFrameLease {
   TCallFrame* frame_ = nullptr;
 };
 
-// A fresh call scope: its own name map, the procedure's lines seen in place.
-void OpenScope(THensuFmt& callee, const std::wstring& module, int32_t header, const std::wstring* lines,
-               int32_t bodyLength) {
+// A fresh call scope: its own name map, the procedure's lines seen in place, its names'
+// slots unresolved (slots only for a procedure the preparation numbered). The variables
+// the frame kept stay when the same procedure is called the same way (keptFor), else go.
+void OpenScope(TUScript& s, TCallFrame& frame, const std::wstring& module, int32_t header,
+               const TProcHeader& proc, int32_t keptFor) {
+  THensuFmt& callee = frame.Scope;
   if (!callee.VarNames) callee.VarNames = std::make_unique<TUHashedStrList>(true);
+  const bool keep = frame.KeptHeader == header && frame.KeptKind == keptFor && callee.VarNames->Count() == frame.KeptCount;
+  if (!keep) {
+    DropVariables(frame, 0);
+    frame.DeclaredOrder.clear();
+  }
+  frame.Reusing = keep;
+  frame.NextDeclared = 0;
+  frame.KeptHeader = -1;
   InitScope(callee);
+  callee.VarCount = callee.VarNames->Count();
   callee.ModuleName = module;
   callee.LineBase = header;
-  callee.Lines = lines;
-  callee.LineCount = bodyLength;
+  callee.Lines = &s.PreparedLines[size_t(header)];
+  callee.LineCount = proc.BodyLength;
+  if (size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header.get() == &proc) {
+    callee.SlotOwner = header;
+    callee.Slots.assign(size_t(proc.SlotCount), -1);
+  }
 }
 
 // Declares a plain variable (kept when it exists) and returns its index.
 int32_t DeclareLocal(TCallFrame& frame, const std::wstring& name) {
+  if (frame.Reusing && frame.NextDeclared < frame.DeclaredOrder.size())
+    return frame.DeclaredOrder[frame.NextDeclared++];
   THensuFmt& scope = frame.Scope;
   int32_t vi = scope.VarNames->IndexOf(name);
+  if (!frame.Reusing) frame.DeclaredOrder.push_back(vi >= 0 ? vi : scope.VarNames->Count());
   if (vi >= 0) return vi;
   vi = scope.VarNames->Add(name);
   if (frame.Spare.empty()) {
@@ -100,6 +137,11 @@ int32_t DeclareLocal(TCallFrame& frame, const std::wstring& name) {
   scope.VarBounds.emplace_back();
   ++scope.VarCount;
   return vi;
+}
+
+// A variable declared by the call is known by its slot from the start.
+void BindSlot(THensuFmt& scope, int32_t slot, int32_t vi) {
+  if (scope.SlotOwner >= 0 && slot >= 0 && size_t(slot) < scope.Slots.size()) scope.Slots[size_t(slot)] = vi;
 }
 
 // The header of a procedure as preparation left it (or parsed now for a program that
@@ -219,6 +261,7 @@ bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallF
     if (!param.IsArray) {
       const int32_t vi = DeclareLocal(frame, param.Name);
       callee.VarValues[size_t(vi)][0] = std::move(value);
+      BindSlot(callee, param.Slot, vi);
       continue;
     }
     codes[i] = BindArrayParameter(s, param, ToText(value), frame, caller);
@@ -335,7 +378,7 @@ void RunHandlerProcedure(TUScript& s, const std::wstring& module, int32_t header
   TFrameLease lease(s.ThreadRecords[0]);
   TCallFrame& frame = lease.Frame();
   THensuFmt& callee = frame.Scope;
-  OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
+  OpenScope(s, frame, module, header, proc, -1);
   callee.StackFloor = StackFloorHere();
   ClearAbortForCall(s);
   declare(frame);
@@ -356,30 +399,48 @@ namespace {
 [[gnu::noinline]] bool EnterCall(TUScript& s, const std::wstring& module, int32_t header,
                                  const TProcHeader& proc, TCallFrame& frame, THensuFmt& caller,
                                  std::vector<std::wstring>& argTexts, std::vector<Value>& argValues,
-                                 bool callFlag, bool threadFlag, int32_t kind) {
+                                 bool callFlag, bool threadFlag, int32_t kind, int32_t& resultVar) {
   THensuFmt& callee = frame.Scope;
-  OpenScope(callee, module, header, &s.PreparedLines[size_t(header)], proc.BodyLength);
+  // A plain call of a procedure without array parameters declares the same variables
+  // every time: the frame may keep them for its next call (kind tells FUNCTION apart).
+  // Not when a default is evaluated: it runs in the callee and must not see the later
+  // parameters declared yet.
+  const bool keepable = !callFlag && !threadFlag && !proc.HasArrayParams && argValues.size() >= proc.Params.size();
+  OpenScope(s, frame, module, header, proc, keepable ? kind : -1);
   callee.ThreadSlot = caller.ThreadSlot;
   callee.CatchDepth = caller.CatchDepth;
   callee.StackFloor = caller.StackFloor;
   ClearAbortForCall(s);
-  if ((kind & kProcFunction) != 0 && !threadFlag) DeclareLocal(frame, L"RESULT");
+  resultVar = (kind & kProcFunction) != 0 && !threadFlag ? DeclareLocal(frame, kResultName) : -1;
+  if (resultVar >= 0) BindSlot(callee, proc.ResultSlot, resultVar);
   if (callFlag) {
     DeclareParamStr(s, callee, argValues);
     return true;
   }
   frame.BindingCodes.resize(proc.Params.size());
-  return BindParameters(s, header, proc, frame, caller, argTexts, argValues, frame.BindingCodes.data());
+  if (!BindParameters(s, header, proc, frame, caller, argTexts, argValues, frame.BindingCodes.data())) return false;
+  if (keepable) {
+    frame.KeptHeader = header;
+    frame.KeptKind = kind;
+    frame.KeptCount = callee.VarCount;
+  }
+  return true;
 }
 
 // After the body: RESULT, the VAR parameters back, an error for the caller's TRY.
 [[gnu::noinline]] void LeaveCall(TUScript& s, const TProcHeader& proc, TCallFrame& frame, THensuFmt& caller,
                                  const std::vector<std::wstring>& argTexts, Value& result, bool callFlag,
-                                 int32_t kind) {
+                                 int32_t kind, int32_t resultVar) {
   THensuFmt& callee = frame.Scope;
   if ((kind & kProcFunction) != 0) {
-    static const TIndexValues kNoIndexes;
-    GetValueSplit(s, L"RESULT", L"RESULT", kNoIndexes, callee, result, false);
+    // RESULT as GetValue reads it: a scalar directly, anything else the long way.
+    if (resultVar >= 0 && !s.AbortFlag && callee.VarBounds[size_t(resultVar)].empty() &&
+        !callee.VarValues[size_t(resultVar)].empty()) {
+      result = callee.VarValues[size_t(resultVar)][0];
+    } else {
+      static const TIndexValues kNoIndexes;
+      GetValueSplit(s, kResultName, kResultName, kNoIndexes, callee, result, false);
+    }
   }
   if (!callFlag) CopyBack(s, proc, callee, caller, argTexts, frame.BindingCodes.data());
   if (callee.TryRaised && caller.CatchDepth > 0 && !s.AbortFlag)
@@ -400,13 +461,15 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   const TProcHeader& proc = HeaderAt(s, header, holder);
   TFrameLease lease(record);
   TCallFrame& frame = lease.Frame();
-  if (!EnterCall(s, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag, kind)) return;
+  int32_t resultVar = -1;
+  if (!EnterCall(s, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag, kind, resultVar))
+    return;
   if (threadFlag) {
     result = Value::Int32(s.Hooks.ThreadStart(s, frame.Scope, proc.BodyLength, caller));
     return;
   }
   RunBody(s, frame.Scope);
-  LeaveCall(s, proc, frame, caller, argTexts, result, callFlag, kind);
+  LeaveCall(s, proc, frame, caller, argTexts, result, callFlag, kind, resultVar);
 }
 
 void CopyArrayArgument(TUScript& s, const std::wstring& source, THensuFmt& callee,

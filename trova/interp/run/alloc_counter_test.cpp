@@ -106,6 +106,18 @@ TEST_F(StatementAllocationTest, LoopsAssignmentsTestsAndCallsDoNotAllocate) {
   }
 }
 
+TEST_F(StatementAllocationTest, AppendingToATextUsesItsRoom) {
+  // S = S + x writes into S's own storage: only its growth allocates, and the room
+  // doubles as it grows (about four growths from 400 to 4000 characters); one new text
+  // per pass would add 1800 allocations.
+  const char* const script = "S = \"\"\nFOR I = 1 TO %N%\n  S = S + \"ab\"\nNEXT\n";
+  AllocationsOfRun(script, 100);
+  const long fewer = AllocationsOfRun(script, 200);
+  const long more = AllocationsOfRun(script, 2000);
+  ASSERT_GE(fewer, 0);
+  EXPECT_LE(more - fewer, 2 + 8);
+}
+
 TEST_F(AllocationTest, ThreadsShareParsedExpressionsAndGlobals) {
   PutValue(*s, L"G", Value(1.0), false, false, s->GlobalScope);
   constexpr int kThreads = 4;

@@ -45,6 +45,7 @@ void RunModuleConstructors(TUScript& s, THensuFmt& first) {
 }
 
 void EmptyScope(THensuFmt& scope) {
+  scope.SlotOwner = -1;
   if (scope.VarNames) scope.VarNames->Clear();
   if (scope.HashNames) scope.HashNames->Clear();
   scope.HashTables.clear();
@@ -101,7 +102,9 @@ void UScrCall(TUScript& s, const std::wstring& procedureName,
   InitScope(first);
   first.StackFloor = StackFloorHere();
   ResetThreadRecords(s);
-  Sleep(20);
+  // The windows settle into their playing state before the first statement; a
+  // command-line run changes no window for the run, so there is nothing to wait for.
+  if (ShellOf(s).RunMode() != kShellRunCommandLine) Sleep(20);
   PumpScriptMessages(s, 20);
   s.CheckMode = 0;
   try {

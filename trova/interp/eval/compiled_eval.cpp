@@ -1,0 +1,164 @@
+// Evaluation of an expression's operator tree. Each node does what the token walk does
+// at the same point, in the same order: the operand functions, the operators of
+// expr_ops.h and the failure values are shared; two numbers take a short way that gives
+// the operators' own results.
+#include <cmath>
+
+#include "trova/interp/base/compiled_expr.h"
+#include "trova/interp/eval/eval_state.h"
+#include "trova/interp/eval/expr_ops.h"
+#include "trova/interp/eval/variables.h"
+
+namespace trova {
+namespace {
+
+void EvalNode(TEvalState& st, const TCompiledExpr& tree, int32_t at, Value& out);
+
+// A finite result of two numbers; false (the operation fails) on overflow.
+bool NumberResult(double d, Value& out) {
+  if (!std::isfinite(d)) return false;
+  out = Value(d);
+  return true;
+}
+
+// A Double holding a whole number in the 64-bit range: MOD's rounding, in any rounding
+// mode, gives that number itself.
+bool WholeInt64(double d, int64_t& i) {
+  if (!(d > -9.2233720368547758e18 && d < 9.2233720368547758e18)) return false;
+  i = static_cast<int64_t>(d);
+  return static_cast<double>(i) == d;
+}
+
+void EvalArith(TEvalState& st, const TExprNode& n, const Value& rhs, Value& out) {
+  int64_t ia = 0;
+  int64_t ib = 0;
+  if (n.op == kTokMod && out.isDouble() && rhs.isDouble() && !st.s.CheckMode &&
+      WholeInt64(out.rawDouble(), ia) && WholeInt64(rhs.rawDouble(), ib)) {
+    if (ib == 0) st.Fail(out);
+    else out = Value(static_cast<double>(ib == -1 ? 0 : ia % ib));
+    return;
+  }
+  if (out.isDouble() && rhs.isDouble() && n.op != kTokMod) {
+    const double a = out.rawDouble();
+    const double b = rhs.rawDouble();
+    bool ok = true;
+    switch (n.op) {
+      case kTokMinus: ok = NumberResult(a - b, out); break;
+      case kTokMul: ok = NumberResult(a * b, out); break;
+      default: ok = b == 0 ? (out = Value(0.0), true) : NumberResult(a / b, out); break;
+    }
+    if (!ok) st.Fail(out);
+    return;
+  }
+  Value result;
+  if (OpArithmetic(st.s, n.op, out, rhs, result)) out = std::move(result);
+  else st.Fail(out);
+}
+
+void EvalAdd(TEvalState& st, const Value& rhs, Value& out) {
+  if (out.isDouble() && rhs.isDouble()) {
+    if (!NumberResult(out.rawDouble() + rhs.rawDouble(), out)) st.Fail(out);
+    return;
+  }
+  Value result;
+  if (OpAdd(st.s, st.scope, out, rhs, result)) out = std::move(result);
+  else st.Fail(out);
+}
+
+void EvalCompare(TEvalState& st, const TExprNode& n, const Value& rhs, Value& out) {
+  bool result = false;
+  if (OpCompare(st.s, n.op, out, n.leftEmptyName, rhs, n.rightEmptyName, result))
+    out = result ? st.s.TrueValue : st.s.FalseValue;
+  else
+    st.FailBool(out);
+}
+
+// AND and OR outside parentheses may end the evaluation early (short circuit).
+void EvalBitwise(TEvalState& st, const TCompiledExpr& tree, const TExprNode& n, Value& out) {
+  EvalNode(st, tree, n.left, out);
+  if (n.topLevel && st.shortCircuit) {
+    if (n.op == kTokAnd) {
+      if (!st.orSearched) {
+        st.orSearched = true;
+        if (st.pe.hasOrForm) st.shortCircuit = false;
+      }
+      bool zero = false;
+      if (st.shortCircuit && TruncatedIsZero(out, zero) && zero) {
+        out = st.s.FalseValue;
+        return;
+      }
+    } else if (n.op == kTokOr) {
+      bool zero = true;
+      if (TruncatedIsZero(out, zero) && !zero) {
+        out = st.s.TrueValue;
+        return;
+      }
+    }
+  }
+  Value rhs;
+  EvalNode(st, tree, n.right, rhs);
+  CombineBitwise(st, n.op, out, rhs);
+}
+
+void EvalNode(TEvalState& st, const TCompiledExpr& tree, int32_t at, Value& out) {
+  const TExprNode& n = tree.nodes[size_t(at)];
+  switch (n.kind) {
+    case TNodeKind::Literal:
+      out = tree.constants[size_t(n.constant)];
+      return;
+    case TNodeKind::Name: {
+      // A local scalar known by its slot, read as EvalName reads it.
+      const TExprToken& tok = *n.token;
+      const THensuFmt& scope = st.scope;
+      const int32_t vi = SlotVariableOf(scope, tok);
+      if (vi >= 0 && tok.indexCount == 0 && !tok.dotted && !st.s.CheckMode && !st.Moved() && !st.s.AbortFlag &&
+          scope.VarBounds[size_t(vi)].empty() && !scope.VarValues[size_t(vi)].empty()) {
+        out = scope.VarValues[size_t(vi)][0];
+        return;
+      }
+      EvalName(st, tok, out);
+      return;
+    }
+    case TNodeKind::Call:
+      EvalCall(st, *n.token, out);
+      return;
+    case TNodeKind::Negate: {
+      EvalNode(st, tree, n.left, out);
+      Value negated;
+      if (OpNegate(out, negated)) out = std::move(negated);
+      else st.Fail(out);
+      return;
+    }
+    case TNodeKind::Not: {
+      Value operand;
+      EvalNode(st, tree, n.left, operand);
+      bool result = false;
+      if (OpNot(operand, result)) out = result ? st.s.TrueValue : st.s.FalseValue;
+      else st.FailBool(out);
+      return;
+    }
+    case TNodeKind::Bitwise:
+      EvalBitwise(st, tree, n, out);
+      return;
+    default:
+      break;
+  }
+  EvalNode(st, tree, n.left, out);
+  Value rhs;
+  EvalNode(st, tree, n.right, rhs);
+  switch (n.kind) {
+    case TNodeKind::Arith: EvalArith(st, n, rhs, out); return;
+    case TNodeKind::Add: EvalAdd(st, rhs, out); return;
+    default: EvalCompare(st, n, rhs, out); return;
+  }
+}
+
+}  // namespace
+
+void EvalTree(TEvalState& st, const TCompiledExpr& tree, Value& out) { EvalNode(st, tree, tree.root, out); }
+
+void EvalTreeNode(TEvalState& st, const TCompiledExpr& tree, int32_t node, Value& out) {
+  EvalNode(st, tree, node, out);
+}
+
+}  // namespace trova

@@ -1,0 +1,147 @@
+// The operator tree and the token walk must give the same value, type, failure and
+// error text for every expression: generated expressions (a fixed seed) over numbers,
+// texts, Empty, Null, an array and a hash table are evaluated both ways and compared.
+#include <random>
+#include <string>
+
+#include "trova/interp/base/compiled_expr.h"
+#include "trova/interp/base/expr_parse.h"
+#include "trova/interp/base/test_support.h"
+#include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/interp_test_support.h"
+#include "trova/interp/eval/variables.h"
+
+namespace trova::testing {
+namespace {
+
+class CompiledEvalTest : public InterpTest {
+ protected:
+  void SetUp() override {
+    PutValue(*s, L"N", Value(5.0), false, false, scope);
+    PutValue(*s, L"F", Value(2.5), false, false, scope);
+    PutValue(*s, L"NEG", Value(-3.0), false, false, scope);
+    PutValue(*s, L"BIG", Value(1e300), false, false, scope);
+    PutValue(*s, L"S", Value::Str(std::wstring_view(L"abc")), false, false, scope);
+    PutValue(*s, L"NS", Value::Str(std::wstring_view(L"12")), false, false, scope);
+    PutValue(*s, L"ES", Value::Str(std::wstring_view(L"")), false, false, scope);
+    PutValue(*s, L"E", Value(), false, false, scope);
+    PutValue(*s, L"NL", Value::MakeNull(), false, false, scope);
+    PutValue(*s, L"B", Value::Bool(true), false, false, scope);
+    DeclareArray(*s, scope, L"A[2]");
+    PutValue(*s, L"A[1]", Value(7.0), false, false, scope);
+    DeclareHashTables(*s, L"H", scope);
+    PutValue(*s, L"H[\"k\"]", Value(4.0), false, false, scope);
+    ASSERT_EQ(s->LastErrorMessage, L"");
+  }
+
+  struct Result {
+    bool failed = false;
+    VType type = VType::Empty;
+    std::wstring text;
+    std::wstring error;
+  };
+
+  template <class Evaluate>
+  Result Run(Evaluate evaluate) {
+    ResetErrors();
+    Result r;
+    Value v;
+    evaluate(v, r.failed);
+    r.type = v.type();
+    if (!v.isArray()) r.text = TextOf(v);
+    r.error = s->LastErrorMessage;
+    return r;
+  }
+};
+
+// Random expressions of operands and operators, nested up to a depth.
+class ExpressionMaker {
+ public:
+  explicit ExpressionMaker(uint32_t seed) : random_(seed) {}
+
+  std::wstring Make(int depth) {
+    const int pick = Below(depth <= 0 ? 1 : 10);
+    if (pick < 3) return Operand();
+    if (pick == 3) return L"(" + Make(depth - 1) + L")";
+    if (pick == 4) return (Below(2) == 0 ? L"-" : L"!") + Operand();
+    static const wchar_t* const kOps[] = {L" + ", L" - ", L" * ", L" / ", L" MOD ", L" = ", L" <> ", L" < ",
+                                          L" > ", L" <= ", L" >= ", L" AND ", L" OR ", L" XOR "};
+    return Make(depth - 1) + kOps[Below(std::size(kOps))] + Make(depth - 1);
+  }
+
+ private:
+  std::wstring Operand() {
+    static const wchar_t* const kOperands[] = {
+        L"0",     L"1",    L"7",      L"2.5",  L"1E20", L"0.1",   L"\"x\"", L"\"3\"",  L"\"\"",  L"TRUE",
+        L"FALSE", L"EMPTY", L"NULL",  L"N",    L"F",    L"NEG",   L"BIG",   L"S",      L"NS",    L"ES",
+        L"E",     L"NL",   L"B",      L"A",    L"A[1]", L"A[9]",  L"H[\"k\"]", L"H[\"none\"]", L"UNDEFINED",
+        L"\"2.5\"", L"\" 4 \""};
+    return kOperands[Below(std::size(kOperands))];
+  }
+  int Below(size_t n) { return static_cast<int>(random_() % n); }
+
+  std::mt19937 random_;
+};
+
+TEST_F(CompiledEvalTest, TreeAndTokenWalkAgree) {
+  ExpressionMaker maker(20261217);
+  int compiled = 0;
+  constexpr int kExpressions = 1500;
+  for (int i = 0; i < kExpressions; ++i) {
+    const std::wstring text = maker.Make(1 + i % 4);
+    const std::unique_ptr<TParsedExpr> pe = ParseExpression(text);
+    ASSERT_TRUE(pe);
+    if (pe->compiled) ++compiled;
+    for (const bool shortCircuit : {false, true}) {
+      s->OptionFlags.ShortCircuit = shortCircuit ? 1 : 0;
+      SCOPED_TRACE(::testing::Message() << ToUtf8(text) << (shortCircuit ? " (short circuit)" : ""));
+      const Result tree = Run([&](Value& v, bool& failed) { EvalParsedExpr(*s, *pe, scope, v, shortCircuit, failed); });
+      const Result tokens = Run([&](Value& v, bool& failed) { EvalParsedTokens(*s, *pe, scope, v, shortCircuit, failed); });
+      EXPECT_EQ(tree.failed, tokens.failed);
+      EXPECT_EQ(tree.type, tokens.type);
+      EXPECT_EQ(tree.text, tokens.text);
+      EXPECT_EQ(tree.error, tokens.error);
+    }
+  }
+  s->OptionFlags.ShortCircuit = 0;
+  // The comparison means something only when most expressions have a tree.
+  EXPECT_GT(compiled, kExpressions / 2);
+}
+
+// The tree is walked recursively: an expression deeper than its limit keeps its tokens,
+// which take an operator chain in a loop (50,000 levels of tree would end the test
+// thread's small stack). An index expression has its own tree.
+TEST_F(CompiledEvalTest, DeepExpressionsKeepTheirTokens) {
+  auto chain = [](int terms) {
+    std::wstring text = L"1";
+    for (int i = 1; i < terms; ++i) text += L" + 1";
+    return text;
+  };
+  const struct {
+    std::wstring text;
+    bool compiled;
+    std::wstring value;
+  } rows[] = {
+      {chain(kMaxTreeDepth), true, std::to_wstring(kMaxTreeDepth)},
+      {chain(kMaxTreeDepth + 1), false, std::to_wstring(kMaxTreeDepth + 1)},
+      {chain(50000), false, L"50000"},
+      {std::wstring(300, L'(') + L"N" + std::wstring(300, L')'), false, L"5"},
+      {L"A[N - 4] * 2", true, L"14"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.text.substr(0, 40)));
+    const std::unique_ptr<TParsedExpr> pe = ParseExpression(row.text);
+    EXPECT_EQ(pe->compiled != nullptr, row.compiled);
+    const Result r = Run([&](Value& v, bool& failed) { EvalParsedExpr(*s, *pe, scope, v, false, failed); });
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.text, row.value);
+    EXPECT_EQ(r.error, L"");
+  }
+  const std::unique_ptr<TParsedExpr> indexed = ParseExpression(L"A[N - 4]");
+  ASSERT_EQ(indexed->tokens.size(), 1u);
+  ASSERT_EQ(indexed->tokens[0].indexes.size(), 1u);
+  EXPECT_NE(indexed->tokens[0].indexes[0]->compiled, nullptr);
+}
+
+}  // namespace
+}  // namespace trova::testing

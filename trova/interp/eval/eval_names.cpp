@@ -1,0 +1,152 @@
+// The operands of an expression that look something up: names (variables, predefined
+// names, module members, COM members) and calls.
+#include "trova/common/namemaps.h"
+#include "trova/interp/base/messages.h"
+#include "trova/interp/core/thread_state.h"
+#include "trova/interp/eval/element_access.h"
+#include "trova/interp/eval/eval_state.h"
+#include "trova/interp/eval/evaluator.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/kansu_call.h"
+#include "trova/interp/eval/variables.h"
+#include "trova/interp/host/error_report.h"
+
+namespace trova {
+
+int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
+  if (!scope.VarNames || &scope == &s.GlobalScope) return -1;
+  const TUHashedStrList& names = *scope.VarNames;
+  if (tok.slotOwner >= 0 && tok.slotOwner == scope.SlotOwner && size_t(tok.slot) < scope.Slots.size()) {
+    int32_t& found = scope.Slots[size_t(tok.slot)];
+    if (found >= 0) return found;
+    const int32_t vi = names.IndexOf(tok.base);
+    if (vi >= 0) found = vi;
+    return vi;
+  }
+  // A hint only, checked against the scope's name list (scopes declare in the same order).
+  int32_t vi = tok.slotHint.load(std::memory_order_relaxed);
+  if (vi < 0 || vi >= names.Count() || names.Names(vi) != tok.base) {
+    vi = names.IndexOf(tok.base);
+    if (vi >= 0) tok.slotHint.store(vi, std::memory_order_relaxed);
+  }
+  return vi;
+}
+
+void EvalIndexes(TEvalState& st, const TExprToken& tok, TIndexValues& idx) {
+  idx.count = 0;
+  idx.failed = false;
+  if (tok.indexCount > kMaxIndexes) {
+    ScriptError(st.s, L"hjgnbukai:" + std::wstring(Msg(L"More than 16 indexes", L"インデックスが16を超えています")),
+                st.scope, false, false);
+    return;
+  }
+  for (int32_t i = 0; i < tok.indexCount; ++i) {
+    bool failed = false;
+    EvalParsedExpr(st.s, *tok.indexes[size_t(i)], st.scope, idx.v[i], false, failed);
+    if (failed) idx.failed = true;
+  }
+  idx.count = tok.indexCount;
+}
+
+namespace {
+
+// An element of a local variable of the scope; false when the name is no local.
+bool ReadLocalElement(TEvalState& st, const TExprToken& tok, const TIndexValues& idx, Value& out) {
+  TUScript& s = st.s;
+  const int32_t vi = LocalVariableOf(s, st.scope, tok);
+  if (vi < 0) return false;
+  out = Value::Int32(0);
+  if (idx.failed) return true;
+  std::wstring error;
+  ReadElement(st.scope, st.scope, vi, tok.base, idx, out, false, true, error);
+  if (!error.empty()) ScriptError(s, error, st.scope, false, true);
+  return true;
+}
+
+// Index evaluation: a name with indexes. Out of line, so that the index values stay
+// off the stack of the far more common plain names.
+[[gnu::noinline]] void EvalIndexedName(TEvalState& st, const TExprToken& tok, Value& out) {
+  TUScript& s = st.s;
+  TIndexValues idx;
+  EvalIndexes(st, tok, idx);
+  // The indexes may have aborted the run or left the scope's variables changed: the
+  // local is looked up after them, as GetValue does.
+  if (!s.AbortFlag && ReadLocalElement(st, tok, idx, out)) return;
+  GetValueSplit(s, tok.text, tok.base, idx, st.scope, out, false);
+}
+
+// The checker sees a name; the indexes of a name are checked from their parsed form
+// (nested indexes are not cut from the text again at every level).
+void CheckName(TEvalState& st, const TExprToken& tok, bool member) {
+  TUScript& s = st.s;
+  if (member) {
+    if (s.Hooks.CheckComPath) s.Hooks.CheckComPath(s, tok.text, st.scope);
+  } else if (tok.indexCount > 0 && tok.indexCount <= kMaxIndexes && s.Hooks.CheckIndexedNameRef) {
+    for (int32_t i = 0; i < tok.indexCount; ++i) {
+      Value ignored;
+      bool failed = false;
+      EvalParsedExpr(s, *tok.indexes[size_t(i)], st.scope, ignored, false, failed);
+    }
+    s.Hooks.CheckIndexedNameRef(s, tok.text, tok.base, tok.indexCount, st.scope);
+  } else if (s.Hooks.CheckNameRef) {
+    s.Hooks.CheckNameRef(s, tok.text, st.scope);
+  }
+}
+
+}  // namespace
+
+void EvalName(TEvalState& st, const TExprToken& tok, Value& out) {
+  TUScript& s = st.s;
+  const bool member = tok.dotted && !IsModuleMember(s, tok.text, st.scope);
+  if (s.CheckMode) {
+    CheckName(st, tok, member);
+    out = Value::Int32(1);
+    return;
+  }
+  if (st.Moved()) {
+    out = Value::Int32(0);
+    return;
+  }
+  if (member) {
+    try {
+      s.Services.ComGetMember(s, tok.text, st.scope, out);
+    } catch (const std::exception& e) {
+      out = Value::Int32(kNoValue);
+      if (st.Moved()) return;
+      SetComErrSeen(s, st.scope, 1);
+      if (!GetComErrIgn(s, st.scope))
+        ScriptError(s, L"COM_Error:" + RaisedMessage(e), st.scope, false, true);
+    }
+    return;
+  }
+  if (tok.indexCount == 0) {
+    // The common case: a local scalar (no lock, no copy of the name).
+    if (!s.AbortFlag) {
+      const int32_t vi = LocalVariableOf(s, st.scope, tok);
+      if (vi >= 0 && st.scope.VarBounds[size_t(vi)].empty() && !st.scope.VarValues[size_t(vi)].empty()) {
+        out = st.scope.VarValues[size_t(vi)][0];
+        return;
+      }
+    }
+    static const TIndexValues kNoIndexes;
+    GetValueSplit(s, tok.text, tok.base, kNoIndexes, st.scope, out, false);
+    return;
+  }
+  EvalIndexedName(st, tok, out);
+}
+
+void EvalCall(TEvalState& st, const TExprToken& tok, Value& out) {
+  TUScript& s = st.s;
+  if (s.CheckMode) {
+    if (s.Hooks.CheckCall) s.Hooks.CheckCall(s, tok.text, st.scope, false, false);
+    out = Value::Int32(1);
+    return;
+  }
+  if (st.Moved()) {
+    out = Value::Int32(0);
+    return;
+  }
+  KansuCallToken(s, tok, st.scope, out);
+}
+
+}  // namespace trova
