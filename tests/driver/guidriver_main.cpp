@@ -51,7 +51,8 @@ constexpr wchar_t kUsage[] =
     L"  drop      drag the files --file P (several separated by |) onto the window or child\n"
     L"            through OLE drag and drop; exit 1 when the drop was refused\n"
     L"  state     print enabled (1/0) and the check state of a button, the selected index\n"
-    L"            of a combo box, or iconic/normal for the window itself\n"
+    L"            of a combo box, the password character of an edit field (0 for none), or\n"
+    L"            iconic/normal for the window itself\n"
     L"  select    select item --index N of a combo box (its owner is told)\n"
     L"  move      move the window to --x X --y Y\n"
     L"  rclick    right press and release at client point --x X --y Y of the window or child\n"
@@ -293,6 +294,8 @@ int Run(const std::wstring& command, const Options& o) {
       state += L"\t" + std::to_wstring(SendMessageW(target, CB_GETCURSEL, 0, 0));
     } else if (ClassOf(target) == L"Button") {
       state += L"\t" + std::to_wstring(SendMessageW(target, BM_GETCHECK, 0, 0));
+    } else if (ClassOf(target) == L"Edit") {
+      state += L"\t" + std::to_wstring(SendMessageW(target, EM_GETPASSWORDCHAR, 0, 0));
     }
     Print(state + L"\n");
   } else if (command == L"select") {

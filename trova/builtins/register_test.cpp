@@ -12,7 +12,8 @@ TEST(LibraryBuiltins, RegistrationFillsExactlyItsBuiltRows) {
                            L"SETCLEAR", L"RESIZE", L"SHIFTARRAY", L"CALCARRAY", L"QSORT", L"SPLIT", L"JOIN",
                            L"SLICE", L"SAFEARRAY",
                            L"FOPEN", L"FCLOSE", L"FGET", L"FPUT", L"FDELLINE", L"DELETEFILE",
-                           L"READINI", L"WRITEINI", L"DELETEINI", L"GETDIR"});
+                           L"READINI", L"WRITEINI", L"DELETEINI", L"GETDIR",
+                           L"MSGBOX", L"INPUT", L"SLCTBOX", L"POPUPMENU", L"FUKIDASI", L"BALLOON"});
 }
 
 }  // namespace

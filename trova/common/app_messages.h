@@ -25,4 +25,9 @@ void SetMsgBoxHook(MsgBoxHook hook) noexcept;
 // The button a user pressing Enter would choose: the default button of the style.
 int MsgBoxDefaultAnswer(UINT style) noexcept;
 
+// TROVA_TEST_NOBOX=1 is set: dialogs are not shown but answered at once.
+bool TestNoBoxMode() noexcept;
+// One line of a dialog answered in that mode, written to standard error with a line end.
+void WriteTestBoxLine(std::wstring_view line);
+
 }  // namespace trova
