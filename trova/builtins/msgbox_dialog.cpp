@@ -159,12 +159,15 @@ void BuildMsgBox(HWND dlg, TMsgBoxForm& form) {
   SetClientSize(dlg, layout.clientWidth, layout.clientHeight);
   HWND focusButton = nullptr;
   int defaultId = 0;
+  const bool focusShown = std::any_of(layout.buttons.begin(), layout.buttons.end(),
+                                      [&form](const TMsgBoxButtonPlace& p) { return p.code == form.focus; });
+  form.noFocus = form.focus != 0 && !focusShown;
   for (const TMsgBoxButtonPlace& place : layout.buttons) {
     const TButtonKind& kind = *KindOfCode(place.code);
     const bool isDefault = (layout.defaultsKept && defaultId == 0 && IsDefaultCode(place.code)) ||
                            (!layout.defaultsKept && place.code == form.focus);
     HWND button = MakeControl(dlg, L"BUTTON", JapaneseUi ? kind.japanese : kind.english,
-                              (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP, place.left,
+                              (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (form.noFocus ? 0 : WS_TABSTOP), place.left,
                               layout.clientHeight - kPanelHeight, kButtonWidth, kButtonHeight, kind.id,
                               form.font.get());
     if (isDefault) defaultId = kind.id;
@@ -174,7 +177,6 @@ void BuildMsgBox(HWND dlg, TMsgBoxForm& form) {
   if (defaultId != 0) SendMessageW(dlg, DM_SETDEFID, WPARAM(defaultId), 0);
   PlaceDialog(s, dlg, form.atPosition, form.x, form.y);
   SetWindowPos(dlg, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  form.noFocus = form.focus != 0 && focusButton == nullptr;
   SetFocus(focusButton != nullptr ? focusButton : form.noFocus ? dlg : GetNextDlgTabItem(dlg, nullptr, FALSE));
 }
 
@@ -194,12 +196,15 @@ INT_PTR CALLBACK MsgBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       BuildMsgBox(dlg, *reinterpret_cast<TMsgBoxForm*>(lParam));
       return FALSE;
     case WM_ACTIVATE:
-      // A focus code naming no shown button: nothing gets the focus.
+      // A focus code naming no shown button: nothing gets the focus (the dialog keeps it
+      // instead of handing it to its first button).
       if (form != nullptr && form->noFocus && LOWORD(wParam) != WA_INACTIVE) {
         SetFocus(dlg);
         return TRUE;
       }
       return FALSE;
+    case WM_SETFOCUS:
+      return form != nullptr && form->noFocus ? TRUE : FALSE;
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       const HWND control = reinterpret_cast<HWND>(lParam);
