@@ -35,6 +35,7 @@ constexpr wchar_t kUsage[] =
     L"            --wheel D posts one wheel message of delta D to the focused window instead\n"
     L"  command   post WM_COMMAND (--id N), e.g. a menu item\n"
     L"  close     post WM_CLOSE\n"
+    L"  layered   print the layered window's attributes: \"alpha A\", \"key K\" (a COLORREF), or none\n"
     L"  focus     print the class and id of the focused window of the window's thread\n"
     L"  post      post a message to the window: --msg N [--wparam N] [--lparam N]\n"
     L"  rect      print the window's or child's screen rectangle: x,y,w,h\n"
@@ -251,6 +252,18 @@ int Run(const std::wstring& command, const Options& o) {
     info.cbSize = sizeof(info);
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus) return 1;
     Print(ClassOf(info.hwndFocus) + L"\t" + std::to_wstring(GetDlgCtrlID(info.hwndFocus)) + L"\n");
+    return 0;
+  }
+  if (command == L"layered") {
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    if (!(GetWindowLongPtrW(top, GWL_EXSTYLE) & WS_EX_LAYERED) || !GetLayeredWindowAttributes(top, &key, &alpha, &flags)) {
+      Print(L"none\n");
+      return 0;
+    }
+    Print(std::wstring(flags & LWA_ALPHA ? L"alpha " : L"") + std::to_wstring(alpha) +
+          (flags & LWA_COLORKEY ? L" key " + std::to_wstring(key) : L"") + L"\n");
     return 0;
   }
   if (command == L"close") {
