@@ -7,7 +7,7 @@
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/shell_services.h"
 #include "trova/interp/core/thread_state.h"
-#include "trova/interp/host/gui_handover.h"
+#include "trova/interp/threads/thread_sync.h"
 
 namespace trova {
 namespace {

@@ -30,6 +30,10 @@ POINT CentredDialogPosition(const TCentringInput& in) {
   return CentreIn(in.mainMonitor, in.box);
 }
 
+void BringMainWindowToFront(TUScript& s) {
+  if (HWND main = ShellOf(s).MainWindowHandle(); main != nullptr) ShellOf(s).ForceForegroundWindow(main, false);
+}
+
 std::wstring DialogCaption(TUScript& s) {
   return s.DialogTitle.empty() ? ShellOf(s).ApplicationTitle() : s.DialogTitle;
 }

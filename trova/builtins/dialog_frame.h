@@ -27,6 +27,9 @@ struct TCentringInput {
 };
 POINT CentredDialogPosition(const TCentringInput& in);
 
+// The main window to the front before a dialog shows (not while a menu is open).
+void BringMainWindowToFront(TUScript& s);
+
 // OPTION DLGTITLE, else the application title.
 std::wstring DialogCaption(TUScript& s);
 

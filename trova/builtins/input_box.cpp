@@ -140,7 +140,7 @@ bool InputBuiltin(TUScript& s, const std::wstring& prompt, const std::wstring& d
     result = defaultText;
     return true;
   }
-  if (HWND main = ShellOf(s).MainWindowHandle(); main != nullptr) ShellOf(s).ForceForegroundWindow(main, false);
+  BringMainWindowToFront(s);
   TInputForm form;
   form.s = &s;
   form.prompt = prompt;

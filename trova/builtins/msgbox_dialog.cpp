@@ -304,7 +304,7 @@ int32_t ShowMsgBox(TUScript& s, const std::wstring& text, int32_t buttons, int32
     WriteDialogTestLine(L"MsgBox", s, text, std::to_wstring(answer));
     return answer;
   }
-  if (HWND main = ShellOf(s).MainWindowHandle(); main != nullptr) ShellOf(s).ForceForegroundWindow(main, false);
+  BringMainWindowToFront(s);
   TMsgBoxForm form;
   form.s = &s;
   form.text = CutMsgBoxText(text);

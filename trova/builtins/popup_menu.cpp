@@ -121,7 +121,7 @@ int32_t PopupMenuBuiltin(TUScript& s, const std::wstring& text, int32_t x, int32
     WriteDialogTestLine(L"PopupMenu", s, text, L"-1");
     return -1;
   }
-  if (HWND main = ShellOf(s).MainWindowHandle(); main != nullptr) ShellOf(s).ForceForegroundWindow(main, false);
+  BringMainWindowToFront(s);
   if (s.Hooks.MessagePump) s.Hooks.MessagePump(s, 20);
   POINT at{x, y};
   if (x == -1 && y == -1) GetCursorPos(&at);

@@ -337,7 +337,7 @@ TSlctChoice SlctBoxBuiltin(TUScript& s, std::vector<std::wstring> items, int32_t
   form.atPosition = atPosition;
   form.x = x;
   form.y = y;
-  if (HWND main = ShellOf(s).MainWindowHandle(); main != nullptr) ShellOf(s).ForceForegroundWindow(main, false);
+  BringMainWindowToFront(s);
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&icc);
   TDialogInputLock lock(s);
