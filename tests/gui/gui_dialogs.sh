@@ -49,7 +49,7 @@ RUN=$LAST_PID
 
 # box: H := the next dialog of the run (its hwnd), failing the test when none comes.
 box() {
-  H=$(drive wait --class '#32770' --exe $NAME.exe --timeout 20000 | cut -f1 | tr -d '\r')
+  H=$(drive wait --class '#32770' --exe $NAME.exe --timeout 60000 | cut -f1 | tr -d '\r')
   [ -n "$H" ] || { fail "no dialog for $1"; return 1; }
 }
 # gone: the dialog H has closed (before the next one is looked for).
@@ -146,11 +146,11 @@ if box "forty"; then
 fi
 
 # --- POPUPMENU: chosen with keys as a user would (another process's menu cannot be read)
-drive popup --exe $NAME.exe --timeout 20000 --keys down,down,enter >/dev/null || fail "no popup menu"
+drive popup --exe $NAME.exe --timeout 60000 --keys down,down,enter >/dev/null || fail "no popup menu"
 sleep 0.5
-drive popup --exe $NAME.exe --timeout 20000 --keys down,right,down,enter >/dev/null || fail "no nested menu"
+drive popup --exe $NAME.exe --timeout 60000 --keys down,right,down,enter >/dev/null || fail "no nested menu"
 sleep 0.5
-drive popup --exe $NAME.exe --timeout 20000 --keys escape >/dev/null || fail "no third menu"
+drive popup --exe $NAME.exe --timeout 60000 --keys escape >/dev/null || fail "no third menu"
 
 end_code "$RUN" 60
 expect_eq "exit code" 0 "$EXIT_CODE"

@@ -241,6 +241,24 @@ INT_PTR CALLBACK MsgBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// The system box style nearest to a button mask, for a hook that stands in for the box.
+UINT StyleOfMask(int32_t buttons) {
+  switch (buttons) {
+    case kBtnOk + kBtnCancel: return MB_OKCANCEL;
+    case kBtnYes + kBtnNo: return MB_YESNO;
+    case kBtnYes + kBtnNo + kBtnCancel: return MB_YESNOCANCEL;
+    case kBtnRetry + kBtnCancel: return MB_RETRYCANCEL;
+    case kBtnAbort + kBtnRetry + kBtnIgnore: return MB_ABORTRETRYIGNORE;
+    default: return MB_OK;
+  }
+}
+
+int32_t CodeOfSystemAnswer(int answer) {
+  for (const TButtonKind& k : kButtons)
+    if (k.id == answer) return k.code;
+  return 0;
+}
+
 }  // namespace
 
 std::wstring CutMsgBoxText(std::wstring_view text) {
@@ -299,6 +317,9 @@ int32_t MsgBoxEnterAnswer(int32_t buttons, int32_t focus) {
 int32_t ShowMsgBox(TUScript& s, const std::wstring& text, int32_t buttons, int32_t x, int32_t y, int32_t focus,
                    bool links) {
   if (buttons < 1) buttons = kBtnOk;
+  if (const MsgBoxHook hook = CurrentMsgBoxHook()) {
+    return CodeOfSystemAnswer(hook(DialogOwner(s), text, StyleOfMask(buttons) | MB_TOPMOST, DialogCaption(s)));
+  }
   if (TestNoBoxMode()) {
     const int32_t answer = MsgBoxEnterAnswer(buttons, focus);
     WriteDialogTestLine(L"MsgBox", s, text, std::to_wstring(answer));

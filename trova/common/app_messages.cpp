@@ -83,6 +83,8 @@ int MsgBoxDefaultAnswer(UINT style) noexcept {
 
 void SetMsgBoxHook(MsgBoxHook hook) noexcept { g_hook.store(hook); }
 
+MsgBoxHook CurrentMsgBoxHook() noexcept { return g_hook.load(); }
+
 int MsgBox(HWND owner, std::wstring_view text, UINT style, std::wstring_view caption) {
   if (const MsgBoxHook hook = g_hook.load()) return hook(owner, text, style, caption);
   if (NoBoxFromEnvironment()) return LogAndAnswer(text, style, caption);

@@ -22,6 +22,8 @@ int MsgBox(HWND owner, std::wstring_view text, UINT style, std::wstring_view cap
 using MsgBoxHook = int (*)(HWND owner, std::wstring_view text, UINT style, std::wstring_view caption);
 // Routes every MsgBox to `hook` (nullptr restores the real box). Process-wide.
 void SetMsgBoxHook(MsgBoxHook hook) noexcept;
+// The hook installed by SetMsgBoxHook, or nullptr.
+MsgBoxHook CurrentMsgBoxHook() noexcept;
 // The button a user pressing Enter would choose: the default button of the style.
 int MsgBoxDefaultAnswer(UINT style) noexcept;
 
