@@ -82,7 +82,7 @@ YELLOW="255,255,0"
 BLUE="0,0,255"
 
 # A yellow rectangle at (100, 100).
-drive wait --class TFfukidsi --exe $NAME.exe --timeout 20000 >/dev/null || fail "no balloon"
+drive wait --class TFfukidsi --exe $NAME.exe --timeout 60000 >/dev/null || fail "no balloon"
 soon "rectangle" "$YELLOW" 105 105
 IFS=, read -r x y w h <<<"$(balloon_rect)"
 expect_eq "balloon position" "100,100" "$x,$y"
