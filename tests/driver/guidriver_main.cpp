@@ -35,6 +35,7 @@ constexpr wchar_t kUsage[] =
     L"            --wheel D posts one wheel message of delta D to the focused window instead\n"
     L"  command   post WM_COMMAND (--id N), e.g. a menu item\n"
     L"  close     post WM_CLOSE\n"
+    L"  layered   print the layered window's attributes: \"alpha A\", \"key K\" (a COLORREF), or none\n"
     L"  focus     print the class and id of the focused window of the window's thread\n"
     L"  post      post a message to the window: --msg N [--wparam N] [--lparam N]\n"
     L"  rect      print the window's or child's screen rectangle: x,y,w,h\n"
@@ -51,7 +52,8 @@ constexpr wchar_t kUsage[] =
     L"  drop      drag the files --file P (several separated by |) onto the window or child\n"
     L"            through OLE drag and drop; exit 1 when the drop was refused\n"
     L"  state     print enabled (1/0) and the check state of a button, the selected index\n"
-    L"            of a combo box, or iconic/normal for the window itself\n"
+    L"            of a combo box, the password character of an edit field (0 for none), or\n"
+    L"            iconic/normal for the window itself\n"
     L"  select    select item --index N of a combo box (its owner is told)\n"
     L"  move      move the window to --x X --y Y\n"
     L"  rclick    right press and release at client point --x X --y Y of the window or child\n"
@@ -252,6 +254,18 @@ int Run(const std::wstring& command, const Options& o) {
     Print(ClassOf(info.hwndFocus) + L"\t" + std::to_wstring(GetDlgCtrlID(info.hwndFocus)) + L"\n");
     return 0;
   }
+  if (command == L"layered") {
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    if (!(GetWindowLongPtrW(top, GWL_EXSTYLE) & WS_EX_LAYERED) || !GetLayeredWindowAttributes(top, &key, &alpha, &flags)) {
+      Print(L"none\n");
+      return 0;
+    }
+    Print(std::wstring(flags & LWA_ALPHA ? L"alpha " : L"") + std::to_wstring(alpha) +
+          (flags & LWA_COLORKEY ? L" key " + std::to_wstring(key) : L"") + L"\n");
+    return 0;
+  }
   if (command == L"close") {
     PostMessageW(top, WM_CLOSE, 0, 0);
     return 0;
@@ -293,6 +307,8 @@ int Run(const std::wstring& command, const Options& o) {
       state += L"\t" + std::to_wstring(SendMessageW(target, CB_GETCURSEL, 0, 0));
     } else if (ClassOf(target) == L"Button") {
       state += L"\t" + std::to_wstring(SendMessageW(target, BM_GETCHECK, 0, 0));
+    } else if (ClassOf(target) == L"Edit") {
+      state += L"\t" + std::to_wstring(SendMessageW(target, EM_GETPASSWORDCHAR, 0, 0));
     }
     Print(state + L"\n");
   } else if (command == L"select") {

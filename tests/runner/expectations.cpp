@@ -79,6 +79,8 @@ TScriptCase ParseScriptCase(const std::vector<std::wstring>& scriptLines) {
     std::wstring arg;
     if (Directive(comment, L"expect error:", arg)) {
       c.expectations.push_back({true, arg});
+    } else if (Directive(comment, L"expect box:", arg)) {
+      c.expectedBoxes.push_back(arg);
     } else if (Directive(comment, L"expect exit:", arg)) {
       c.exitCode = _wtoi(Trim(arg).c_str());
     } else if (Directive(comment, L"expect:", arg)) {
@@ -139,6 +141,13 @@ std::vector<std::wstring> CompareRun(const TScriptCase& expected, const TRunResu
       }
     }
     if (!matched) failures.push_back(L"expected error not reported: " + e.text);
+  }
+  for (const auto& text : expected.expectedBoxes) {
+    bool shown = false;
+    for (size_t i = 0; i < run.boxes.size(); ++i) {
+      if (!boxUsed[i] && BoxForm(run.boxes[i]) == BoxForm(text)) boxUsed[i] = shown = true;
+    }
+    if (!shown) failures.push_back(L"expected message box not shown: " + text);
   }
   for (size_t i = 0; i < run.boxes.size(); ++i) {
     if (!boxUsed[i]) failures.push_back(L"unexpected message box: " + CollapseBlanks(run.boxes[i]));

@@ -33,6 +33,9 @@ struct TScriptCase {
   int timeoutSeconds = 30;
   std::wstring skipReason;  // not empty: skipped
   int pressStopAfterMs = -1;  // -1: STOP is not pressed
+  // Texts of boxes the script shows on purpose: every box of such a text is expected,
+  // and at least one must come.
+  std::vector<std::wstring> expectedBoxes;
 };
 
 TScriptCase ParseScriptCase(const std::vector<std::wstring>& scriptLines);

@@ -85,6 +85,9 @@ TEST(CompareRun, PrintsErrorsBoxesAndExitCodes) {
        {1, {}, {L"FILE Not Found :C:\\A.TQV"}, L""},
        0},
       {L"unexpected box", {}, {1, {}, {L"UScrCall:nothing"}, L""}, 2},  // box and exit code
+      {L"boxes shown on purpose", {L"// expect box: hi"}, {0, {}, {L"hi", L"hi"}, L""}, 0},
+      {L"box shown on purpose missing", {L"// expect box: hi"}, {0, {}, {}, L""}, 1},
+      {L"other box beside", {L"// expect box: hi"}, {0, {}, {L"hi", L"ho"}, L""}, 1},
       {L"error not reported", {L"// expect error: Oops"}, {1, {}, {}, L""}, 1},
       {L"error but exit 0", {L"// expect error: Oops"}, {0, {t + L"Oops"}, {}, L""}, 1},
       {L"exit code stated", {L"// expect exit: 5"}, {5, {}, {}, L""}, 0},

@@ -3,6 +3,7 @@
 #include "trova/builtins/array_builtins.h"
 #include "trova/builtins/array_convert_builtins.h"
 #include "trova/builtins/char_code_builtins.h"
+#include "trova/builtins/dialog_builtins.h"
 #include "trova/builtins/file_slots.h"
 #include "trova/builtins/getdir_builtin.h"
 #include "trova/builtins/ini_builtins.h"
@@ -25,8 +26,12 @@ void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue) {
   RegisterFileBuiltins(fill);
   RegisterIniBuiltins(fill);
   RegisterGetDirBuiltin(fill);
+  RegisterDialogBuiltins(fill);
 }
 
-void WireLibraryServices(TScriptServices& services) { services.CloseFileSlots = &CloseFileSlots; }
+void WireLibraryServices(TScriptServices& services) {
+  services.CloseFileSlots = &CloseFileSlots;
+  WireDialogServices(services);
+}
 
 }  // namespace trova

@@ -9,8 +9,8 @@ struct TScriptServices;
 // Fills the handlers of the rows this library owns (TBuiltinOwner::Library).
 void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue);
 
-// Installs what the end of a run calls to give back this library's holdings (the files
-// of FOPEN).
+// Installs the script message box and what the end of a run calls to give back this
+// library's holdings (the files of FOPEN, the popup menu).
 void WireLibraryServices(TScriptServices& services);
 
 }  // namespace trova

@@ -16,7 +16,8 @@ TEST(LibraryBuiltins, RegistrationFillsExactlyItsBuiltRows) {
                            L"REPLACE",   L"TOKEN",     L"TRIM",     L"CHKNUM",     L"VAL",      L"FORMAT",
                            L"BETWEENSTR", L"STRCONV",  L"VARTYPE",  L"CHR",        L"ASC",      L"CHRB",
                            L"ASCB",      L"LENGTHS",   L"LENGTHB",  L"COPYB",      L"POSB",     L"ISUNICODE",
-                           L"ENCODE",    L"DECODE"});
+                           L"ENCODE",    L"DECODE",
+                           L"MSGBOX",    L"INPUT",     L"SLCTBOX",  L"POPUPMENU",  L"FUKIDASI", L"BALLOON"});
 }
 
 }  // namespace

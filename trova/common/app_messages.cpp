@@ -21,17 +21,29 @@ bool NoBoxFromEnvironment() {
   return on;
 }
 
+}  // namespace
+
+bool TestNoBoxMode() noexcept { return NoBoxFromEnvironment(); }
+
+void WriteTestBoxLine(std::wstring_view line) {
+  std::wstring text(line);
+  text += L'\n';
+  const std::string bytes = WideToUtf8(text);
+  DWORD written = 0;
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err && err != INVALID_HANDLE_VALUE) WriteFile(err, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+}
+
+namespace {
+
 int LogAndAnswer(std::wstring_view text, UINT style, std::wstring_view caption) {
   const int answer = MsgBoxDefaultAnswer(style);
   std::wstring line = L"MsgBox [";
   line.append(caption);
   line += L"] ";
   line.append(text);
-  line += L" -> " + std::to_wstring(answer) + L"\n";
-  const std::string bytes = WideToUtf8(line);
-  DWORD written = 0;
-  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  if (err && err != INVALID_HANDLE_VALUE) WriteFile(err, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+  line += L" -> " + std::to_wstring(answer);
+  WriteTestBoxLine(line);
   return answer;
 }
 
@@ -70,6 +82,8 @@ int MsgBoxDefaultAnswer(UINT style) noexcept {
 }
 
 void SetMsgBoxHook(MsgBoxHook hook) noexcept { g_hook.store(hook); }
+
+MsgBoxHook CurrentMsgBoxHook() noexcept { return g_hook.load(); }
 
 int MsgBox(HWND owner, std::wstring_view text, UINT style, std::wstring_view caption) {
   if (const MsgBoxHook hook = g_hook.load()) return hook(owner, text, style, caption);

@@ -22,7 +22,14 @@ int MsgBox(HWND owner, std::wstring_view text, UINT style, std::wstring_view cap
 using MsgBoxHook = int (*)(HWND owner, std::wstring_view text, UINT style, std::wstring_view caption);
 // Routes every MsgBox to `hook` (nullptr restores the real box). Process-wide.
 void SetMsgBoxHook(MsgBoxHook hook) noexcept;
+// The hook installed by SetMsgBoxHook, or nullptr.
+MsgBoxHook CurrentMsgBoxHook() noexcept;
 // The button a user pressing Enter would choose: the default button of the style.
 int MsgBoxDefaultAnswer(UINT style) noexcept;
+
+// TROVA_TEST_NOBOX=1 is set: dialogs are not shown but answered at once.
+bool TestNoBoxMode() noexcept;
+// One line of a dialog answered in that mode, written to standard error with a line end.
+void WriteTestBoxLine(std::wstring_view line);
 
 }  // namespace trova

@@ -48,4 +48,31 @@ class FindHandle {
   HANDLE h_;
 };
 
+// A GDI object (font, brush, pen, region) deleted with DeleteObject.
+template <class T>
+class UniqueGdi {
+ public:
+  UniqueGdi() noexcept = default;
+  explicit UniqueGdi(T h) noexcept : h_(h) {}
+  ~UniqueGdi() { reset(); }
+  UniqueGdi(UniqueGdi&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  UniqueGdi& operator=(UniqueGdi&& o) noexcept {
+    if (this != &o) { reset(); h_ = std::exchange(o.h_, nullptr); }
+    return *this;
+  }
+  UniqueGdi(const UniqueGdi&) = delete;
+  UniqueGdi& operator=(const UniqueGdi&) = delete;
+
+  T get() const noexcept { return h_; }
+  explicit operator bool() const noexcept { return h_ != nullptr; }
+  void reset(T h = nullptr) noexcept {
+    if (h_ != nullptr) DeleteObject(h_);
+    h_ = h;
+  }
+  T release() noexcept { return std::exchange(h_, nullptr); }
+
+ private:
+  T h_ = nullptr;
+};
+
 }  // namespace trova

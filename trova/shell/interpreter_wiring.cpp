@@ -4,7 +4,6 @@
 
 #include "trova/automation/register.h"
 #include "trova/builtins/register.h"
-#include "trova/common/app_messages.h"
 #include "trova/interp/core/prepare_services.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/host/log_file.h"
@@ -14,13 +13,6 @@
 #include "trova/winauto/register.h"
 
 namespace trova {
-
-int32_t ShowPlainScriptMessageBox(TUScript& s, const std::wstring& text, int32_t buttons, int32_t,
-                                  int32_t) {
-  const std::wstring title = s.DialogTitle.empty() ? ShellOf(s).ApplicationTitle() : s.DialogTitle;
-  const UINT style = buttons <= 0 ? MB_OK : static_cast<UINT>(buttons);
-  return MsgBox(ShellOf(s).MainWindowHandle(), text, style | MB_TOPMOST, title);
-}
 
 void RegisterSubsystemBuiltins(TBuiltinCatalogue& catalogue) {
   RegisterLibraryBuiltins(catalogue);
@@ -34,7 +26,6 @@ void WireInterpreter(TUScript& s, TUMain_trova& mainWindow) {
   s.Shell = &mainWindow;
   s.Hooks.LogSink = &AddLogLine;
   s.Hooks.MessagePump = &PumpScriptMessages;
-  if (s.Services.ShowMsgBox == nullptr) s.Services.ShowMsgBox = &ShowPlainScriptMessageBox;
 
   TPrepareServices& prepare = PrepareServices();
   prepare.ResetPrintWindow = &ResetPrintWindowForRun;

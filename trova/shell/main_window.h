@@ -123,6 +123,10 @@ class TUMain_trova : public TShellServices {
   bool FromBrowserRecorder() override { return FromBrowserRecorderRun; }
   bool NoLogFile() override { return FlagNoLogFile; }
   bool TakeKeepPrintWindow() override;
+  void DialogFont(std::wstring& name, int32_t& size) override {
+    name = DefaultFontName;
+    size = DefaultFontSize;
+  }
   void ForceForegroundWindow(HWND window, bool force) override;
   void ShowErrorToFront(const std::wstring& text) override;
   void UnregisterHotKeyId(int32_t id) override;

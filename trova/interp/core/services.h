@@ -4,6 +4,8 @@
 // of run/default_services.h).
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,12 +44,20 @@ struct TScriptServices {
   // Disconnects one COM event connection, or all of them for nullptr.
   void (*DisconnectOleEvents)(TUScript& s, IDispatch* object);
 
-  // The script message box (code of the pressed button). Optional: without it an
-  // error report is logged and recorded but not shown.
+  // The script message box (code of the pressed button): buttons as BTN_ codes (0 for
+  // OK), x and y -1 for centred, focus the code of the button to focus (0 for none),
+  // links turns web and mail addresses into links. Optional: without it an error report
+  // is logged and recorded but not shown.
   int32_t (*ShowMsgBox)(TUScript& s, const std::wstring& text, int32_t buttons,
-                        int32_t x, int32_t y);
+                        int32_t x, int32_t y, int32_t focus, bool links);
   // Takes the input lock out of force (false) or back into force (true). Optional.
   void (*SetInputLock)(TUScript& s, bool on);
+  // Whether the lock in force must be released while a script dialog is shown (a hard
+  // lock that is bound to no window). Optional: without it no lock is released.
+  bool (*InputLockBlocksDialogs)(TUScript& s);
+  // The window of the first HTML form, or nullptr (the dialogs then centre on the main
+  // window's monitor). Optional.
+  HWND (*FirstFormWindow)(TUScript& s);
 
   // --- the end of a run gives back what the builtins acquired (each optional: a
   // subsystem that is not built holds nothing). Called in this order by EndRun.

@@ -41,6 +41,12 @@ class TShellServices {
   // clears the request.
   virtual bool TakeKeepPrintWindow() { return false; }
 
+  // The dialog font of the main window: name (empty for none) and size (0 or less for
+  // none). Script dialogs use it where it is set.
+  virtual void DialogFont(std::wstring& name, int32_t& size) {
+    name.clear();
+    size = 0;
+  }
   // Brings a window to the front (refused while a menu is open unless forced).
   virtual void ForceForegroundWindow(HWND, bool /*force*/) {}
   // Default beep, main window to the front, then a message box with the text.

@@ -7,7 +7,7 @@ namespace {
 
 std::vector<std::wstring> g_boxes;
 std::vector<std::wstring> g_log;
-int32_t CaptureBox(TUScript&, const std::wstring& text, int32_t, int32_t, int32_t) {
+int32_t CaptureBox(TUScript&, const std::wstring& text, int32_t, int32_t, int32_t, int32_t, bool) {
   g_boxes.push_back(text);
   return 1;
 }

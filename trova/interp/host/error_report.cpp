@@ -109,7 +109,7 @@ void ShowReport(TUScript& s, THensuFmt& scope, const std::wstring& display) {
     }
     return;
   }
-  if (s.Services.ShowMsgBox) s.Services.ShowMsgBox(s, display, 0, -1, -1);
+  if (s.Services.ShowMsgBox) s.Services.ShowMsgBox(s, display, 0, -1, -1, 0, false);
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ TScriptServices DefaultScriptServices() {
   services.DisconnectOleEvents = NoOleEvents;
   services.ShowMsgBox = nullptr;
   services.SetInputLock = nullptr;
+  services.InputLockBlocksDialogs = nullptr;
+  services.FirstFormWindow = nullptr;
   return services;
 }
 

@@ -85,7 +85,7 @@ void ThreadTestBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value&
 
 std::vector<std::wstring> g_boxes;
 std::vector<DWORD> g_boxThreads;
-int32_t RecordBox(TUScript&, const std::wstring& text, int32_t, int32_t, int32_t) {
+int32_t RecordBox(TUScript&, const std::wstring& text, int32_t, int32_t, int32_t, int32_t, bool) {
   g_boxes.push_back(text);
   g_boxThreads.push_back(GetCurrentThreadId());
   return 1;

@@ -40,9 +40,9 @@ void SyncPrint(TUScript& s, THensuFmt& scope, const std::wstring& text) {
 }
 
 int32_t SyncMsgBox(TUScript& s, THensuFmt& scope, const std::wstring& text, int32_t buttons, int32_t x,
-                   int32_t y) {
+                   int32_t y, int32_t focus, bool links) {
   auto show = [&]() -> int32_t {
-    return s.Services.ShowMsgBox ? s.Services.ShowMsgBox(s, text, buttons, x, y) : 1;
+    return s.Services.ShowMsgBox ? s.Services.ShowMsgBox(s, text, buttons, x, y, focus, links) : 1;
   };
   return HandOverGuiWork(s, TGuiWork::MsgBox, show, DoneEventOf(s, scope));
 }

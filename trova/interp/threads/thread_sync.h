@@ -25,7 +25,7 @@ void SyncPrint(TUScript& s, THensuFmt& scope, const std::wstring& text);
 
 // The script message box (ShowMsgBox): the pressed button's code.
 int32_t SyncMsgBox(TUScript& s, THensuFmt& scope, const std::wstring& text, int32_t buttons = 0,
-                   int32_t x = -1, int32_t y = -1);
+                   int32_t x = -1, int32_t y = -1, int32_t focus = 0, bool links = false);
 
 // The error box of a report (OK only, centred): SyncMsgBox with the defaults.
 int32_t SyncErrorBox(TUScript& s, THensuFmt& scope, const std::wstring& text);
