@@ -1,6 +1,6 @@
-// A window of another process for the recorder library's test: a top-level window
-// "RecTqvTarget" with a button (id 1001) and an edit field (id 1002). It ends when closed
-// or after a minute, whichever comes first.
+// A window of another process for the recorder's tests: a top-level window "RecTqv target"
+// (class RecTqvTarget) with a button (id 1001) and an edit field (id 1002). It ends when
+// closed or after a minute, whichever comes first.
 #include <windows.h>
 
 namespace {
@@ -23,7 +23,7 @@ LRESULT CALLBACK TargetProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command, int) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = &TargetProc;
@@ -34,9 +34,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                 200, nullptr, nullptr, instance, nullptr);
   CreateWindowExW(0, L"BUTTON", L"Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 30, window,
                   reinterpret_cast<HMENU>(1001), instance, nullptr);
-  CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 50, 120, 24, window,
-                  reinterpret_cast<HMENU>(1002), instance, nullptr);
-  ShowWindow(window, SW_SHOWNOACTIVATE);
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 50, 120, 24, window,
+                              reinterpret_cast<HMENU>(1002), instance, nullptr);
+  // An argument asks for the window in front with its edit field focused (typed keys
+  // land there).
+  if (*command != 0) {
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetFocus(edit);
+  } else {
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+  }
   SetTimer(window, kLifeTimer, 60000, nullptr);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -12,6 +12,8 @@
 
 #include "trova/common/win_handle.h"
 #include "trova/interp/core/shell_services.h"
+#include "trova/shell/recorder_library.h"
+#include "trova/shell/recorder_lowlevel.h"
 #include "trova/shell/task_tray.h"
 
 namespace trova {
@@ -34,6 +36,8 @@ constexpr UINT WM_APP_STOPKEYFREE = 0x805A;
 // The 500 ms timer TimerOutcomWin: the pending play of a hand-over (and the scheduler's
 // window triggers).
 constexpr UINT_PTR kTimerOutcomWinId = 2;
+// The 8 ms timer RecTimer that drains the recorder library while a recording runs.
+constexpr UINT_PTR kRecTimerId = 3;
 
 // Exit code of a command-line or exe-mode run that failed (script error, missing file,
 // load error) without the script having set one.
@@ -69,6 +73,13 @@ class TUMain_trova : public TShellServices {
   void SetMainWindowCollapsed(bool collapse);
   bool RegisterHotKeyId(int32_t id, int32_t modifierIndex, int32_t keyIndex);
   void WaitHotKeyRelease(const std::wstring& setting);
+  // --- the recorder
+  // Binds RecTqv.dll from the program folder; Rec stays disabled without Read_Rec.
+  void BindRecorderLibrary();
+  // Starts a recording (nothing while a script plays or is paused).
+  void BtnRecClick();
+  // One 8 ms tick: every queued event line converted.
+  void RecTimerTimer();
   // Ends a recording in progress (nothing when none runs).
   void StopRecording();
   // WM_APP_RESTART of the interpreter window: save the state, start again, end.
@@ -143,6 +154,8 @@ class TUMain_trova : public TShellServices {
   int32_t StopKeyModifier = -1;
   int32_t StopKeyIndex = -1;
   std::wstring RecordingCaption;
+  TRecorderLibrary RecorderLibrary;
+  TRecorderState RecState;
 
   // --- window state
   bool Closing = false;
@@ -207,6 +220,9 @@ class TUMain_trova : public TShellServices {
   void TimerOutcomWinTimer();
   void FormCloseQuery();
 
+  // The recorder's drain: converts what the library has queued.
+  void DrainRecorder();
+
   // The play runner.
   void PlayScript();
   bool ObtainScriptLines(std::vector<std::wstring>& lines, bool& needsCheck);
@@ -229,6 +245,8 @@ class TUMain_trova : public TShellServices {
   TFTeisi* stop_ = nullptr;
   TUScript* script_ = nullptr;
   bool firstShowDone_ = false;
+  // The recording raised the cursor display count; the stop lowers it again.
+  bool cursorRaised_ = false;
   std::wstring mainCaption_ = L"Trova";
   int32_t processExitCode_ = 0;
 };

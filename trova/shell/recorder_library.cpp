@@ -12,7 +12,10 @@ Fn Entry(HMODULE module, const char* name) {
 }  // namespace
 
 TRecorderLibrary::~TRecorderLibrary() {
-  if (module_ != nullptr) FreeLibrary(module_);
+  if (module_ == nullptr) return;
+  // A recording still running ends before its code goes away.
+  if (StopRec != nullptr) StopRec();
+  FreeLibrary(module_);
 }
 
 bool TRecorderLibrary::Load(const std::wstring& nameOrPath) {

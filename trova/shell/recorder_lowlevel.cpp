@@ -242,6 +242,36 @@ std::wstring BuildWindowLines(const std::wstring& title, const std::wstring& cla
   return line;
 }
 
+HWND TDesktopWindows::Foreground() { return GetForegroundWindow(); }
+
+bool TDesktopWindows::WindowRect(HWND window, RECT& rect) {
+  return window != nullptr && IsWindow(window) && GetWindowRect(window, &rect);
+}
+
+std::wstring TDesktopWindows::RecordableTitle(HWND window) { return trova::RecordableTitle(window, own_); }
+
+std::wstring TDesktopWindows::ClassName(HWND window) { return GetClassNameStr(window); }
+
+POINT TDesktopWindows::CursorPos() {
+  POINT at{};
+  GetCursorPos(&at);
+  return at;
+}
+
+RECT TDesktopWindows::StopWindowRect() {
+  RECT r{};
+  if (own_.Stop != nullptr) GetWindowRect(own_.Stop, &r);
+  return r;
+}
+
+RECT TDesktopWindows::MainWindowRect() {
+  RECT r{};
+  GetWindowRect(own_.Main, &r);
+  return r;
+}
+
+uint64_t TDesktopWindows::Now() { return GetTickCount(); }
+
 void RecordLowLevelEvent(const std::wstring& line, TRecorderState& state, TRecorderWindows& windows,
                          std::vector<std::wstring>& out) {
   std::wstring_view rest = line;
