@@ -5,10 +5,15 @@
 # saved script holds the window line, the click and the three keys and nothing of the stop;
 # the clipboard holds the same text; without moves when NotExtraMovRec is "1". Without the
 # library beside the program, Rec and its keys do nothing.
+# The replay build of the library plays the event lines of recorder/replay_events.txt
+# through the converter and the clean-up (no window of its own, so window lines are left
+# out of the comparison).
 #   usage: gui_recorder.sh <build-dir> <Trova.exe> <Tqv2Exe.exe> <guidriver.exe> <textres.exe>
 #                          <tool_stand_in.exe> <http_double.exe> <RecTqv.dll> <rec_target.exe>
+#                          <replay RecTqv.dll>
 . "$(dirname "$0")/toolbar_lib.sh" "$@"
-RECTQV=$8 REC_TARGET=$9
+RECTQV=$8 REC_TARGET=$9 RECTQV_REPLAY=${10}
+FIXTURES=$(cd "$(dirname "$0")/recorder" && pwd)
 export DISPLAY
 
 rec_button() { drive state "${MAIN[@]}" --id 104 | cut -f1; }
@@ -16,6 +21,18 @@ recording() { caption_is "Recding..."; }
 unsaved() { caption_is "(Unsaved)"; }
 edit_text() { drive text --class RecTqvTarget --id 1002 | tr -d '\r'; }
 edit_holds() { [ "$(edit_text)" == "$1" ]; }
+
+# save_as NAME: Save through its dialog; NAME.TQV is written.
+save_as() {
+  press_button 102
+  if ! drive wait --class '#32770' --exe "$NAME.exe" --timeout 20000 >/dev/null; then
+    fail "no save dialog"
+    return 1
+  fi
+  drive settext --class '#32770' --exe "$NAME.exe" --id 1148 --child-class Edit --text "$(winpath "$1")"
+  drive command --class '#32770' --exe "$NAME.exe" --id 1
+  wait_until 10 test -f "$1.TQV" || fail "Save wrote no $1.TQV"
+}
 
 # record_into_target SAVED: one recording as described above, saved as SAVED.
 record_into_target() {
@@ -42,14 +59,7 @@ record_into_target() {
   drive keys --chord ALT+F2  # a second stop changes nothing
   sleep 0.3
   expect_eq "caption after a second stop" "(Unsaved)" "$(caption)"
-  press_button 102
-  if ! drive wait --class '#32770' --exe "$NAME.exe" --timeout 20000 >/dev/null; then
-    fail "no save dialog"
-    return 1
-  fi
-  drive settext --class '#32770' --exe "$NAME.exe" --id 1148 --child-class Edit --text "$(winpath "$saved")"
-  drive command --class '#32770' --exe "$NAME.exe" --id 1
-  wait_until 10 test -f "$saved.TQV" || fail "Save wrote no $saved.TQV"
+  save_as "$saved"
   drive close --class RecTqvTarget >/dev/null
   end_trovas
 }
@@ -85,6 +95,22 @@ write_ini "NotExtraMovRec=1" "MouseOrg=0"
 record_into_target "$WORK/second"
 expect_recording "$WORK/second.TQV"
 grep -q '^MMV' "$WORK/second.TQV" && fail "a move line stayed with NotExtraMovRec 1"
+
+# --- The replay build, stopped with the STOP button.
+cp "$RECTQV_REPLAY" "$PROGDIR/RecTqv.dll"
+write_ini "MouseOrg=0"
+TROVA_REC_REPLAY=$(winpath "$FIXTURES/replay_events.txt") start_trova
+main_window || { fail "the main window did not open"; exit; }
+wait_until 10 main_visible || fail "the main window is not shown"
+press_button 104
+wait_until 10 recording || fail "Rec did not start the replay: caption [$(caption)]"
+sleep 0.3
+drive click --class TFTeisi --exe "$NAME.exe" --id 100
+wait_until 10 unsaved || fail "STOP did not end the replay: caption [$(caption)]"
+save_as "$WORK/replay"
+expect_eq "the replayed recording" "$(cat "$FIXTURES/replay_expected.txt")" \
+  "$(tr -d '\r' <"$WORK/replay.TQV" | grep -v '^ACW')"
+end_trovas
 
 # --- Without the library: Rec disabled, R and ALT+F3 start nothing, Load still works.
 rm "$PROGDIR/RecTqv.dll"
