@@ -24,13 +24,7 @@ edit_holds() { [ "$(edit_text)" == "$1" ]; }
 
 # save_as NAME: Save through its dialog; NAME.TQV is written.
 save_as() {
-  press_button 102
-  if ! drive wait --class '#32770' --exe "$NAME.exe" --timeout 20000 >/dev/null; then
-    fail "no save dialog"
-    return 1
-  fi
-  drive settext --class '#32770' --exe "$NAME.exe" --id 1148 --child-class Edit --text "$(winpath "$1")"
-  drive command --class '#32770' --exe "$NAME.exe" --id 1
+  file_dialog 102 save "$1" || return 1
   wait_until 10 test -f "$1.TQV" || fail "Save wrote no $1.TQV"
 }
 
