@@ -58,8 +58,11 @@ void TUMain_trova::BtnRecClick() {
   // Every level records at low level until the high-level converter exists.
   RecorderLibrary.StartRec(FALSE);
   SetTimer(hwnd_, kRecTimerId, kRecTimerMs, nullptr);
-  ShowCursor(TRUE);
-  cursorRaised_ = true;
+  // A record command during a recording starts it again without raising the count twice.
+  if (!cursorRaised_) {
+    ShowCursor(TRUE);
+    cursorRaised_ = true;
+  }
 }
 
 void TUMain_trova::RecTimerTimer() {
