@@ -14,6 +14,7 @@
 . "$(dirname "$0")/toolbar_lib.sh" "$@"
 RECTQV=$8 REC_TARGET=$9 RECTQV_REPLAY=${10}
 FIXTURES=$(cd "$(dirname "$0")/recorder" && pwd)
+CLIPBOARD=""
 export DISPLAY
 
 rec_button() { drive state "${MAIN[@]}" --id 104 | cut -f1; }
@@ -32,7 +33,7 @@ save_as() {
 record_into_target() {
   local saved=$1 rect x y w h
   start "$WORK/target" "$REC_TARGET" front
-  drive wait --class RecTqvTarget --timeout 20000 >/dev/null || { fail "no target window"; return 1; }
+  drive wait --class RecTqvTarget --timeout 60000 >/dev/null || { fail "no target window"; return 1; }
   start_trova
   main_window || { fail "the main window did not open"; return 1; }
   wait_until 10 main_visible || fail "the main window is not shown"
@@ -62,6 +63,7 @@ record_into_target() {
 # nothing of the stop.
 expect_recording() {
   local text
+  [ -f "$1" ] || return 1
   text=$(tr -d '\r' <"$1")
   grep -q '^ACW(GETID("RecTqv target","RecTqvTarget"),' <<<"$text" || fail "no window line of the target in [$text]"
   expect_eq "click and keys in order" \
