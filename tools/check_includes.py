@@ -6,7 +6,8 @@
 Prints one line per broken rule ("file:line: ...") and exits 1 when there is one.
 The order, lowest first (a folder includes only what lies below it, and itself):
   trova/: common, interp, winauto, then builtins and automation (never each other),
-          then shell, then tqv2exe (the builder, which uses the shell's pieces).
+          then shell, then tqv2exe (the builder, which uses the shell's pieces) and rectqv
+          (the recorder library: stands alone; its test binds it as the shell does).
   trova/interp/: base, load, core, host, eval, then prepare, check and exec (never each
           other), threads, run. No source file lies directly in trova/interp.
   builtins, winauto and automation reach into interp only through its vocabulary (base),
@@ -22,7 +23,7 @@ import sys
 
 # Folder under trova/ -> rank; equal ranks never include each other.
 LIBRARIES = {"common": 0, "interp": 1, "winauto": 2, "builtins": 3, "automation": 3, "shell": 4,
-             "tqv2exe": 5}
+             "tqv2exe": 5, "rectqv": 5}
 
 # Stage folder under trova/interp/ -> rank; equal ranks never include each other.
 STAGES = {"base": 0, "load": 1, "core": 2, "host": 3, "eval": 4,

@@ -92,8 +92,11 @@ bool DismissDialog(HWND dialog, const std::wstring& button);
 // ENTER, ESCAPE, TAB, SPACE, HOME, END; 0 for an unknown name.
 UINT VirtualKeyOf(const std::wstring& name);
 // Presses a chord such as "CTRL+ALT+W" through the system's input queue (SendInput):
-// every key down in order, then up in reverse order.
-bool SendChord(const std::wstring& chord);
+// every key down in order, then up in reverse order. Chords separated by blanks follow
+// each other in one batch; with holdMs the last chord's keys are released that much later.
+bool SendChord(const std::wstring& chords, DWORD holdMs = 0);
+// The clipboard's Unicode text; false when it holds none.
+bool ClipboardText(std::wstring& text);
 // Posts key presses ("down,down,enter") to a window, e.g. an open popup menu.
 bool PostKeys(HWND target, const std::wstring& keys);
 // A shown popup menu window (class #32768) of the matching processes.

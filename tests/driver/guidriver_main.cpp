@@ -59,7 +59,10 @@ constexpr wchar_t kUsage[] =
     L"  rclick    right press and release at client point --x X --y Y of the window or child\n"
     L"  popup     wait for a popup menu of the WINDOW's process (--timeout MS), print its\n"
     L"            rectangle; --keys K,K,... posts keys to it (down, up, enter, escape, ...)\n"
-    L"  keys      press a chord through the input queue (--chord CTRL+ALT+W); no WINDOW\n"
+    L"  keys      press a chord through the input queue (--chord CTRL+ALT+W); several chords\n"
+    L"            separated by blanks go in one batch; --hold MS releases the last chord\n"
+    L"            MS later; no WINDOW\n"
+    L"  clipboard print the clipboard's text; no WINDOW\n"
     L"  hotkey    exit 0 when no program holds the chord --chord C as a hotkey, else 1\n"
     L"  shortcut  write shortcut file --link L to --target T with --args A; no WINDOW\n"
     L"exit: 0 done, 1 not found or timed out, 2 usage, 3 sweep closed a box\n"
@@ -200,7 +203,13 @@ int Run(const std::wstring& command, const Options& o) {
     const int found = ListDialogs(window, 0, L"", true);
     return found == 0 ? 3 : 0;
   }
-  if (command == L"keys") return SendChord(o.Get(L"chord")) ? 0 : 2;
+  if (command == L"keys") return SendChord(o.Get(L"chord"), static_cast<DWORD>(o.Number(L"hold", 0))) ? 0 : 2;
+  if (command == L"clipboard") {
+    std::wstring text;
+    if (!ClipboardText(text)) return 1;
+    Print(text);
+    return 0;
+  }
   if (command == L"hotkey") return ChordIsFree(o.Get(L"chord")) ? 0 : 1;
   if (command == L"shortcut") return MakeShortcut(o.Get(L"link"), o.Get(L"target"), o.Get(L"args")) ? 0 : 1;
   if (command == L"popup") {

@@ -68,18 +68,47 @@ UINT VirtualKeyOf(const std::wstring& name) {
   return 0;
 }
 
-bool SendChord(const std::wstring& chord) {
-  std::vector<UINT> keys;
-  for (const std::wstring& name : Split(chord, L'+')) {
-    const UINT key = VirtualKeyOf(name);
-    if (key == 0) return false;
-    keys.push_back(key);
-  }
-  if (keys.empty()) return false;
+bool SendChord(const std::wstring& chords, DWORD holdMs) {
   std::vector<INPUT> inputs;
-  for (UINT key : keys) inputs.push_back(KeyInput(key, false));
-  for (auto it = keys.rbegin(); it != keys.rend(); ++it) inputs.push_back(KeyInput(*it, true));
-  return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+  std::vector<INPUT> releases;
+  // Chords separated by blanks go in one batch, as fast as a user never types.
+  for (const std::wstring& chord : Split(chords, L' ')) {
+    if (chord.empty()) continue;
+    std::vector<UINT> keys;
+    for (const std::wstring& name : Split(chord, L'+')) {
+      const UINT key = VirtualKeyOf(name);
+      if (key == 0) return false;
+      keys.push_back(key);
+    }
+    inputs.insert(inputs.end(), releases.begin(), releases.end());
+    releases.clear();
+    for (UINT key : keys) inputs.push_back(KeyInput(key, false));
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) releases.push_back(KeyInput(*it, true));
+  }
+  if (inputs.empty()) return false;
+  auto send = [](std::vector<INPUT>& batch) {
+    return SendInput(static_cast<UINT>(batch.size()), batch.data(), sizeof(INPUT)) == batch.size();
+  };
+  if (holdMs == 0) {
+    inputs.insert(inputs.end(), releases.begin(), releases.end());
+    return send(inputs);
+  }
+  // The last chord is held a while, as a hand would.
+  const bool pressed = send(inputs);
+  Sleep(holdMs);
+  return send(releases) && pressed;
+}
+
+bool ClipboardText(std::wstring& text) {
+  if (!OpenClipboard(nullptr)) return false;
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const auto* chars = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+  if (chars != nullptr) {
+    text = chars;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return chars != nullptr;
 }
 
 bool PostKeys(HWND target, const std::wstring& keys) {

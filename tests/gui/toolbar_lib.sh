@@ -81,18 +81,21 @@ press_stop() {
   done
   return 1
 }
-# load_script PATH [COUNT]: the Load button's dialog, a typed name and the run count.
-load_script() {
-  press_button 101
+# file_dialog BUTTON WHAT PATH [COUNT]: the file dialog the button opens (WHAT names it in
+# failures), a typed name and, for Load, the run count.
+file_dialog() {
+  press_button "$1"
   if ! drive wait --class '#32770' --exe "$NAME.exe" --timeout 20000 >/dev/null; then
-    fail "no open dialog"
+    fail "no $2 dialog"
     return 1
   fi
-  drive settext --class '#32770' --exe "$NAME.exe" --id 1148 --child-class Edit --text "$(winpath "$1")"
-  [ -n "${2:-}" ] && drive settext --class '#32770' --exe "$NAME.exe" --id 1303 --text "$2"
+  drive settext --class '#32770' --exe "$NAME.exe" --id 1148 --child-class Edit --text "$(winpath "$3")"
+  [ -n "${4:-}" ] && drive settext --class '#32770' --exe "$NAME.exe" --id 1303 --text "$4"
   drive command --class '#32770' --exe "$NAME.exe" --id 1
-  drive gone --class '#32770' --exe "$NAME.exe" --timeout 10000 || fail "the open dialog stays"
+  drive gone --class '#32770' --exe "$NAME.exe" --timeout 10000 || fail "the $2 dialog stays"
 }
+# load_script PATH [COUNT]: the Load button's dialog, a typed name and the run count.
+load_script() { file_dialog 101 open "$@"; }
 
 # A popup menu of the program: prints its rectangle; further arguments are passed on
 # (--keys ...).

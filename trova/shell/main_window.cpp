@@ -100,8 +100,7 @@ void TUMain_trova::CreateButtons() {
     const wchar_t* text;
     bool enabled;
   };
-  // Save waits for a recording and Play for a script; the recorder arrives with its own
-  // library.
+  // Save waits for a recording and Play for a script; Rec for the recorder library.
   const TButtonSpec buttons[] = {
       {&btnLoad_, kBtnLoad, L"Load", true}, {&btnSave_, kBtnSave, L"Save", false},
       {&btnPlay_, kBtnPlay, L"Play", false}, {&btnRec_, kBtnRec, L"Rec", false},
@@ -315,9 +314,6 @@ void TUMain_trova::OnHotKey(WPARAM id) {
   }
 }
 
-// The recorder arrives with the interactive shell; until then nothing records.
-void TUMain_trova::StopRecording() {}
-
 // --- closing
 
 void TUMain_trova::SaveStateOnClose() {
@@ -387,6 +383,10 @@ LRESULT TUMain_trova::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       if (wParam == kTimerMinId) {
         TimerMinTimer();
+        return 0;
+      }
+      if (wParam == kRecTimerId) {
+        RecTimerTimer();
         return 0;
       }
       break;

@@ -14,6 +14,8 @@
 #include "trova/common/win_handle.h"
 #include "trova/interp/core/shell_services.h"
 #include "trova/shell/launch_menu.h"
+#include "trova/shell/recorder_library.h"
+#include "trova/shell/recorder_lowlevel.h"
 #include "trova/shell/scheduler.h"
 #include "trova/shell/task_tray.h"
 
@@ -40,6 +42,8 @@ constexpr UINT_PTR kTimerMinId = 3;
 // The 500 ms timer TimerOutcomWin: the pending play of a hand-over (and the scheduler's
 // window triggers).
 constexpr UINT_PTR kTimerOutcomWinId = 2;
+// The 8 ms timer RecTimer that drains the recorder library while a recording runs.
+constexpr UINT_PTR kRecTimerId = 4;
 
 // Exit code of a command-line or exe-mode run that failed (script error, missing file,
 // load error) without the script having set one.
@@ -78,6 +82,13 @@ class TUMain_trova : public TShellServices {
   void SetMainWindowCollapsed(bool collapse);
   bool RegisterHotKeyId(int32_t id, int32_t modifierIndex, int32_t keyIndex);
   void WaitHotKeyRelease(const std::wstring& setting);
+  // --- the recorder
+  // Binds RecTqv.dll from the program folder; Rec stays disabled without Read_Rec.
+  void BindRecorderLibrary();
+  // Starts a recording (nothing while a script plays or is paused).
+  void BtnRecClick();
+  // One 8 ms tick: every queued event line converted.
+  void RecTimerTimer();
   // Ends a recording in progress (nothing when none runs).
   void StopRecording();
   // --- launch menu and scheduler
@@ -166,6 +177,8 @@ class TUMain_trova : public TShellServices {
   int32_t StopKeyModifier = -1;
   int32_t StopKeyIndex = -1;
   std::wstring RecordingCaption;
+  TRecorderLibrary RecorderLibrary;
+  TRecorderState RecState;
 
   // --- window state
   bool Closing = false;
@@ -242,6 +255,9 @@ class TUMain_trova : public TShellServices {
   void ScheduledTick();
   void FormCloseQuery();
 
+  // The recorder's drain: converts what the library has queued.
+  void DrainRecorder();
+
   // The play runner.
   void PlayScript();
   bool ObtainScriptLines(std::vector<std::wstring>& lines, bool& needsCheck);
@@ -264,6 +280,8 @@ class TUMain_trova : public TShellServices {
   TFTeisi* stop_ = nullptr;
   TUScript* script_ = nullptr;
   bool firstShowDone_ = false;
+  // The recording raised the cursor display count; the stop lowers it again.
+  bool cursorRaised_ = false;
   std::wstring mainCaption_ = L"Trova";
   int32_t processExitCode_ = 0;
 };

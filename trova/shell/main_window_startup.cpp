@@ -121,6 +121,7 @@ void TUMain_trova::ApplyWindowSettings() {
   if (SettingFlag(ReadIniString(L"SET", L"StayOnTop"))) {
     SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  BindRecorderLibrary();
   SetUpToolBar();
   mainCaption_ = L"Trova Pro";
   SetWindowTextW(hwnd_, mainCaption_.c_str());

@@ -172,6 +172,8 @@ bool TUMain_trova::HandleToolBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
         BtnSaveClick();
       } else if (id == GetDlgCtrlID(btnTol_)) {
         BtnTolClick();
+      } else if (id == GetDlgCtrlID(btnRec_)) {
+        BtnRecClick();
       } else {
         return false;
       }
