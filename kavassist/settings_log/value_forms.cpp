@@ -83,4 +83,10 @@ std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator)
   }
 }
 
+std::wstring TrimmedSetting(const std::wstring& text) {
+  const size_t first = text.find_first_not_of(L" \t");
+  if (first == std::wstring::npos) return {};
+  return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
 }  // namespace kav::settings

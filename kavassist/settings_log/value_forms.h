@@ -23,6 +23,8 @@ std::wstring TruthForm(bool value);       // "True", "False"
 std::optional<bool> ParseTruth(const std::wstring& text);  // exactly True or False (any case)
 std::wstring HhmmText(long hhmm);
 // The pieces between the separators (an empty text gives one empty piece).
-std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator);         // formatted "0000": 30 -> "0030"
+std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator);
+// Without leading and trailing blanks and tabs (how a typed setting is used).
+std::wstring TrimmedSetting(const std::wstring& text);         // formatted "0000": 30 -> "0030"
 
 }  // namespace kav::settings
