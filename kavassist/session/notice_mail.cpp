@@ -68,8 +68,9 @@ void NoticeMailer::SendMail(const MailText& text, bool notice) {
   job->to = SplitRecipients(JoinRecipients(store.TxtMail[5].Text()));
   if (!job->to.empty()) job->message = BuildMessage(job->from, job->to, text, UtcDateHeader(), MessageId());
   ++pending_;
-  worker_.Run([this, job] {
+  worker_.Run([this, job, stepMs = stepMs] {
     MailLimits limits;
+    limits.stepMs = stepMs;
     limits.stop = &worker_.StopFlag();
     MailServer server;
     MailOutcome pop{false, L"POP3サーバー名が正しくありません"};

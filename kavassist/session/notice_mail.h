@@ -28,6 +28,8 @@ class NoticeMailer : public settings::NoticeMailPort {
   void SendMail(const MailText& text, bool notice);
   // Mails handed to the worker and not yet finished.
   int Pending() const { return pending_; }
+  // The longest wait of one step of a mail conversation.
+  int stepMs = 10000;
 
  private:
   struct Job;

@@ -33,6 +33,8 @@ bool HttpGet(const OutletAddress& address, const std::wstring& path, std::string
   Internet request(WinHttpOpenRequest(connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                       WINHTTP_DEFAULT_ACCEPT_TYPES,
                                       WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY));
+  DWORD responseMs = 3000;  // the wait for the reply's head is not covered by the time-outs above
+  if (request) WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseMs, sizeof(responseMs));
   if (!request || !WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
       !WinHttpReceiveResponse(request.get(), nullptr)) {
     return false;
@@ -94,6 +96,7 @@ void OutletBox::flgACpower(int index, bool on) {
 
 void OutletBox::Send(const OutletAddress& address, const std::wstring& path, std::function<void(const Reply&)> done) {
   ++pending_;
+  ++sent_;
   worker_.Run([this, address, path, done = std::move(done)] {
     auto reply = std::make_shared<Reply>();
     reply->ok = HttpGet(address, path, &reply->body);

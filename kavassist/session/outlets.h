@@ -32,6 +32,7 @@ class OutletBox : public plan::OutletBoxPort {
   void PowerSub(int index);  // btnPowerSUB(0..7)
   // Requests sent and not yet answered (or failed).
   int Pending() const { return pending_; }
+  int RequestsSent() const { return sent_; }
 
   bool OutletOn[4] = {};
   int16_t LongPressOutlet = 0;
@@ -47,7 +48,7 @@ class OutletBox : public plan::OutletBoxPort {
   void Colour(int index, bool on);
 
   forms::ColorButton* buttons_ = nullptr;
-  int pending_ = 0;
+  int pending_ = 0, sent_ = 0;
   UiMailbox mailbox_;
   Worker worker_;  // after the mailbox: joined before it goes
 };

@@ -404,7 +404,7 @@ TEST_F(Sequence, ControllerButtonsAndStatus) {
   EXPECT_EQ(L"1001000010", window->Night->controls.lblKAVstatus.Caption());
   EXPECT_EQ(L"Int2", seq().StepWord);
   EXPECT_TRUE(ButtonArray().Value(kAuto));
-  EXPECT_EQ(L"", Sent());
+  EXPECT_EQ(L"2:51,off", Sent());  // rain: the closing routine runs, the night's state stays
 }
 
 TEST_F(Sequence, ASequenceButtonWithAnEmptyPlanRefuses) {
