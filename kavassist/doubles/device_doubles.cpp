@@ -217,7 +217,7 @@ PtyPair::PtyPair(int a, int b) {
   };
   DeleteFileW(dosPath(linkA).c_str());
   DeleteFileW(dosPath(linkB).c_str());
-  std::wstring command = L"Z:\\usr\\bin\\socat -T 60 pty,raw,echo=0,link=" + linkA + L" pty,raw,echo=0,link=" + linkB;
+  std::wstring command = L"Z:\\usr\\bin\\socat -T 5 pty,raw,echo=0,link=" + linkA + L" pty,raw,echo=0,link=" + linkB;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {

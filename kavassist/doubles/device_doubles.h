@@ -84,7 +84,7 @@ class RelayBoardDouble {
 };
 
 // A socat pseudo-terminal pair linked as $WINEPREFIX/dosdevices/comA and comB (so \\.\COMA and
-// \\.\COMB are its two ends). socat ends itself after a minute without traffic.
+// \\.\COMB are its two ends). socat ends itself after five seconds without traffic.
 class PtyPair {
  public:
   PtyPair(int a, int b);
