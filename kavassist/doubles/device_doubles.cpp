@@ -1,5 +1,7 @@
 #include "kavassist/doubles/device_doubles.h"
 
+#include "kavassist/forms/serial_port.h"
+
 namespace kav::doubles {
 namespace {
 
@@ -124,19 +126,8 @@ void SmtpDouble::Converse(Peer& peer) {
 }
 
 RelayBoardDouble::RelayBoardDouble(int comPort) {
-  const std::wstring name = L"\\\\.\\COM" + std::to_wstring(comPort);
-  port_ = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  port_ = forms::OpenSerialPort(comPort, 50);  // a read returns within 50 ms
   if (!Opened()) return;
-  DCB dcb = {};
-  dcb.DCBlength = sizeof(dcb);
-  GetCommState(port_, &dcb);
-  dcb.BaudRate = CBR_9600;
-  dcb.ByteSize = 8;
-  dcb.Parity = NOPARITY;
-  dcb.StopBits = ONESTOPBIT;
-  SetCommState(port_, &dcb);
-  COMMTIMEOUTS timeouts = {MAXDWORD, MAXDWORD, 50, 0, 1000};  // a read returns within 50 ms
-  SetCommTimeouts(port_, &timeouts);
   opened_ = GetTickCount64();
   thread_ = std::thread([this] { Serve(); });
 }

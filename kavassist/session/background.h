@@ -43,8 +43,7 @@ class Worker {
   Worker& operator=(const Worker&) = delete;
 
   void Run(std::function<void()> job);
-  // True once the owner is ending: a long job may stop early.
-  bool Stopping() const { return stopping_; }
+  // Set once the owner is ending: a long job may stop early.
   const std::atomic<bool>& StopFlag() const { return stopping_; }
 
  private:

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "kavassist/forms/clock.h"
+#include "kavassist/forms/serial_port.h"
 #include "kavassist/settings_log/ini_access.h"
 #include "kavassist/settings_log/settings_values.h"
 #include "kavassist/settings_log/value_forms.h"
@@ -88,32 +89,11 @@ void RelayDriver::Open() {
   RelayPort = static_cast<int16_t>(
       settings::IntegerOf(settings::GetIniValue(Settings().IniFilePath, L"RemoteRelay", L"ReleasePort")));
   if (RelayPort == 0 || PortOpen()) return;
-  const std::wstring name = L"\\\\.\\COM" + std::to_wstring(RelayPort);
-  port_ = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  port_ = forms::OpenSerialPort(RelayPort);
   if (!PortOpen()) {
     if (status_) status_(L"リレーボードのポート COM" + std::to_wstring(RelayPort) + L" を開けません");
     return;
   }
-  // Failures of the settings below are ignored, as the board works with what the port takes.
-  DCB dcb = {};
-  dcb.DCBlength = sizeof(dcb);
-  GetCommState(port_, &dcb);
-  dcb.BaudRate = CBR_9600;
-  dcb.ByteSize = 8;
-  dcb.Parity = NOPARITY;
-  dcb.StopBits = ONESTOPBIT;
-  dcb.fBinary = TRUE;
-  dcb.fOutxCtsFlow = FALSE;
-  dcb.fOutxDsrFlow = FALSE;
-  dcb.fOutX = FALSE;
-  dcb.fInX = FALSE;
-  dcb.fDtrControl = DTR_CONTROL_DISABLE;
-  dcb.fRtsControl = RTS_CONTROL_ENABLE;
-  SetCommState(port_, &dcb);
-  EscapeCommFunction(port_, CLRDTR);
-  EscapeCommFunction(port_, SETRTS);  // fails on a pseudo-terminal
-  COMMTIMEOUTS timeouts = {MAXDWORD, 0, 0, 0, 1000};
-  SetCommTimeouts(port_, &timeouts);
   forms::WaitMs(100);
   Line("reset");
 }
