@@ -5,6 +5,7 @@
 // Appends what each receives to --log as "hh:mm:ss<TAB>device<TAB>line" (UTF-8, the clock of
 // KAVASSIST_TEST_CLOCK as KAV assist reads it; passwords only as "(right)" or "(wrong)"), and
 // ends after --life real seconds (600).
+#include <winsock2.h>
 #include <windows.h>
 
 #include <chrono>
