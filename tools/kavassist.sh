@@ -43,8 +43,11 @@ kavassist/forms/clock.h). Open "KAF\demo_night.txt" with "シナリオファイ�
 "自動撮影" and answer "はい" to start at the first target: preparation 1 after a one-minute
 countdown, preparation 2, two slews, four exposures with an interrupt macro that synchronises
 the telescope, the closing question (it answers itself after 30 seconds) and the closing macro.
-"撮影ログ" shows the night's log (log\KAVlog_2025_01_15.csv). When the program ends, the
-simulator is stopped and the link control unregistered.
+"撮影ログ" shows the night's log (log\KAVlog_2025_01_15.csv). The outlet box and the mail
+servers are stand-ins too (devicesim.exe on 127.0.0.1 ports 18080, 18110 and 18025, password
+"demo" in the sample settings): the outlet buttons, "送信テスト" of the settings and the notice
+mails reach them, and what they receive goes to devices.log; no mail leaves the machine. When
+the program ends, the simulators are stopped and the link control unregistered.
 HELP
 }
 demo=0
@@ -95,12 +98,19 @@ if [ "$demo" -eq 1 ]; then
   . kavassist/tests/night_program.sh
   night_program "$program" "$p" "$doubles" demo_macro.txt
   cp kavassist/tests/fixtures/plan/night.txt "$program/KAF/demo_night.txt"
+  # The outlet box and the mail servers of devicesim.exe.
+  printf '%s\r\n' '[IPpower]' 'ch1=望遠鏡' 'ch2=カメラ' 'ch3=ドーム' 'ch4=予備' 'IPaddress=127.0.0.1:18080' 'ID=admin' \
+    'PassWord=demo' '[Mail]' 'POP3=127.0.0.1:18110' 'Account=observer' 'Password=demo' \
+    'SMTP=127.0.0.1:18025' 'From=kav@example.org' 'To=observer@example.org' 'chk2= 1' 'chk3= 1' |
+    iconv -f UTF-8 -t CP932 >>"$program/KAVassist.ini"
   export KAVASSIST_TEST_CLOCK=${KAVASSIST_TEST_CLOCK:-2025-01-15T21:00:00,10,$(date +%s%3N)}
   run regsvr32 /s "$doubles/linkdouble.dll"
   run "$doubles/controllersim.exe" --log "$p\\controller.log" --life 86400 --with-program 1 &
   sim=$!
+  run "$doubles/devicesim.exe" --log "$p\\devices.log" --life 86400 &
+  devices=$!
   end_demo() {
-    kill "$sim" 2>/dev/null || true
+    kill "$sim" "$devices" 2>/dev/null || true
     run regsvr32 /s /u "$doubles/linkdouble.dll" || true
     [ "$started_env" -eq 1 ] && "$TROVA_ROOT/tools/wine-env.sh" stop "$TROVA_BUILD_X64"
     return 0

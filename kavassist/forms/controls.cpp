@@ -414,14 +414,42 @@ void DrawColoredFace(const DRAWITEMSTRUCT* item, COLORREF text, HBRUSH back, boo
 
 }  // namespace
 
+LRESULT CALLBACK ColorButtonMouseProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
 bool ColorButton::Create(HWND parent, const std::wstring& caption, const Place& place, int id) {
   if (!Control::Create(parent, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, place,
                        id)) {
     return false;
   }
   SetBackColor(GetSysColor(COLOR_BTNFACE));
+  if (onMouseDown || onMouseUp) SetWindowSubclass(hwnd_, ColorButtonMouseProc, 3, reinterpret_cast<DWORD_PTR>(this));
   return true;
 }
+
+LRESULT CALLBACK ColorButtonMouseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR data) {
+  auto* button = reinterpret_cast<ColorButton*>(data);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      if (button->onMouseDown) button->onMouseDown(MouseEventOf(message, wParam, lParam));
+      break;
+    case WM_LBUTTONUP:
+      if (button->onMouseUp) button->onMouseUp(MouseEventOf(message, wParam, lParam));
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, ColorButtonMouseProc, 3);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+ColorButton::~ColorButton() {
+  if (hwnd_ && IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, ColorButtonMouseProc, 3);
+}
+
+void ColorButton::SetCaption(const std::wstring& caption) { SetWindowTextW(hwnd_, caption.c_str()); }
 
 void ColorButton::SetColors(COLORREF text, COLORREF back) {
   text_ = text;

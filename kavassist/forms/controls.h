@@ -159,13 +159,18 @@ class Button : public Control {
 class ColorButton : public Control {
  public:
   Handler onClick;
+  // The user's left press and release over the button (set before Create).
+  MouseHandler onMouseDown, onMouseUp;
   bool Create(HWND parent, const std::wstring& caption, const Place& place, int id);
+  void SetCaption(const std::wstring& caption);
   void SetColors(COLORREF text, COLORREF back);
   COLORREF TextColor() const { return text_; }
   void OnCommand(WORD code) override;
   bool OnDrawItem(const DRAWITEMSTRUCT* item) override;
+  ~ColorButton() override;
 
  private:
+  friend LRESULT CALLBACK ColorButtonMouseProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   COLORREF text_ = GetSysColor(COLOR_BTNTEXT);
 };
 

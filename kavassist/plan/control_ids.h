@@ -25,6 +25,8 @@ inline constexpr int kLblStatus = 3020;     // lblStatus(0..8): the status lamps
 inline constexpr int kCommand1 = 3030;      // Command1(0..13): controller commands
 inline constexpr int kCommand2 = 3050;      // Command2(0..4)
 inline constexpr int kImagePollingLamp = 3060;
+inline constexpr int kBtnRelease = 3061;     // btnRelease(0..1): "ReleaseON", "ReleaseOFF"
+inline constexpr int kBtnPowerSUB = 3070;    // btnPowerSUB(0..7): outlets on and off
 inline constexpr int kBtnExp = 1300;        // btnExp(1..15): the sequence buttons (btnExp(0) is kBtnExp0)
 
 // The extraction dialog (window class frmDiagonal).

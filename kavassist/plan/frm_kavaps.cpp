@@ -61,7 +61,7 @@ bool frmKAVaps::Load() {
   }
   WirePlanHandlers();
   WirePopupHandlers();
-  settings::SetSettingsPorts({ports_.relay, ports_.camera, this});
+  settings::SetSettingsPorts({ports_.relay, ports_.camera, this, &Night->mail});
   StartOrder();
   Night->Wire();
   return true;

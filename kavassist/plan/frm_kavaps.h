@@ -121,7 +121,7 @@ class frmKAVaps : public forms::Form,
   forms::TextBox txtDetail;
   forms::Label lblTargetName, lblCounter, lblMessage, lblMessage2, lblmessage3;
   forms::ComboBox cmbCamera;
-  forms::Button btnACpower[4];
+  forms::ColorButton btnACpower[4];
   forms::Button btnUpDown[2], btnUpDown2[2];
   forms::ColorButton btnStartStop, btnDiagonal;
   forms::ToggleArray btnFunction;

@@ -95,6 +95,13 @@ bool frmKAVaps::CreateFrameControls() {
   ok = btnUpDown2[0].Create(f3, L"▲", {5040, 930, 540, 300}, ids::kBtnUpDown2) && ok;
   ok = btnUpDown2[1].Create(f3, L"▼", {5640, 930, 540, 300}, ids::kBtnUpDown2 + 1) && ok;
   for (int i = 0; i < 4; ++i) {
+    // A press switches an outlet that is off on; holding one that is on switches it off.
+    btnACpower[i].onMouseDown = [this, i](const forms::MouseEvent&) {
+      if (Night) Night->outlets.MouseDown(i);
+    };
+    btnACpower[i].onMouseUp = [this, i](const forms::MouseEvent&) {
+      if (Night) Night->outlets.MouseUp(i);
+    };
     ok = btnACpower[i].Create(Frame1[10].Handle(), L"", {120, 270 + 435 * i, 1035, 390}, ids::kBtnACpower + i) && ok;
   }
   // Start times: hour and minute digits, a skip box (16, 17) or an immediate box (18).
@@ -178,6 +185,10 @@ bool frmKAVaps::CreateSession() {
   parts.Frame1 = Frame1;
   parts.Frame11 = &Frame11;
   Night = std::make_unique<session::SessionWindow>(parts, ports_.session ? *ports_.session : session::SessionPorts{});
+  Night->AttachOutletButtons(btnACpower);
+  // The session's device drivers serve the start and exit orders unless the ports bring others.
+  if (!ports_.relay) ports_.relay = &Night->relays;
+  if (!ports_.outlets) ports_.outlets = &Night->outlets;
   return Night->Create();
 }
 

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "kavassist/forms/clock.h"
 #include "kavassist/session/controller_texts.h"
 #include "kavassist/settings_log/frm_utility.h"
 #include "kavassist/settings_log/imaging_log.h"
@@ -96,13 +97,32 @@ void ControllerPanel::OnLinkEvent(int channel, const std::wstring& text) {
       sequencer_.PositionAnswer(text);
       break;
     case 99:
-      // The lamps follow the text; what its rain, power and telescope-end marks set off is the
-      // safety part's.
       c_.lblKAVstatus.SetCaption(text);
+      StatusActions(text);
       break;
     default:
       break;
   }
+}
+
+void ControllerPanel::StatusActions(const std::wstring& status) {
+  auto marked = [&](size_t position) { return status.size() >= position && status[position - 1] == L'1'; };
+  const bool rain = marked(4), power = marked(5);
+  if (!rain) rainMailed_ = false;
+  if (!power) powerMailed_ = false;
+  if (marked(6)) {  // the telescope has ended its work: its outlet goes off, nothing else counts
+    forms::WaitMs(5000);
+    if (outlets_) outlets_->flgACpower(0, false);
+    return;
+  }
+  if (!rain && !power) return;
+  // The telescope is made safe first; the mail goes out in the background, once per mark.
+  sequencer_.Heiten();
+  w_.lblMessage2->SetCaption(rain ? L"雨を検出しました！" : L"停電を検出しました！");
+  bool& mailed = rain ? rainMailed_ : powerMailed_;
+  if (mailed) return;
+  mailed = true;
+  settings::Utility().lblSendMail.SetCaption(rain ? L"1" : L"2");
 }
 
 void ControllerPanel::ShowLamps() {

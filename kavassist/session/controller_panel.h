@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kavassist/forms/timer.h"
+#include "kavassist/session/outlets.h"
 #include "kavassist/session/sequencer.h"
 
 namespace kav::session {
@@ -25,6 +26,9 @@ class ControllerPanel {
   // Event 9 of the link.
   void OnLinkEvent(int channel, const std::wstring& text);
   void ShowLamps();
+  // The status string's rain, power-failure and telescope-end marks.
+  void StatusActions(const std::wstring& status);
+  void SetOutlets(OutletBox* outlets) { outlets_ = outlets; }
 
   bool BlinkPhase = false;
   forms::Timer BlinkTimer;
@@ -36,6 +40,9 @@ class ControllerPanel {
   SessionControls& c_;
   Sequencer& sequencer_;
   SessionPorts ports_;
+  OutletBox* outlets_ = nullptr;
+  // A notice mail went out for the mark and it has not left the status since.
+  bool rainMailed_ = false, powerMailed_ = false;
 };
 
 }  // namespace kav::session

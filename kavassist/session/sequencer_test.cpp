@@ -405,7 +405,7 @@ TEST_F(Sequence, ControllerButtonsAndStatus) {
   EXPECT_EQ(L"1001000010", window->Night->controls.lblKAVstatus.Caption());
   EXPECT_EQ(L"Int2", seq().StepWord);
   EXPECT_TRUE(ButtonArray().Value(kAuto));
-  EXPECT_EQ(L"", Sent());
+  EXPECT_EQ(L"2:51,off", Sent());  // rain: the closing routine runs, the night's state stays
 }
 
 // The sky atlas's viewer shows the target at the moment its setting names: 1 at the slew, 2 when

@@ -10,7 +10,7 @@ namespace ids = plan::ids;
 
 // Frames of the main window (Frame1 indexes).
 constexpr int kAutoFrame = 6, kStepFrame = 13, kProgramFrame = 14, kCommandFrame = 4, kStatusFrame = 5,
-              kWatchFrame = 8;
+              kWatchFrame = 8, kReleaseFrame = 7;
 
 struct ButtonPlace {
   const wchar_t* caption;
@@ -78,6 +78,14 @@ bool SessionControls::Create(const MainWindowParts& w) {
                              ids::kLblStatus + i, SS_CENTER) && ok;
   }
   ok = lblKAVstatus.Create(status, L"0000000000", {60, 1400, 2000, 300}, ids::kLblKAVstatus) && ok;
+  HWND release = w.Frame1[kReleaseFrame].Handle();
+  ok = btnRelease[0].Create(release, L"ReleaseON", {120, 270, 1300, 360}, ids::kBtnRelease) && ok;
+  ok = btnRelease[1].Create(release, L"ReleaseOFF", {1500, 270, 1300, 360}, ids::kBtnRelease + 1) && ok;
+  for (int i = 0; i < 8; ++i) {
+    const std::wstring caption = L"ACpower" + std::to_wstring(i / 2 + 1) + (i % 2 == 0 ? L"ON" : L"OFF");
+    ok = btnPowerSUB[i].Create(release, caption, {120 + (i % 4) * 1020, 800 + (i / 4) * 420, 980, 360},
+                               ids::kBtnPowerSUB + i) && ok;
+  }
   // The progress bar sits on the message bar's right half.
   const forms::Twips& t = forms::Twips::Screen();
   MoveWindow(w.ProgressBar1, t.X(6720), t.Y(400), t.X(3800), t.Y(220), FALSE);

@@ -20,6 +20,8 @@ struct SessionControls {
   forms::Button Command2[kCommand2Buttons];
   forms::Label lblStatus[kStatusLamps];
   forms::Label lblKAVstatus;
+  forms::Button btnPowerSUB[8];  // outlet n on (2n - 2) and off (2n - 1)
+  forms::Button btnRelease[2];   // "ReleaseON", "ReleaseOFF"
 
   // Creates them in the main window's frames; false when one could not be created.
   bool Create(const MainWindowParts& window);

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "kavassist/session/controller_panel.h"
+#include "kavassist/session/notice_mail.h"
+#include "kavassist/session/outlets.h"
+#include "kavassist/session/relays.h"
 #include "kavassist/session/sequence_buttons.h"
 #include "kavassist/session/sequencer.h"
 
@@ -16,17 +19,23 @@ class SessionWindow {
 
   // Creates the controls in the main window's frames; false when one could not be created.
   bool Create();
+  // The outlet buttons btnACpower(0..3) of the main window.
+  void AttachOutletButtons(forms::ColorButton* buttons) { outletButtons_ = buttons; }
   // Connects the handlers (after the main window's start order, whose notices stay unblinking).
   void Wire();
 
   SessionControls controls;
   Sequencer sequencer;
+  OutletBox outlets;
+  RelayDriver relays;
+  NoticeMailer mail;
   ControllerPanel panel;
   SequenceButtons buttons;
 
  private:
   MainWindowParts window_;
   SessionPorts ports_;
+  forms::ColorButton* outletButtons_ = nullptr;
 };
 
 }  // namespace kav::session

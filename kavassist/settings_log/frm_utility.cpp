@@ -7,7 +7,9 @@
 #include "kavassist/forms/twips.h"
 #include "kavassist/settings_log/com_ports.h"
 #include "kavassist/settings_log/geometry.h"
+#include "kavassist/forms/message_box.h"
 #include "kavassist/settings_log/ini_access.h"
+#include "kavassist/settings_log/outlet_fields.h"
 #include "kavassist/settings_log/ports.h"
 #include "kavassist/settings_log/settings_values.h"
 #include "kavassist/settings_log/utility_texts.h"
@@ -158,6 +160,18 @@ void frmUtility::WireHandlers() {
   };
   for (int i = 0; i < 4; ++i) cmdSound[i].onClick = [this, i] { SoundButton(i); };
   File3.onDblClick = [this] { PickSoundFile(); };
+  lblSendMail.onChange = [this] { SendMailRequested(); };
+  cmndTest.onClick = [] {
+    if (g_ports.mail) g_ports.mail->SendTestMail();
+  };
+}
+
+void frmUtility::SendMailRequested() {
+  const std::wstring caption = lblSendMail.Caption();
+  if (caption == L"*") return;
+  const int kind = static_cast<int>(RoundEven(LeadingNumber(caption)));
+  if (g_ports.mail) g_ports.mail->MailShipping(kind);
+  lblSendMail.SetCaption(L"*");
 }
 
 void frmUtility::ChoosePort() {
@@ -170,7 +184,19 @@ void frmUtility::ChoosePort() {
   PutIniValue(Settings().IniFilePath, L"RemoteRelay", L"ReleasePort", NumberForm(port));
 }
 
+// The outlet box's request carries the address, user ID and password as typed: a value it
+// cannot carry unchanged is refused here rather than sent changed.
+bool frmUtility::OutletFieldsUsable() {
+  const std::wstring address = TrimmedSetting(txtIPP[0].Text());
+  const std::wstring problem =
+      OutletSettingsProblem(address == L"0.0.0.0" ? L"" : address, TrimmedSetting(txtIPP[1].Text()), TrimmedSetting(txtIPP[2].Text()));
+  if (problem.empty()) return true;
+  forms::ShowMessage(Handle(), problem, text::kCaption, MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
 void frmUtility::OkClick() {
+  if (!OutletFieldsUsable()) return;
   IniWrite();
   if (g_ports.camera) g_ports.camera->SetCameraType();
   Unload();

@@ -62,6 +62,7 @@ class frmUtility : public forms::Form {
   forms::TextBox TxtMail[7];
   forms::CheckBox chkMail[5];
   forms::Button cmndTest;
+  forms::Label lblSendMail;  // a kind number written here asks for that notice mail
   forms::ComboBox cmbFocus;
 
  protected:
@@ -100,6 +101,8 @@ class frmUtility : public forms::Form {
   void Notice(const std::wstring& line);
   void ShowNotices();
   void OkClick();
+  bool OutletFieldsUsable();
+  void SendMailRequested();
   void CancelClick();
 
   std::vector<std::unique_ptr<forms::Container>> frames_;

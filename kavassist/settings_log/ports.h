@@ -19,6 +19,14 @@ class RelayDriverPort {
   virtual void FncRelease(const std::wstring& verb) = 0;
 };
 
+// The notice mails: a kind requested through lblSendMail, and the test mail of "送信テスト".
+class NoticeMailPort {
+ public:
+  virtual ~NoticeMailPort() = default;
+  virtual void MailShipping(int kind) = 0;
+  virtual void SendTestMail() = 0;
+};
+
 // Applies the current camera profile to the main window (after OK).
 class CameraProfilePort {
  public:
@@ -40,6 +48,7 @@ struct SettingsPorts {
   RelayDriverPort* relay = nullptr;
   CameraProfilePort* camera = nullptr;
   MainWindowSettingsView* mainWindow = nullptr;  // null: no main window (unit tests)
+  NoticeMailPort* mail = nullptr;
 };
 
 // Connects the ports (any may stay null: then nothing is done).

@@ -44,5 +44,6 @@ inline constexpr int kMail = 310;          // TxtMail(0..6)
 inline constexpr int kMailCheck = 320;     // chkMail(0..4)
 inline constexpr int kMailTest = 325;      // cmndTest
 inline constexpr int kFocus = 326;         // cmbFocus
+inline constexpr int kSendMail = 327;      // lblSendMail: the notice-mail request channel
 
 }  // namespace kav::settings::ids

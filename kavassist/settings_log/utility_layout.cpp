@@ -198,9 +198,9 @@ bool frmUtility::CreateOptionPage(HWND page) {
     b.ok = chkMail[i].Create(f, checks[i], {120 + 2340 * (i % 3), 3120 + 330 * (i / 3), 2200, 270},
                              ids::kMailCheck + i) && b.ok;
   }
-  // The test mail is sent by the notice-mail capability; until it lands the button stays off.
   b.ok = cmndTest.Create(f, L"送信テスト", {5580, 3720, 1500, 400}, ids::kMailTest) && b.ok;
-  cmndTest.SetEnabled(false);
+  b.ok = lblSendMail.Create(f, L"*", {5580, 4140, 300, 90}, ids::kSendMail) && b.ok;
+  lblSendMail.SetVisible(false);
   f = b.AddFrame(page, L"オプション", {60, 4380, 3600, 780});
   b.ok = cmbFocus.Create(f, {120, 330, 1800, 300}, ids::kFocus) && b.ok;
   return b.ok;

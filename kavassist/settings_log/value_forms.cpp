@@ -92,4 +92,10 @@ std::wstring JoinText(const std::vector<std::wstring>& pieces, wchar_t separator
   return text;
 }
 
+std::wstring TrimmedSetting(const std::wstring& text) {
+  const size_t first = text.find_first_not_of(L" \t");
+  if (first == std::wstring::npos) return {};
+  return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
 }  // namespace kav::settings

@@ -21,10 +21,12 @@ std::wstring DecimalForm(double value);   // "#0.0": "3.0", "-20.0", "0.5"
 std::wstring FlagForm(int value);         // as NumberForm: " 0", " 1"
 std::wstring TruthForm(bool value);       // "True", "False"
 std::optional<bool> ParseTruth(const std::wstring& text);  // exactly True or False (any case)
-std::wstring HhmmText(long hhmm);
+std::wstring HhmmText(long hhmm);  // formatted "0000": 30 -> "0030"
 // The pieces between the separators (an empty text gives one empty piece).
-std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator);         // formatted "0000": 30 -> "0030"
+std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator);
 // The pieces with the separator between them (SplitText's reverse).
 std::wstring JoinText(const std::vector<std::wstring>& pieces, wchar_t separator);
+// Without leading and trailing blanks and tabs (how a typed setting is used).
+std::wstring TrimmedSetting(const std::wstring& text);
 
 }  // namespace kav::settings
