@@ -31,7 +31,8 @@ STAGES = {"base": 0, "load": 1, "core": 2, "host": 3, "eval": 4,
 # The subsystems built on the interpreter see only these parts of it (folders end in "/"):
 # eval's builtin argument model is builtin_args.h; builtins that read their arguments
 # themselves evaluate with evaluator.h, EVAL calls through kansu_call.h; LOGPRINT moves
-# the print window; the waits of SLEEP and the window builtins are script_sleep.h; array
+# the print window; the waits of SLEEP and the window builtins are script_sleep.h, the
+# polling waits of the process and sound builtins serve messages with message_service.h; array
 # and list arguments are read through array_access.h, result arrays and changed values
 # written with declarations.h (ArrayAppend, index lists) and variables.h (GetValue, PutValue);
 # a failure the user may pass over is asked with ask_abort.h.
@@ -39,7 +40,8 @@ SUBSYSTEMS = {"winauto", "builtins", "automation"}
 SUBSYSTEM_VIEW = ("base/", "core/", "eval/builtin_args.h", "eval/evaluator.h",
                   "eval/array_access.h", "eval/declarations.h", "eval/variables.h",
                   "eval/kansu_call.h", "host/error_report.h", "host/print_window.h",
-                  "host/script_sleep.h", "threads/thread_sync.h", "threads/ask_abort.h")
+                  "host/script_sleep.h", "host/message_service.h", "threads/thread_sync.h",
+                  "threads/ask_abort.h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"(trova/[^"]+)"')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")

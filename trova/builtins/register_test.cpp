@@ -12,7 +12,9 @@ TEST(LibraryBuiltins, RegistrationFillsExactlyItsBuiltRows) {
                            L"SETCLEAR", L"RESIZE", L"SHIFTARRAY", L"CALCARRAY", L"QSORT", L"SPLIT", L"JOIN",
                            L"SLICE", L"SAFEARRAY",
                            L"FOPEN", L"FCLOSE", L"FGET", L"FPUT", L"FDELLINE", L"DELETEFILE",
-                           L"READINI", L"WRITEINI", L"DELETEINI", L"GETDIR"});
+                           L"READINI", L"WRITEINI", L"DELETEINI", L"GETDIR",
+                           L"EXEC", L"DOSCMD", L"POWERSHELL", L"CPUUSERATE", L"KINDOFOS", L"MUSCUR",
+                           L"POFF", L"SOUND"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "trova/builtins/system_query_builtins.h"
 #include "trova/common/app_messages.h"
 #include "trova/common/ini.h"
 #include "trova/common/paths.h"
@@ -134,6 +135,7 @@ void TUMain_trova::LayoutButtons() {
 void TUMain_trova::Attach(TFTeisi& stopWindow, TUScript& script) {
   stop_ = &stopWindow;
   script_ = &script;
+  SetTimer(hwnd_, kTimerMinId, 1000, nullptr);
 }
 
 void TUMain_trova::Show() {
@@ -377,6 +379,10 @@ LRESULT TUMain_trova::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kTimerOutcomWinId) {
         TimerOutcomWinTimer();
+        return 0;
+      }
+      if (wParam == kTimerMinId) {
+        if (script_ != nullptr) SampleCpuUseRate(*script_);
         return 0;
       }
       break;

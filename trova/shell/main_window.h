@@ -34,6 +34,8 @@ constexpr UINT WM_APP_STOPKEYFREE = 0x805A;
 // The 500 ms timer TimerOutcomWin: the pending play of a hand-over (and the scheduler's
 // window triggers).
 constexpr UINT_PTR kTimerOutcomWinId = 2;
+// The one-second timer TimerMin: samples the processor load for CPUUSERATE.
+constexpr UINT_PTR kTimerMinId = 3;
 
 // Exit code of a command-line or exe-mode run that failed (script error, missing file,
 // load error) without the script having set one.
