@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "trova/common/strconv.h"
 #include "trova/common/test_support.h"
+#include "trova/interp/core/script.h"
 
 namespace trova {
 namespace {
@@ -33,6 +37,7 @@ void RemoveApp(const std::wstring& app) {
   RegDeleteTreeW(HKEY_CURRENT_USER, (L"AppEvents\\Schemes\\Apps\\" + app).c_str());
 }
 
+// First in this program: the table of sound events is loaded once per process.
 TEST(ResolveSoundName, FilesFoldersAndSoundEvents) {
   test::ScratchDir dir;
   const std::wstring ding = dir / L"ding.wav";
@@ -72,6 +77,45 @@ TEST(ResolveSoundName, FilesFoldersAndSoundEvents) {
   RegDeleteTreeW(HKEY_CURRENT_USER, L"AppEvents\\Schemes\\Apps\\.Default\\TrovaTestDing");
   DeleteFileW(mediaFile.c_str());
   DeleteFileW(rootFile.c_str());
+}
+
+// A wave file of 8 kHz, 8-bit mono samples (a quiet tone).
+std::string WaveFile(uint32_t samples) {
+  auto put32 = [](std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+  auto put16 = [](std::string& out, uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
+  std::string out = "RIFF";
+  put32(out, 36 + samples);
+  out += "WAVEfmt ";
+  put32(out, 16);
+  put16(out, 1);  // PCM
+  put16(out, 1);  // mono
+  put32(out, 8000);
+  put32(out, 8000);
+  put16(out, 1);
+  put16(out, 8);
+  out += "data";
+  put32(out, samples);
+  for (uint32_t i = 0; i < samples; ++i) out += static_cast<char>(i % 16 < 8 ? 0x70 : 0x90);
+  return out;
+}
+
+TEST(SoundBuiltin, AStopEndsTheWaitWhileTheSoundPlaysOn) {
+  test::ScratchDir dir;
+  const std::wstring file = dir / L"minute.wav";
+  test::WriteBytes(file, WaveFile(60 * 8000));
+  auto s = std::make_unique<TUScript>();
+  std::thread stopper([&] {
+    Sleep(300);
+    s->StopCount = 1;
+  });
+  SoundBuiltin(*s, file, true, 0);
+  stopper.join();
+  EXPECT_FALSE(SoundStopped());  // the minute is not over: the stop ended the wait
+  SoundBuiltin(*s, L"", false, 0);  // the empty name closes the player
+  EXPECT_TRUE(SoundStopped());
+  // A wave output device the machine lacks: the open fails, the default beep sounds, no error.
+  SoundBuiltin(*s, file, true, 7);
+  EXPECT_TRUE(SoundStopped());
 }
 
 }  // namespace
