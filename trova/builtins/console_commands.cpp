@@ -36,18 +36,20 @@ struct TCapturePipe {
     return Nul.valid();
   }
 
-  // Takes whatever waits in the pipe, without blocking.
-  void Drain() {
+  // Takes whatever waits in the pipe, without blocking; true when anything came.
+  bool Drain() {
+    const size_t before = Bytes.size();
     for (;;) {
       DWORD waiting = 0;
-      if (!PeekNamedPipe(Read.get(), nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0) return;
+      if (!PeekNamedPipe(Read.get(), nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0) break;
       const size_t old = Bytes.size();
       Bytes.resize(old + waiting);
       DWORD got = 0;
       if (!ReadFile(Read.get(), Bytes.data() + old, waiting, &got, nullptr)) got = 0;
       Bytes.resize(old + got);
-      if (got == 0) return;
+      if (got == 0) break;
     }
+    return Bytes.size() > before;
   }
 };
 
@@ -84,15 +86,22 @@ bool Launch(const TLaunch& launch, UniqueHandle& process) {
 
 // Waits for the end of the process at most limitMs (0: no limit), reading the pipe and
 // serving messages meanwhile. False when the limit passed or a stop was asked.
+// While output flows the pipe is read again at once; messages are served every 10 ms.
 bool WaitDosCmd(TUScript* s, HANDLE process, int64_t limitMs, TCapturePipe* pipe) {
   const ULONGLONG start = GetTickCount64();
+  ULONGLONG served = start;
+  bool flowing = false;
   for (;;) {
-    const bool ended = WaitForSingleObject(process, pipe != nullptr ? 10 : 20) == WAIT_OBJECT_0;
-    if (pipe != nullptr) pipe->Drain();
+    const bool ended = WaitForSingleObject(process, flowing ? 0 : pipe != nullptr ? 10 : 20) == WAIT_OBJECT_0;
+    flowing = pipe != nullptr && pipe->Drain();
     if (ended) return true;
     if (ScriptStopAsked(s)) return false;
-    if (limitMs > 0 && GetTickCount64() - start >= static_cast<ULONGLONG>(limitMs)) return false;
-    if (s != nullptr) PumpScriptMessages(*s, 1);
+    const ULONGLONG now = GetTickCount64();
+    if (limitMs > 0 && now - start >= static_cast<ULONGLONG>(limitMs)) return false;
+    if (s != nullptr && now - served >= 10) {
+      PumpScriptMessages(*s, 1);
+      served = now;
+    }
   }
 }
 
