@@ -63,17 +63,17 @@ class RunDosCmdTest : public ::testing::Test {
 };
 
 TEST_F(RunDosCmdTest, OutputLargerThanThePipeComesWhole) {
-  // 64 bytes doubled 16 times: 4 MiB through the pipe.
+  // 96 bytes doubled 15 times: 3 MiB through the pipe, more than it holds.
   const std::wstring a = dir / L"a.txt", b = dir / L"b.txt";
-  test::WriteBytes(a, std::string(62, 'x') + "\r\n");
-  for (int i = 0; i < 16; ++i) {
+  test::WriteBytes(a, std::string(94, 'x') + "\r\n");
+  for (int i = 0; i < 15; ++i) {
     ASSERT_TRUE(CopyFileW(a.c_str(), b.c_str(), FALSE));
     const std::string once = test::ReadBytes(b);
     test::WriteBytes(a, once + once);
   }
   Value result;
   RunDosCmd(s.get(), L"type \"" + a + L"\"", result, 0, 0, 0);
-  EXPECT_EQ(result.wide().size(), size_t(64) << 16);
+  EXPECT_EQ(result.wide().size(), size_t(96) << 15);
 }
 
 TEST_F(RunDosCmdTest, ExitCodeAndStop) {
