@@ -32,7 +32,8 @@ STAGES = {"base": 0, "load": 1, "core": 2, "host": 3, "eval": 4,
 # The subsystems built on the interpreter see only these parts of it (folders end in "/"):
 # eval's builtin argument model is builtin_args.h; builtins that read their arguments
 # themselves evaluate with evaluator.h, EVAL calls through kansu_call.h; LOGPRINT moves
-# the print window; the waits of SLEEP and the window builtins are script_sleep.h; array
+# the print window; the waits of SLEEP and the window builtins are script_sleep.h, the
+# polling waits of the process and sound builtins serve messages with message_service.h; array
 # and list arguments are read through array_access.h, result arrays and changed values
 # written with declarations.h (ArrayAppend, index lists) and variables.h (GetValue, PutValue);
 # LENGTH finds hash tables by name with global_lookup.h, VAL predefined constants with
@@ -42,7 +43,7 @@ SUBSYSTEM_VIEW = ("base/", "core/", "eval/builtin_args.h", "eval/evaluator.h",
                   "eval/array_access.h", "eval/declarations.h", "eval/variables.h",
                   "eval/kansu_call.h", "eval/global_lookup.h", "eval/predefined_names.h",
                   "host/error_report.h", "host/print_window.h",
-                  "host/script_sleep.h", "threads/thread_sync.h", "threads/ask_abort.h")
+                  "host/script_sleep.h", "host/message_service.h", "threads/thread_sync.h", "threads/ask_abort.h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"(trova/[^"]+)"')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")

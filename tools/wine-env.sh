@@ -49,6 +49,9 @@ start_env() {
 
   export WINEPREFIX=$build/wineprefix
   export WINEDEBUG=-all
+  # Sound goes to a null output: played sounds take their time and end, silently.
+  export ALSA_CONFIG_PATH=$build/alsa-null.conf
+  printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$ALSA_CONFIG_PATH"
   export WINEDLLOVERRIDES="mscoree,mshtml="
 
   local n
@@ -75,6 +78,7 @@ DISPLAY=$DISPLAY
 WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml="
 XVFB_PID=$xpid
+ALSA_CONFIG_PATH=$ALSA_CONFIG_PATH
 ENV
 }
 

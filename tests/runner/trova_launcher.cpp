@@ -127,6 +127,8 @@ bool TTrovaLauncher::Prepare(const std::wstring& trovaExe, std::wstring& error, 
   }
   // Boxes become lines on standard error, answered with their default button.
   SetEnvironmentVariableW(L"TROVA_TEST_NOBOX", L"1");
+  // POFF only names what it would do: a test never powers off or logs off the machine.
+  SetEnvironmentVariableW(L"TROVA_TEST_POWER", L"log");
   return true;
 }
 

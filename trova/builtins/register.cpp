@@ -7,7 +7,11 @@
 #include "trova/builtins/file_slots.h"
 #include "trova/builtins/getdir_builtin.h"
 #include "trova/builtins/ini_builtins.h"
+#include "trova/builtins/power_builtin.h"
+#include "trova/builtins/process_builtins.h"
+#include "trova/builtins/sound_builtin.h"
 #include "trova/builtins/string_builtins.h"
+#include "trova/builtins/system_query_builtins.h"
 #include "trova/builtins/wait_time_builtins.h"
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/services.h"
@@ -27,11 +31,16 @@ void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue) {
   RegisterIniBuiltins(fill);
   RegisterGetDirBuiltin(fill);
   RegisterDialogBuiltins(fill);
+  RegisterProcessBuiltins(fill);
+  RegisterSystemQueryBuiltins(fill);
+  RegisterPowerBuiltin(fill);
+  RegisterSoundBuiltin(fill);
 }
 
 void WireLibraryServices(TScriptServices& services) {
   services.CloseFileSlots = &CloseFileSlots;
   WireDialogServices(services);
+  services.CpuRateClose = &CpuRateClose;
 }
 
 }  // namespace trova

@@ -17,7 +17,9 @@ TEST(LibraryBuiltins, RegistrationFillsExactlyItsBuiltRows) {
                            L"BETWEENSTR", L"STRCONV",  L"VARTYPE",  L"CHR",        L"ASC",      L"CHRB",
                            L"ASCB",      L"LENGTHS",   L"LENGTHB",  L"COPYB",      L"POSB",     L"ISUNICODE",
                            L"ENCODE",    L"DECODE",
-                           L"MSGBOX",    L"INPUT",     L"SLCTBOX",  L"POPUPMENU",  L"FUKIDASI", L"BALLOON"});
+                           L"MSGBOX",    L"INPUT",     L"SLCTBOX",  L"POPUPMENU",  L"FUKIDASI", L"BALLOON",
+                           L"EXEC",      L"DOSCMD",    L"POWERSHELL", L"CPUUSERATE", L"KINDOFOS", L"MUSCUR",
+                           L"POFF",      L"SOUND"});
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "trova/interp/host/print_window.h"
+
 namespace trova {
 
 class TPrintWindow;
 
-// Posted to the interpreter window (the print window) with 1 (play again) or 0.
-constexpr UINT WM_APP_RESTART = 0x80CC;
 
 inline constexpr wchar_t kRestartSection[] = L"EXTR_SECTION";
 inline constexpr wchar_t kRestartKey[] = L"COM_REFILE";

@@ -2,6 +2,7 @@
 // window triggers of TimerOutcomWin.
 #include <windows.h>
 
+#include "trova/builtins/system_query_builtins.h"
 #include "trova/common/app_messages.h"
 #include "trova/common/paths.h"
 #include "trova/interp/core/script.h"
@@ -52,6 +53,7 @@ void TUMain_trova::SetTimerMin(bool on) {
 
 void TUMain_trova::TimerMinTimer() {
   SetTimerMin(false);
+  if (script_ != nullptr) SampleCpuUseRate(*script_);
   static constexpr int kButtons[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
   for (size_t i = 0; i < 3; ++i) {
     if (script_ != nullptr && GetAsyncKeyState(kButtons[i]) != 0) script_->MouseLatch[i] = 1;

@@ -202,6 +202,16 @@ class TUScript {
   // COM event bindings in force; while there is one, waits pump every 10 ms.
   std::atomic<int32_t> ComEventBindings{0};
 
+  // --- system facts recorded when the interpreter is created (KINDOFOS)
+  int32_t OsKind = 0;
+  uint8_t Win64System = 0;
+  // --- the processor-load query of CPUUSERATE: open from its first call to the end of
+  // the run; the load is sampled by the main window's one-second timer (GUI thread)
+  std::atomic<uint8_t> CpuQueryOpen{0};
+  std::atomic<int32_t> CpuUseRate{-1};  // percent, -1 when unknown
+  void* CpuQuery = nullptr;             // the performance query
+  void* CpuCounter = nullptr;           // its processor-time counter
+
   // --- seams to the other subsystems and to the later parts of the interpreter
   TScriptServices Services;
   TInterpHooks Hooks;

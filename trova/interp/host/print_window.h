@@ -15,6 +15,10 @@ namespace trova {
 
 class TUScript;
 
+// Posted to the interpreter window (the print window) with 1 (play again) or 0: the
+// program saves its state and starts again (POFF, the restart of the shell).
+constexpr UINT WM_APP_RESTART = 0x80CC;
+
 class TPrintWindow {
  public:
   // Handles a message of the interpreter window (WM_HOTKEY of the script's hotkeys,

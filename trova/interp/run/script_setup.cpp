@@ -4,6 +4,7 @@
 #include "trova/interp/core/script.h"
 
 #include "trova/common/namemaps.h"
+#include "trova/common/os_version.h"
 #include "trova/common/strconv.h"
 #include "trova/interp/base/expr_cache.h"
 #include "trova/interp/base/folder_paths.h"
@@ -46,6 +47,9 @@ TUScript::TUScript() {
   LARGE_INTEGER counter;
   RandomState = QueryPerformanceCounter(&counter) ? static_cast<uint64_t>(counter.QuadPart)
                                                   : static_cast<uint64_t>(GetTickCount64());
+
+  OsKind = OsKindOf(ReadOsVersion());
+  Win64System = RunsOn64BitWindows() ? 1 : 0;
 
   TrueValue = Value::Bool(true);
   FalseValue = Value::Bool(false);
