@@ -30,7 +30,10 @@ struct TCall {
     if (!inner.empty() && inner.back() == L')') inner.remove_suffix(1);
     while (!inner.empty()) args.emplace_back(CutToken(inner, L",", true, true, false, true));
   }
-  std::wstring Arg(size_t i) const { return i < args.size() ? args[i] : std::wstring(); }
+  const std::wstring& Arg(size_t i) const {
+    static const std::wstring kMissing;
+    return i < args.size() ? args[i] : kMissing;
+  }
   std::wstring Text() const {
     std::wstring text = head + L"(";
     for (size_t i = 0; i < args.size(); ++i) text += (i ? L"," : L"") + args[i];
