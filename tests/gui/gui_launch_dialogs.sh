@@ -9,6 +9,7 @@ D=(--class '#32770' --exe "$NAME.exe")
 L=("${D[@]}" --title "Launch menu")
 E=("${D[@]}" --title "Launch entry")
 state() { drive state "$@" | tr -d '\r'; }
+enabled() { state "$@" | cut -f1; }  # an edit field's state also gives its password character
 text() { drive text "$@" | tr -d '\r'; }
 printf 'PRINT "third"\r\n' >"$WORK/third.tqv"
 printf 'PRINT "one"\r\n' >"$WORK/one.tqv"
@@ -46,9 +47,9 @@ expect_eq "hotkey: default key, stored modifier" "1	14|1	3" "$(state "${L[@]}" -
 # Entry 2, empty: kind none, every field disabled; as a folder the child rows open.
 edit_entry 1
 expect_eq "none" "1	1" "$(state "${E[@]}" --id 1705)"
-expect_eq "disabled" "0|0|0" "$(state "${E[@]}" --id 1710)|$(state "${E[@]}" --id 25100)|$(state "${E[@]}" --id 1714)"
+expect_eq "disabled" "0|0|0" "$(enabled "${E[@]}" --id 1710)|$(enabled "${E[@]}" --id 25100)|$(enabled "${E[@]}" --id 1714)"
 choose_kind 1707
-expect_eq "folder fields" "1|1|0" "$(state "${E[@]}" --id 25134 | cut -f1)|$(state "${E[@]}" --id 1714)|$(state "${E[@]}" --id 1711)"
+expect_eq "folder fields" "1|1|0" "$(enabled "${E[@]}" --id 25134)|$(enabled "${E[@]}" --id 1714)|$(enabled "${E[@]}" --id 1711)"
 drive settext "${E[@]}" --id 25100 --text " One "
 drive settext "${E[@]}" --id 25200 --text "$(winpath "$WORK/one.tqv")"
 drive settext "${E[@]}" --id 25101 --text "   "
@@ -63,7 +64,7 @@ expect_eq "folder stored" ">>||0|One|$(winpath "$WORK/one.tqv")|0|Four|" \
 edit_entry 2
 expect_eq "script" "1	1|Third|$(winpath "$WORK/third.tqv")" \
   "$(state "${E[@]}" --id 1706)|$(text "${E[@]}" --id 1710)|$(text "${E[@]}" --id 1711)"
-expect_eq "script fields" "1|0" "$(state "${E[@]}" --id 1711)|$(state "${E[@]}" --id 25100)"
+expect_eq "script fields" "1|0" "$(enabled "${E[@]}" --id 1711)|$(enabled "${E[@]}" --id 25100)"
 drive settext "${E[@]}" --id 1710 --text "Changed"
 drive command "${E[@]}" --id 2
 drive gone "${E[@]}" --timeout 5000 || fail "Cancel did not close the entry editor"
