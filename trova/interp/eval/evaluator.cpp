@@ -19,18 +19,6 @@
 namespace trova {
 namespace {
 
-// A text found without "<#" needs no decoding; a long one keeps that fact
-// (kTextHoldsNoMark), so that a loop reading one long text does not scan it at every read.
-constexpr size_t kRememberMarkFrom = 64;
-
-bool MayHoldSpecialMark(const Value& text) {
-  if (text.textFlags() & kTextHoldsNoMark) return false;
-  const std::wstring_view chars = text.wide();
-  if (chars.find(L"<#") != std::wstring_view::npos) return true;
-  if (chars.size() >= kRememberMarkFrom) text.setTextFlags(text.textFlags() | kTextHoldsNoMark);
-  return false;
-}
-
 void EvalParsed(TUScript& s, const TParsedExpr& pe, THensuFmt& scope, Value& result,
                 bool shortCircuit, bool& failed, bool useTree);
 void ParseOrXor(TEvalState& st, Value& out);
@@ -415,5 +403,17 @@ std::wstring ReverseString(std::wstring_view text) {
 }
 
 void ResetEvalCache(TUScript& s) { s.EvalCache->Reset(s.PreparedLines.size()); }
+
+// A text found without "<#" needs no decoding; a long one keeps that fact
+// (kTextHoldsNoMark), so that a loop reading one long text does not scan it at every read.
+constexpr size_t kRememberMarkFrom = 64;
+
+bool MayHoldSpecialMark(const Value& text) {
+  if (text.textFlags() & kTextHoldsNoMark) return false;
+  const std::wstring_view chars = text.wide();
+  if (chars.find(L"<#") != std::wstring_view::npos) return true;
+  if (chars.size() >= kRememberMarkFrom) text.setTextFlags(text.textFlags() | kTextHoldsNoMark);
+  return false;
+}
 
 }  // namespace trova

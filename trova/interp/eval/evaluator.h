@@ -40,6 +40,10 @@ void EvalParsedTokens(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, 
 // statement as usual.
 bool AssignByAppending(TUScript& s, THensuFmt& scope, const TStatementForm& form);
 
+// False when the text surely holds no "<#" mark to decode; a long text keeps that fact with
+// its storage, so that reading it again does not scan it again.
+bool MayHoldSpecialMark(const Value& text);
+
 // "<#_DBL>", "<#_CR>", "<#_TAB>" always, and "<#DBL>", "<#CR>", "<#TAB>" unless
 // OPTION SPECIALCHAR, become a double quote, CR LF and TAB.
 std::wstring DecodeSpecialChars(const TUScript& s, std::wstring_view text);

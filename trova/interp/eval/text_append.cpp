@@ -19,10 +19,7 @@ bool IsLocalScalar(const THensuFmt& scope, int32_t vi) {
 
 // The joined text needs no decoding either (the evaluator decodes a text holding "<#").
 bool JoinHoldsNoMark(const Value& text, std::wstring_view tail) {
-  if ((text.textFlags() & kTextHoldsNoMark) == 0) {
-    if (text.wide().find(L"<#") != std::wstring_view::npos) return false;
-    text.setTextFlags(text.textFlags() | kTextHoldsNoMark);
-  }
+  if (MayHoldSpecialMark(text)) return false;
   if (tail.find(L"<#") != std::wstring_view::npos) return false;
   const std::wstring_view head = text.wide();
   return head.empty() || tail.empty() || head.back() != L'<' || tail.front() != L'#';
