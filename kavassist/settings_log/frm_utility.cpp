@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "kavassist/forms/message_box.h"
 #include "kavassist/forms/twips.h"
 #include "kavassist/settings_log/com_ports.h"
 #include "kavassist/settings_log/geometry.h"
-#include "kavassist/forms/message_box.h"
 #include "kavassist/settings_log/ini_access.h"
 #include "kavassist/settings_log/outlet_fields.h"
 #include "kavassist/settings_log/ports.h"
