@@ -29,6 +29,74 @@ bool WholeInt64(double d, int64_t& i) {
   return static_cast<double>(i) == d;
 }
 
+// A local scalar known by its slot and holding a Double.
+inline bool LocalNumber(const THensuFmt& scope, const TExprToken& tok, double& d) {
+  const int32_t vi = SlotVariableOf(scope, tok);
+  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
+  const Value& v = scope.VarValues[size_t(vi)][0];
+  if (!v.isDouble()) return false;
+  d = v.rawDouble();
+  return true;
+}
+
+// A numeric subtree in doubles, with the results the operators give two Doubles. False
+// when a name holds no Double or an operation would fail (overflow, MOD of a fraction or
+// by zero): nothing was changed, and the subtree then takes the general way, which gives
+// the failure.
+bool NumberOf(const THensuFmt& scope, const TCompiledExpr& tree, int32_t at, double& out) {
+  const TExprNode& n = tree.nodes[size_t(at)];
+  if (n.kind == TNodeKind::Literal) {
+    out = tree.constants[size_t(n.constant)].rawDouble();
+    return true;
+  }
+  if (n.kind == TNodeKind::Name) return LocalNumber(scope, *n.token, out);
+  double a = 0;
+  double b = 0;
+  if (!NumberOf(scope, tree, n.left, a) || !NumberOf(scope, tree, n.right, b)) return false;
+  int64_t ia = 0;
+  int64_t ib = 0;
+  switch (n.op) {
+    case kTokPlus: out = a + b; break;
+    case kTokMinus: out = a - b; break;
+    case kTokMul: out = a * b; break;
+    case kTokDiv: out = b == 0 ? 0.0 : a / b; break;
+    case kTokMod:
+      if (!WholeInt64(a, ia) || !WholeInt64(b, ib) || ib == 0) return false;
+      out = static_cast<double>(ib == -1 ? 0 : ia % ib);
+      return true;
+    default: return false;
+  }
+  return std::isfinite(out);
+}
+
+// Arith, Add or Compare over numeric operands, when all of them hold Doubles.
+bool EvalInDoubles(TEvalState& st, const TCompiledExpr& tree, const TExprNode& n, Value& out) {
+  if (st.s.CheckMode || st.s.AbortFlag || st.Moved()) return false;
+  if (n.kind != TNodeKind::Compare) {
+    double d = 0;
+    if (!NumberOf(st.scope, tree, int32_t(&n - tree.nodes.data()), d)) return false;
+    out = Value(d);
+    return true;
+  }
+  double a = 0;
+  double b = 0;
+  if (!NumberOf(st.scope, tree, n.left, a) || !NumberOf(st.scope, tree, n.right, b)) return false;
+  // The order as the comparison of two Doubles takes it (a NaN compares equal).
+  const int order = a < b ? -1 : (a > b ? 1 : 0);
+  bool result = false;
+  switch (n.op) {
+    case kTokEq: result = order == 0; break;
+    case kTokNe: result = order != 0; break;
+    case kTokLt: result = order < 0; break;
+    case kTokGt: result = order > 0; break;
+    case kTokLe: result = order <= 0; break;
+    case kTokGe: result = order >= 0; break;
+    default: return false;
+  }
+  out = result ? st.s.TrueValue : st.s.FalseValue;
+  return true;
+}
+
 void EvalArith(TEvalState& st, const TExprNode& n, const Value& rhs, Value& out) {
   int64_t ia = 0;
   int64_t ib = 0;
@@ -143,6 +211,7 @@ void EvalNode(TEvalState& st, const TCompiledExpr& tree, int32_t at, Value& out)
     default:
       break;
   }
+  if (n.inDoubles && EvalInDoubles(st, tree, n, out)) return;
   EvalNode(st, tree, n.left, out);
   Value rhs;
   EvalNode(st, tree, n.right, rhs);
