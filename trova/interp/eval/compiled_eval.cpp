@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "trova/interp/base/compiled_expr.h"
+#include "trova/interp/base/stack_room.h"
 #include "trova/interp/eval/eval_state.h"
+#include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/expr_ops.h"
 #include "trova/interp/eval/variables.h"
 
@@ -69,6 +71,24 @@ bool NumberOf(const THensuFmt& scope, const TCompiledExpr& tree, int32_t at, dou
   return std::isfinite(out);
 }
 
+// A Compare node over numeric operands, when both hold Doubles.
+bool ComparisonOf(const THensuFmt& scope, const TCompiledExpr& tree, const TExprNode& n, bool& holds) {
+  double a = 0;
+  double b = 0;
+  if (!NumberOf(scope, tree, n.left, a) || !NumberOf(scope, tree, n.right, b)) return false;
+  // The order as the comparison of two Doubles takes it (a NaN compares equal).
+  const int order = a < b ? -1 : (a > b ? 1 : 0);
+  switch (n.op) {
+    case kTokEq: holds = order == 0; return true;
+    case kTokNe: holds = order != 0; return true;
+    case kTokLt: holds = order < 0; return true;
+    case kTokGt: holds = order > 0; return true;
+    case kTokLe: holds = order <= 0; return true;
+    case kTokGe: holds = order >= 0; return true;
+    default: return false;
+  }
+}
+
 // Arith, Add or Compare over numeric operands, when all of them hold Doubles.
 bool EvalInDoubles(TEvalState& st, const TCompiledExpr& tree, const TExprNode& n, Value& out) {
   if (st.s.CheckMode || st.s.AbortFlag || st.Moved()) return false;
@@ -78,23 +98,20 @@ bool EvalInDoubles(TEvalState& st, const TCompiledExpr& tree, const TExprNode& n
     out = Value(d);
     return true;
   }
-  double a = 0;
-  double b = 0;
-  if (!NumberOf(st.scope, tree, n.left, a) || !NumberOf(st.scope, tree, n.right, b)) return false;
-  // The order as the comparison of two Doubles takes it (a NaN compares equal).
-  const int order = a < b ? -1 : (a > b ? 1 : 0);
-  bool result = false;
-  switch (n.op) {
-    case kTokEq: result = order == 0; break;
-    case kTokNe: result = order != 0; break;
-    case kTokLt: result = order < 0; break;
-    case kTokGt: result = order > 0; break;
-    case kTokLe: result = order <= 0; break;
-    case kTokGe: result = order >= 0; break;
-    default: return false;
-  }
-  out = result ? st.s.TrueValue : st.s.FalseValue;
+  bool holds = false;
+  if (!ComparisonOf(st.scope, tree, n, holds)) return false;
+  out = holds ? st.s.TrueValue : st.s.FalseValue;
   return true;
+}
+
+// The root of a prepared expression's tree when it computes in doubles, else nullptr.
+// What an evaluation does first is done here too: the byte-string mark is cleared; an
+// evaluation without stack room is left to the usual way, which refuses it.
+const TExprNode* DoublesRoot(TUScript& s, const TParsedExpr& pe, THensuFmt& scope) {
+  if (!pe.compiled || s.CheckMode || s.AbortFlag || !StackHasRoom(scope.StackFloor)) return nullptr;
+  const TCompiledExpr& tree = *pe.compiled;
+  const TExprNode& root = tree.nodes[size_t(tree.root)];
+  return root.inDoubles ? &root : nullptr;
 }
 
 void EvalArith(TEvalState& st, const TExprNode& n, const Value& rhs, Value& out) {
@@ -225,6 +242,26 @@ void EvalNode(TEvalState& st, const TCompiledExpr& tree, int32_t at, Value& out)
 }  // namespace
 
 void EvalTree(TEvalState& st, const TCompiledExpr& tree, Value& out) { EvalNode(st, tree, tree.root, out); }
+
+bool EvalWholeNumber(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, double& result) {
+  const TExprNode* root = DoublesRoot(s, parsed, scope);
+  if (!root || root->kind == TNodeKind::Compare) return false;
+  double d = 0;
+  if (!NumberOf(scope, *parsed.compiled, parsed.compiled->root, d)) return false;
+  // A fraction is rounded to 15 digits at the end of an evaluation: the usual way does it.
+  if (d != std::trunc(d)) return false;
+  scope.EvalMark = 0;
+  result = d;
+  return true;
+}
+
+bool EvalComparison(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, bool& holds) {
+  const TExprNode* root = DoublesRoot(s, parsed, scope);
+  if (!root || root->kind != TNodeKind::Compare || !ComparisonOf(scope, *parsed.compiled, *root, holds))
+    return false;
+  scope.EvalMark = 0;
+  return true;
+}
 
 void EvalTreeNode(TEvalState& st, const TCompiledExpr& tree, int32_t node, Value& out) {
   EvalNode(st, tree, node, out);
