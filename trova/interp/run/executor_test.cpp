@@ -123,6 +123,46 @@ TEST_F(ExecTest, AStopPressReachesATightLoop) {
   DestroyWindow(g_stopWindow);
 }
 
+// A procedure's locals holding Doubles are assigned and compared without building
+// values; the results must be the Variant rules' own: a fraction rounded to 15 digits,
+// MOD of negatives, a text or Empty operand, a NaN-free overflow reported.
+TEST_F(ExecTest, NumbersOfLocalsKeepTheRules) {
+  EXPECT_EQ(Run("P()\n"
+                "PROCEDURE P()\n"
+                "  A = 7\n"
+                "  B = -2\n"
+                "  PRINT A MOD B\n"
+                "  X = B MOD A - A / 2\n"
+                "  PRINT X\n"
+                "  X = 0.1 + 0.2\n"
+                "  PRINT X = 0.3\n"
+                "  X = A * B * 0\n"
+                "  PRINT X\n"
+                "  X = A / 0\n"
+                "  PRINT X\n"
+                "  T = \"5\"\n"
+                "  X = T + A\n"
+                "  PRINT X\n"
+                "  IF A > T THEN PRINT \"text compared\"\n"
+                "  E = EMPTY\n"
+                "  X = E + A\n"
+                "  PRINT X\n"
+                "  N = 0\n"
+                "  WHILE N * N < A\n"
+                "    N = N + 1\n"
+                "  WEND\n"
+                "  PRINT N\n"
+                "  REPEAT\n"
+                "    N = N - 0.7\n"
+                "  UNTIL N <= 0\n"
+                "  PRINT N\n"
+                "  X = A * 1E308 * 10\n"
+                "  PRINT \"after overflow\"\n"
+                "FEND\n"),
+            (Lines{L"1", L"-5.5", L"True", L"0", L"0", L"57", L"text compared", L"7", L"3", L"-0.5"}));
+  EXPECT_NE(s->LastErrorMessage.find(L"overflow"), std::wstring::npos) << WideToUtf8(s->LastErrorMessage);
+}
+
 TEST_F(ExecTest, JumpOutOfTryEndsOnAStop) {
   EXPECT_EQ(Run("FOR I = 1 TO 3\n"
                 "  TRY\n"
