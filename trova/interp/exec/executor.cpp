@@ -164,7 +164,8 @@ TMainTrd* PrepareToRun(TUScript& s, THensuFmt& scope) {
   const int32_t slot = gui ? 0 : ScopeThreadSlot(s, scope);
   TMainTrd& record = s.ThreadRecords[gui ? 0 : size_t(slot + 1)];
   ServeBeforeStatement(s, record, gui);
-  if (ShellOf(s).StopWindowMode() == kStopWindowPaused) WaitWhilePaused(s);
+  // A run without a host shell has no stop window (ShellOf's idle host).
+  if (s.Shell != nullptr && s.Shell->StopWindowMode() == kStopWindowPaused) WaitWhilePaused(s);
   if (!gui) {
     if (slot < 0) {
       // No thread object is left for this thread: it runs nothing more.
