@@ -31,6 +31,13 @@ bool WholeInt64(double d, int64_t& i) {
   return static_cast<double>(i) == d;
 }
 
+// ia % ib (ib neither 0 nor -1); the 32-bit division where both fit, which is the
+// faster one on many processors.
+inline int64_t Remainder(int64_t ia, int64_t ib) {
+  if (ia == int32_t(ia) && ib == int32_t(ib)) return int32_t(ia) % int32_t(ib);
+  return ia % ib;
+}
+
 // A local scalar known by its slot and holding a Double.
 inline bool LocalNumber(const THensuFmt& scope, const TExprToken& tok, double& d) {
   const int32_t vi = SlotVariableOf(scope, tok);
@@ -64,7 +71,7 @@ bool NumberOf(const THensuFmt& scope, const TCompiledExpr& tree, int32_t at, dou
     case kTokDiv: out = b == 0 ? 0.0 : a / b; break;
     case kTokMod:
       if (!WholeInt64(a, ia) || !WholeInt64(b, ib) || ib == 0) return false;
-      out = static_cast<double>(ib == -1 ? 0 : ia % ib);
+      out = static_cast<double>(ib == -1 ? 0 : Remainder(ia, ib));
       return true;
     default: return false;
   }

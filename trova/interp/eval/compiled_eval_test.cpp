@@ -125,7 +125,8 @@ TEST_F(CompiledEvalTest, SlotBoundNumbersAgree) {
   scope.Slots.clear();
   for (int32_t i = 0; i < scope.VarNames->Count(); ++i) scope.Slots.push_back(i);
   ExpressionMaker maker(4242, {L"N", L"F", L"NEG", L"BIG", L"M1", L"Z", L"0", L"3", L"2.5", L"-7", L"1E300",
-                               L"N", L"NEG", L"Z", L"NS", L"E", L"NL", L"B", L"A", L"UNDEFINED"});
+                               L"1E10", L"-4E9", L"N", L"NEG", L"Z", L"NS", L"E", L"NL", L"B", L"A",
+                               L"UNDEFINED"});
   int compiled = 0;
   constexpr int kExpressions = 1500;
   for (int i = 0; i < kExpressions; ++i) {
