@@ -65,13 +65,15 @@ press() { drive click "${VIEWER[@]}" --id "$1"; }
 message() { drive text "${VIEWER[@]}" --id $MESSAGE | tr -d '\r'; }
 record() { [ -f "$1" ] && tr -d '\r' <"$1"; }
 . "$GUI_ENV/wine.env"
-# red_in_row <target>: the pure red pixels of that row of the list on the screen.
+# red_in_row <target>: yes when that row of the list shows pure red pixels on the screen.
 red_in_row() {
   local centre x y w h
   centre=$(row_of "$1" | cut -f3)
   IFS=, read -r x y w h <<<"$(drive rect "${LIST[@]}")"
-  xwd -root -silent -display "$DISPLAY" |
-    /usr/bin/convert xwd:- -crop "$((w - 8))x10+$((x + 4))+$((y + 2 + ${centre#*,} - 5))" txt:- | grep -ci '#FF0000'
+  local pixels
+  pixels=$(xwd -root -silent -display "$DISPLAY" |
+    /usr/bin/convert xwd:- -crop "$((w - 8))x10+$((x + 4))+$((y + 2 + ${centre#*,} - 5))" txt:-)
+  grep -qi '#FF0000' <<<"$pixels" && echo yes || echo no
 }
 
 start_viewer_program
@@ -80,17 +82,17 @@ expect_eq "columns" "$(printf 'header'; printf '\t%s' 連番 '日付(JST)' '時�
 expect_eq "stored widths" "widths	100	100	100	100	100	100	60	60	60" "$(listing | sed -n 2p | cut -f1-10)"
 expect_eq "rows" "0001|0002|0003|0004" "$(column 1)"
 expect_eq "targets" "M42|NGC7000|M43|M31" "$(column 5)"
+# The newest line is red (when not selected: a selected row shows the selection's colours); a
+# click marks a row red, the next click gives it its colour back.
 sleep 0.5
-[ "$(red_in_row M31)" -gt 0 ] || fail "the newest line is not red"
-[ "$(red_in_row M42)" -eq 0 ] || fail "an older line is red"
-
-# A click marks a row red; the next click gives it its colour back.
+expect_eq "an older line" no "$(red_in_row M42)"
 select_row M42
-sleep 0.5
-[ "$(red_in_row M42)" -gt 0 ] || fail "the clicked row is not red"
+drive listview "${LIST[@]}" --select 1  # NGC7000, no click
+soon "newest line red" yes red_in_row M31
+soon "clicked row red" yes red_in_row M42
+expect_eq "the other rows" no "$(red_in_row M43)"
 select_row NGC7000
-sleep 0.5
-[ "$(red_in_row M42)" -eq 0 ] || fail "the row clicked before stayed red"
+soon "the row clicked before" no red_in_row M42
 
 # Every column click flips the one order.
 drive listview "${LIST[@]}" --column 0
@@ -156,7 +158,7 @@ drive gone "${VIEWER[@]}" --timeout 5000 || fail "the viewer stayed visible"
 [ -n "$(drive find "${VIEWER[@]}" --all)" ] || fail "the viewer was unloaded"
 soon "log button released" "1	0" drive state "${MAIN[@]}" --id $LOG_BUTTON
 position() { tr -d '\r' <"$PROGRAM/frmPosition.Ini" | awk -F= -v k="$1" '$1 == k { print $2; exit }'; }
-expect_eq "stored width" " 1500" "$(position 01)"
+expect_eq "stored width" 1500 "$(position 01)"  # the profile functions drop the blank
 drive close "${MAIN[@]}"
 ends_within "$KAV_PID" 100 || fail "the program did not end"
 

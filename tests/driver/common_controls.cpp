@@ -191,6 +191,16 @@ bool ClickListViewColumn(HWND list, int column) {
   return true;
 }
 
+bool SelectListViewRow(HWND list, int row) {
+  RemoteBuffer buffer(list, sizeof(LVITEMW));
+  if (!buffer.Ok()) return false;
+  LVITEMW item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  return buffer.Write(0, &item, sizeof(item)) &&
+         Send(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(buffer.At(0))) > 0;
+}
+
 bool ClickToolButton(HWND toolbar, int index) {
   auto buttons = ToolbarButtons(toolbar);
   if (index < 0 || index >= static_cast<int>(buttons.size())) return false;

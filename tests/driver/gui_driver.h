@@ -59,6 +59,8 @@ struct ListViewContent {
 ListViewContent ReadListView(HWND list);
 // A left click on the header of column `column` (the list's owner is told of it as a user's click).
 bool ClickListViewColumn(HWND list, int column);
+// Selects row `row` alone, as the arrow keys do (no click reaches the list's owner).
+bool SelectListViewRow(HWND list, int row);
 
 std::vector<HWND> FindWindows(const WindowSpec& want);
 // Waits up to timeoutMs for a first match; null when there is none.

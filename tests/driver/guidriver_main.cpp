@@ -44,7 +44,8 @@ constexpr wchar_t kUsage[] =
     L"  tab       click tab --select N (0-based)\n"
     L"  listview  print a list view: \"header\" and the column texts, \"widths\" and their widths\n"
     L"            (pixels), then per row: index, selected (1/0), its centre x,y (client),\n"
-    L"            the cell texts; --column N clicks column N's header, --row N row N (0-based)\n"
+    L"            the cell texts; --column N clicks column N's header, --row N row N,\n"
+    L"            --select N selects row N as the arrow keys do (0-based)\n"
     L"  status    list status-bar parts: index, text\n"
     L"  toolbar   list buttons: index, command, kind, text; --click N clicks button N (0-based)\n"
     L"  msgbox    wait for a dialog box of the WINDOW's process (--timeout MS), print its\n"
@@ -383,6 +384,7 @@ int Run(const std::wstring& command, const Options& o) {
     return ClickTab(target, static_cast<int>(o.Number(L"select", -1))) ? 0 : 1;
   } else if (command == L"listview") {
     if (o.Has(L"column")) return ClickListViewColumn(target, static_cast<int>(o.Number(L"column", -1))) ? 0 : 1;
+    if (o.Has(L"select")) return SelectListViewRow(target, static_cast<int>(o.Number(L"select", -1))) ? 0 : 1;
     const ListViewContent list = ReadListView(target);
     if (o.Has(L"row")) {
       const size_t row = static_cast<size_t>(o.Number(L"row", -1));
