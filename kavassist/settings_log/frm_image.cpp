@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "kavassist/forms/twips.h"
 #include "kavassist/settings_log/geometry.h"
@@ -16,35 +15,40 @@ constexpr double kTwipsPerHimetric = 1440.0 / 2540.0;
 
 std::unique_ptr<frmImage> g_image;
 
+// The whole file in movable global memory, as a stream on memory wants it; null when it cannot
+// be read (pictures above 256 MB are not read).
+HGLOBAL ReadIntoGlobal(const std::wstring& path, DWORD* size) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER length = {};
+  HGLOBAL memory = nullptr;
+  if (GetFileSizeEx(file, &length) && length.QuadPart > 0 && length.QuadPart <= (256LL << 20)) {
+    *size = static_cast<DWORD>(length.QuadPart);
+    memory = GlobalAlloc(GMEM_MOVEABLE, *size);
+  }
+  void* target = memory ? GlobalLock(memory) : nullptr;
+  DWORD read = 0;
+  const bool ok = target && ReadFile(file, target, *size, &read, nullptr) && read == *size;
+  if (target) GlobalUnlock(memory);
+  CloseHandle(file);
+  if (!ok && memory) GlobalFree(memory);
+  return ok ? memory : nullptr;
+}
+
 }  // namespace
 
 olesite::ComPtr<IPicture> LoadPictureFile(const std::wstring& path) {
   olesite::ComPtr<IPicture> picture;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return picture;
-  LARGE_INTEGER size = {};
-  std::vector<char> bytes;
-  DWORD read = 0;
-  const bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 30) &&
-                  (bytes.resize(static_cast<size_t>(size.QuadPart)), true) &&
-                  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-                  read == bytes.size();
-  CloseHandle(file);
-  if (!ok) return picture;
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  DWORD size = 0;
+  HGLOBAL memory = ReadIntoGlobal(path, &size);
   if (!memory) return picture;
-  if (void* target = GlobalLock(memory)) {
-    memcpy(target, bytes.data(), bytes.size());
-    GlobalUnlock(memory);
-  }
   olesite::ComPtr<IStream> stream;
   // The stream owns the memory from here on.
   if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.Put()))) {
     GlobalFree(memory);
     return picture;
   }
-  if (FAILED(OleLoadPicture(stream.Get(), static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
-                            picture.PutVoid()))) {
+  if (FAILED(OleLoadPicture(stream.Get(), static_cast<LONG>(size), FALSE, IID_IPicture, picture.PutVoid()))) {
     picture.Reset();
   }
   return picture;
