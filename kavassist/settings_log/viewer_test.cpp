@@ -234,6 +234,33 @@ TEST_F(Viewer, TheAtlasGetsOnlyAWellFormedPosition) {
   EXPECT_NE(std::wstring::npos, v().lblMessage.Caption().find(L"05h34m32s+22d00m52s & calc"));
 }
 
+// The list takes the window's size; the buttons keep to its right edge, the message line below
+// the list, the working controls out of sight.
+TEST_F(Viewer, ResizingKeepsTheButtonsAndTheMessageLineInView) {
+  for (const SIZE size : {SIZE{700, 300}, SIZE{1000, 500}}) {
+    SetWindowPos(v().Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client = {}, list = {}, frame = {};
+    GetClientRect(v().Handle(), &client);
+    auto inClient = [&](HWND child) {
+      RECT r = {};
+      GetWindowRect(child, &r);
+      MapWindowPoints(nullptr, v().Handle(), reinterpret_cast<POINT*>(&r), 2);
+      return r;
+    };
+    list = inClient(v().ListView1);
+    frame = inClient(v().Frame1.Handle());
+    for (forms::ColorButton* button : {&v().btnImageForder, &v().btnLogForder, &v().btnViewer, &v().btnAladin}) {
+      const RECT r = inClient(button->Handle());
+      EXPECT_GT(r.left, list.right) << size.cx;
+      EXPECT_LE(r.right, client.right) << size.cx;
+    }
+    const RECT message = inClient(v().lblMessage.Handle());
+    EXPECT_GE(message.top, list.bottom) << size.cy;
+    EXPECT_LE(message.bottom, client.bottom) << size.cy;
+    EXPECT_GE(frame.top, client.bottom) << size.cy;
+  }
+}
+
 TEST_F(Viewer, FolderButtonsOpenTheProfilesFolders) {
   Press(v().btnImageForder);
   Press(v().btnLogForder);
