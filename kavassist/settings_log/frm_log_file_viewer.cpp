@@ -330,8 +330,7 @@ void frmLogFileViewer::Layout() {
   const int w = WidthTwips(), h = HeightTwips() - 1100;
   RECT list = {};
   GetWindowRect(ListView1, &list);
-  MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&list), 2);
-  int listWidth = t.X(13830), listHeight = list.bottom - list.top;
+  int listWidth = list.right - list.left, listHeight = list.bottom - list.top;
   if (w > 3000) {
     listWidth = t.X(w - 1425 - 600);
     int top = 165;
