@@ -43,7 +43,9 @@ kavassist/forms/clock.h). Open "KAF\demo_night.txt" with "シナリオファイ�
 "自動撮影" and answer "はい" to start at the first target: preparation 1 after a one-minute
 countdown, preparation 2, two slews, four exposures with an interrupt macro that synchronises
 the telescope, the closing question (it answers itself after 30 seconds) and the closing macro.
-"撮影ログ" shows the night's log (log\KAVlog_2025_01_15.csv). The outlet box and the mail
+"撮影ログ" shows the night's log (log\KAVlog_2025_01_15.csv); its "画像ビュー" button starts the
+stand-in image viewer PicViewer.exe on the selected row's image (it writes picviewer_record.txt)
+and "ALADIN" the atlas stand-in on its position. The outlet box and the mail
 servers are stand-ins too (devicesim.exe on 127.0.0.1 ports 18080, 18110 and 18025, password
 "demo" in the sample settings): the outlet buttons, "送信テスト" of the settings and the notice
 mails reach them, and what they receive goes to devices.log; no mail leaves the machine. When
@@ -98,6 +100,9 @@ if [ "$demo" -eq 1 ]; then
   . kavassist/tests/night_program.sh
   night_program "$program" "$p" "$doubles" demo_macro.txt
   cp kavassist/tests/fixtures/plan/night.txt "$program/KAF/demo_night.txt"
+  # The outside image viewer of the log viewer.
+  cp "$doubles/PicViewer.exe" "$program/"
+  printf '%s\r\n' '[ImageData]' "ViewerPath=$p\\PicViewer.exe" 'JpegViewer=0' >>"$program/KAVassist.ini"
   # The outlet box and the mail servers of devicesim.exe.
   printf '%s\r\n' '[IPpower]' 'ch1=望遠鏡' 'ch2=カメラ' 'ch3=ドーム' 'ch4=予備' 'IPaddress=127.0.0.1:18080' 'ID=admin' \
     'PassWord=demo' '[Mail]' 'POP3=127.0.0.1:18110' 'Account=observer' 'Password=demo' \

@@ -106,6 +106,9 @@ void frmKAVaps::OnMenu(int id) {
     case IDM_FILE_OPEN:
       FileOpen();
       break;
+    case IDM_PAST_LOG:
+      OpenPastLog();
+      break;
     case IDM_FILE_SAVE_AS:
       SaveOverwrite();
       break;

@@ -76,6 +76,8 @@ class frmKAVaps : public forms::Form,
   void flgDiagonal(bool on);
   // ---- scenario files and foreign lists (scenario_menu.cpp)
   void FileOpen();
+  // "ログファイル参照": a past daily log chosen in a file dialog, shown in the log viewer.
+  void OpenPastLog();
   void KapFileDrag(const std::vector<std::wstring>& paths);
   void KAVapsFileRead(const std::wstring& path);
   void txtFileRead(bool add);
