@@ -92,8 +92,12 @@ bool AsUnsigned64(const PROPVARIANT& v, uint64_t& out) {
     case VT_UI4: case VT_UINT: out = v.ulVal; return true;
     case VT_UI2: out = v.uiVal; return true;
     case VT_UI1: out = v.bVal; return true;
-    case VT_I8: if (v.hVal.QuadPart < 0) return false; out = uint64_t(v.hVal.QuadPart); return true;
-    case VT_I4: case VT_INT: if (v.lVal < 0) return false; out = uint64_t(v.lVal); return true;
+    case VT_I8:
+      out = uint64_t(v.hVal.QuadPart);
+      return v.hVal.QuadPart >= 0;
+    case VT_I4: case VT_INT:
+      out = uint64_t(v.lVal);
+      return v.lVal >= 0;
     default: return false;
   }
 }
