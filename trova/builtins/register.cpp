@@ -9,6 +9,7 @@
 #include "trova/builtins/ini_builtins.h"
 #include "trova/builtins/power_builtin.h"
 #include "trova/builtins/process_builtins.h"
+#include "trova/builtins/sensor_builtin.h"
 #include "trova/builtins/sound_builtin.h"
 #include "trova/builtins/string_builtins.h"
 #include "trova/builtins/system_query_builtins.h"
@@ -35,6 +36,7 @@ void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue) {
   RegisterSystemQueryBuiltins(fill);
   RegisterPowerBuiltin(fill);
   RegisterSoundBuiltin(fill);
+  RegisterSensorBuiltin(fill);
 }
 
 void WireLibraryServices(TScriptServices& services) {
