@@ -89,6 +89,10 @@ void frmKAVaps::OnMenu(int id) {
     ClipboardKey(id);
     return;
   }
+  if (id == IDM_REAL_LOG) {  // no menu item shows it, so it has no menu state
+    RealLogFile();
+    return;
+  }
   if (!MenuEnabled(id)) return;  // an accelerator of a disabled item does nothing
   switch (id) {
     case IDM_IMAGE_FOLDER:

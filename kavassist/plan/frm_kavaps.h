@@ -78,6 +78,8 @@ class frmKAVaps : public forms::Form,
   void FileOpen();
   // "ログファイル参照": a past daily log chosen in a file dialog, shown in the log viewer.
   void OpenPastLog();
+  // "リアルタイムログファイル参照": the image polling on and the log viewer shown.
+  void RealLogFile();
   void KapFileDrag(const std::vector<std::wstring>& paths);
   void KAVapsFileRead(const std::wstring& path);
   void txtFileRead(bool add);

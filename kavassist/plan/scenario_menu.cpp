@@ -55,6 +55,11 @@ void frmKAVaps::OpenPastLog() {
   if (ports_.log) ports_.log->ShowLog(CurrentFilePath);
 }
 
+void frmKAVaps::RealLogFile() {
+  if (Night) Night->sequencer.ImagePollingTimer.SetEnabled(true);
+  if (ports_.session && ports_.session->log) ports_.session->log->ShowViewer(true);
+}
+
 void frmKAVaps::KapFileDrag(const std::vector<std::wstring>& paths) {
   if (paths.empty()) return;
   KAVapsFileRead(ResolveShortcut(paths[0]));
