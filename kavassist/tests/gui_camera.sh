@@ -26,22 +26,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# camera_folder: the program folder on profile 0 (cooling 1 minute per 10 °C to -10 °C, the
-# first slew waiting for it, a one-minute warm-up), the stand-ins and the plan.
 camera_folder() {
   program_folder
   P=$(win_path "$PROGRAM")
-  night_program "$PROGRAM" "$P" "$DOUBLES" 'KAF\camera macro.txt'
-  cp "$NIGHT_FIXTURES/camera_macro.txt" "$PROGRAM/KAF/camera macro.txt"
-  cp "$DOUBLES/Quellor.exe" "$PROGRAM/Trova/"
+  camera_program "$PROGRAM" "$P" "$DOUBLES" 'KAF\camera macro.txt'
   cp "$PLAN/night.txt" "$PROGRAM/KAF/"
-  printf '%s\r\n' '[Camera]' 'Type= 0' 'DelayTime=2.0' 'ExpTime=0' 'LogTiming=0' 'ImageFileName= 0' \
-    '[CCD-0]' 'Name=直接制御' 'Filter=L,R,G,B' 'Binning=1x1,2x2' 'Darkframe=なし' 'Flatfield=なし' \
-    "Macro=$P\\KAF\\camera macro.txt" "ImagePath=$P\\images" 'Extension=fit' "LogPath=$P\\log" \
-    'SetPoint=-10.0' 'SetSpeed=1.0' 'WarmUpTime=1.0' 'StartLimit= 1' \
-    '[CCD-1]' 'Name=ステップマクロ撮影' "Macro=$P\\KAF\\camera macro.txt" "ImagePath=$P\\images" \
-    '[Aladin]' 'Aladin=0' '[PUBLIC]' 'timePreProc1= 1' 'timePreProc2= 0' 'timeExp= 0' 'optCountDown=True' |
-    iconv -f UTF-8 -t CP932 >"$PROGRAM/KAVassist.ini"
 }
 until_within() {
   local n=$1
