@@ -40,7 +40,6 @@ CameraWindow::~CameraWindow() {
     UnloadAllowed = true;
     Form::Unload();
   }
-  if (background_) DeleteObject(background_);
 }
 
 bool CameraWindow::Load() {
@@ -49,9 +48,10 @@ bool CameraWindow::Load() {
   WarmUpSeconds = progressMaximum_ = 0;
   UnloadAllowed = false;
   ++loads_;
-  if (!background_) background_ = CreateSolidBrush(RGB(0, 0, 0));
-  if (!CreateForm(ids::kWindowClass, L"KAV Camera Controller", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                  0, kDesignWidth, kDesignHeight, nullptr, nullptr, background_) ||
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // fixed single border
+  const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  if (!CreateForm(ids::kWindowClass, L"KAV Camera Controller", style, 0, kDesignWidth, kDesignHeight, nullptr,
+                  nullptr, black) ||
       !CreateControls()) {
     Form::Unload();
     return false;
@@ -133,7 +133,6 @@ void CameraWindow::PanelColour(int index) {
   COLORREF colour = kDisabledPanel;
   if (caption != kDisabledText) colour = settings::LeadingNumber(caption) >= 0 ? kWarmPanel : kColdPanel;
   Picture1[index].SetBackColor(colour);
-  InvalidateRect(Picture1[index].Handle(), nullptr, TRUE);
 }
 
 void CameraWindow::Connect() {

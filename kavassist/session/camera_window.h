@@ -85,7 +85,6 @@ class CameraWindow : public forms::Form, public DirectCameraPort {
   CameraHost* host_ = nullptr;
   int32_t progressMaximum_ = 0;
   unsigned loads_ = 0;
-  HBRUSH background_ = nullptr;
 };
 
 }  // namespace kav::session
