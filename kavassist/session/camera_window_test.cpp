@@ -241,6 +241,23 @@ TEST_F(CameraTest, FailuresEndTheExposureWithoutASave) {
   EXPECT_NEAR(5.0, (time.Now() - second) * 86400.0, 1.0);
 }
 
+// "Unload me" during Connect's first wait: Connect ends there and starts no cooling.
+TEST_F(CameraTest, AnUnloadDuringConnectEndsIt) {
+  profiles.SetCameraType();
+  forms::Timer press;
+  press.onTimer = [&] {
+    press.SetEnabled(false);
+    camera.btnUnload.Click();
+  };
+  press.SetInterval(1000);
+  press.SetEnabled(true);
+  camera.btnConnect.Click();
+  EXPECT_FALSE(camera.Loaded());
+  EXPECT_FALSE(camera.CalmTimer.Enabled());
+  time.AdvanceSeconds(60);
+  EXPECT_EQ(L"put 10 True", Calls());
+}
+
 TEST_F(CameraTest, AReadingOf999HidesTheWindow) {
   switches.temperature999 = true;
   profiles.SetCameraType();
