@@ -142,6 +142,8 @@ class frmKAVaps : public forms::Form,
   forms::TextBox txtCompleted, Text1;
   forms::Label Label5[2];
   forms::Button btnCompleted;
+  forms::Button Command3;  // loads the direct camera window hidden
+  session::DirectCameraPort* directCamera = nullptr;
   forms::Timer ClipTimer;
   // The observation session: the sequence buttons btnExp, the sequencer, the controller link.
   std::unique_ptr<session::SessionWindow> Night;

@@ -68,6 +68,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   kav::plan::frmKAVaps main{ports};
   kav::session::CameraWindow camera;
   profiles.Connect(&main, &camera);
+  main.directCamera = &camera;
   if (!main.Load()) {
     MessageBoxW(nullptr, L"メインウィンドウを作成できません。", L"KAV assist", MB_OK | MB_ICONERROR);
     return 1;

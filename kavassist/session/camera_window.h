@@ -39,6 +39,7 @@ class CameraWindow : public forms::Form, public DirectCameraPort {
 
   // DirectCameraPort
   void ShowWindow() override;  // loaded first if needed; not modal
+  void LoadHidden() override { Load(); }
   void Unload() override;      // a press of "Unload me" (loaded first if needed)
 
   bool Load();

@@ -65,6 +65,7 @@ class CameraTest : public DeviceTest {
   void SetUp() override {
     DeviceTest::SetUp();
     profiles.Connect(window.get(), &camera);
+    window->directCamera = &camera;
     host = std::make_unique<SessionCameraHost>(*window->Night);
     camera.SetHost(host.get());
     SetCameraMakerForTest([this] { return doubles::MakeCameraDouble(switches, &calls); });
@@ -128,6 +129,14 @@ TEST_F(CameraTest, ProfileZeroShowsTheWindowAndAnyOtherClosesIt) {
   profiles.SetCameraType();
   EXPECT_FALSE(camera.Loaded());
   EXPECT_EQ(L"", Calls());  // the object is made on first use only
+}
+
+// The main window's hidden camera button loads the window without showing it.
+TEST_F(CameraTest, TheHiddenCameraButtonLoadsTheWindowHidden) {
+  ASSERT_FALSE(camera.Loaded());
+  window->Command3.Click();
+  EXPECT_TRUE(camera.Loaded());
+  EXPECT_FALSE(Shown());
 }
 
 TEST_F(CameraTest, ConnectCoolsAlongTheRampToTheTarget) {
