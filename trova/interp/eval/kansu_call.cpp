@@ -213,27 +213,32 @@ bool ArgumentByName(const TProcHeader& proc, size_t i) {
 }
 
 // The arguments cut beforehand, evaluated as EvaluateArguments evaluates the text (out
-// of line likewise).
+// of line likewise). Only a VAR parameter reads its argument's text, so the texts are
+// copied only for a procedure that has one.
 [[gnu::noinline]] bool EvaluateSplitArguments(TUScript& s, const std::vector<TCallArgument>& arguments,
                                               const TProcHeader& proc, THensuFmt& scope,
                                               std::vector<std::wstring>& texts, std::vector<Value>& values) {
+  const bool keepTexts = proc.HasVarParams;
+  if (!keepTexts) texts.clear();
   size_t count = 0;
   for (const TCallArgument& argument : arguments) {
     Value value;
     if (ArgumentByName(proc, count)) {
       value = Value::Str(argument.text);
-    } else {
+    } else if (!EvalPlainOperand(s, *argument.expr, scope, value)) {
       bool failed = false;
       EvalParsedExpr(s, *argument.expr, scope, value, false, failed);
       if (failed) return false;
     }
-    if (count < texts.size()) texts[count].assign(argument.text);
-    else texts.emplace_back(argument.text);
+    if (keepTexts) {
+      if (count < texts.size()) texts[count].assign(argument.text);
+      else texts.emplace_back(argument.text);
+    }
     ++count;
     values.push_back(std::move(value));
     if (StopRequested(s, scope) || s.AbortFlag) return false;
   }
-  texts.resize(count);
+  if (keepTexts) texts.resize(count);
   return true;
 }
 

@@ -40,9 +40,10 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
   THensuFmt& scope = frame.Scope;
   const size_t kept = std::min(size_t(std::max(keep, 0)), scope.VarValues.size());
   for (size_t vi = 0; vi < kept; ++vi) {
-    scope.VarValues[vi].resize(1);
-    scope.VarValues[vi][0] = Value();
-    scope.VarBounds[vi].clear();
+    std::vector<Value>& elements = scope.VarValues[vi];
+    if (elements.size() != 1) elements.resize(1);
+    elements[0] = Value();
+    if (!scope.VarBounds[vi].empty()) scope.VarBounds[vi].clear();
   }
   for (size_t vi = kept; vi < scope.VarValues.size(); ++vi) {
     std::vector<Value>& elements = scope.VarValues[vi];
@@ -52,7 +53,7 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
   }
   scope.VarValues.resize(kept);
   scope.VarBounds.resize(kept);
-  if (scope.VarNames) scope.VarNames->Truncate(int32_t(kept));
+  if (scope.VarNames && scope.VarNames->Count() > int32_t(kept)) scope.VarNames->Truncate(int32_t(kept));
   if (kept == 0) frame.KeptHeader = -1;
 }
 
@@ -77,7 +78,7 @@ class TFrameLease {
     THensuFmt& scope = frame.Scope;
     DropVariables(frame, frame.KeptHeader >= 0 ? frame.KeptCount : 0);
     scope.SlotOwner = -1;
-    FreeScopeHashTables(scope);
+    if (scope.HashNames) FreeScopeHashTables(scope);
     scope.WithStack.clear();
     scope.LoopStack.clear();
     scope.TryStack.clear();
@@ -233,11 +234,11 @@ int32_t BindArrayParameter(TUScript& s, const TProcParam& param, const std::wstr
 }
 
 // Binds the parameter list; false when the call must end without running its body.
+// The argument values are taken, not copied: nothing reads them after the binding.
 bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallFrame& frame,
-                    THensuFmt& caller, const std::vector<std::wstring>& argTexts,
-                    const std::vector<Value>& argValues, int32_t* codes) {
+                    THensuFmt& caller, std::vector<int32_t>& kinds, const std::vector<std::wstring>& argTexts,
+                    std::vector<Value>& argValues, int32_t* codes) {
   THensuFmt& callee = frame.Scope;
-  std::vector<int32_t>& kinds = s.ThreadRecords[size_t(ThreadStateIndex(s, caller))].LineKinds;
   const bool cached = size_t(header) < kinds.size() && kinds[size_t(header)] >= 1;
   const size_t given = argValues.size();
   for (size_t i = 0; i < proc.Params.size(); ++i) {
@@ -249,7 +250,7 @@ bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallF
     }
     Value value;
     if (i < given) {
-      value = argValues[i];
+      value = std::move(argValues[i]);
     } else if (param.Default) {
       bool failed = false;
       EvalParsedExpr(s, *param.Default, callee, value, false, failed);
@@ -396,7 +397,7 @@ namespace {
 
 // Everything before the body: the scope, RESULT and the parameters. Out of line, like
 // LeaveCall, so that a call level keeps only little on the stack while its body runs.
-[[gnu::noinline]] bool EnterCall(TUScript& s, const std::wstring& module, int32_t header,
+[[gnu::noinline]] bool EnterCall(TUScript& s, TMainTrd& record, const std::wstring& module, int32_t header,
                                  const TProcHeader& proc, TCallFrame& frame, THensuFmt& caller,
                                  std::vector<std::wstring>& argTexts, std::vector<Value>& argValues,
                                  bool callFlag, bool threadFlag, int32_t kind, int32_t& resultVar) {
@@ -418,7 +419,9 @@ namespace {
     return true;
   }
   frame.BindingCodes.resize(proc.Params.size());
-  if (!BindParameters(s, header, proc, frame, caller, argTexts, argValues, frame.BindingCodes.data())) return false;
+  if (!BindParameters(s, header, proc, frame, caller, record.LineKinds, argTexts, argValues,
+                      frame.BindingCodes.data()))
+    return false;
   if (keepable) {
     frame.KeptHeader = header;
     frame.KeptKind = kind;
@@ -442,7 +445,7 @@ namespace {
       GetValueSplit(s, kResultName, kResultName, kNoIndexes, callee, result, false);
     }
   }
-  if (!callFlag) CopyBack(s, proc, callee, caller, argTexts, frame.BindingCodes.data());
+  if (!callFlag && proc.HasVarParams) CopyBack(s, proc, callee, caller, argTexts, frame.BindingCodes.data());
   if (callee.TryRaised && caller.CatchDepth > 0 && !s.AbortFlag)
     ScriptError(s, callee.TryErrMsg, caller, false, true);
 }
@@ -462,7 +465,8 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   TFrameLease lease(record);
   TCallFrame& frame = lease.Frame();
   int32_t resultVar = -1;
-  if (!EnterCall(s, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag, kind, resultVar))
+  if (!EnterCall(s, record, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag, kind,
+                 resultVar))
     return;
   if (threadFlag) {
     result = Value::Int32(s.Hooks.ThreadStart(s, frame.Scope, proc.BodyLength, caller));
