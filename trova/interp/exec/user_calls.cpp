@@ -145,11 +145,9 @@ void BindSlot(THensuFmt& scope, int32_t slot, int32_t vi) {
   if (scope.SlotOwner >= 0 && slot >= 0 && size_t(slot) < scope.Slots.size()) scope.Slots[size_t(slot)] = vi;
 }
 
-// The header of a procedure as preparation left it (or parsed now for a program that
-// was not prepared, as in tests).
-[[gnu::noinline]] const TProcHeader& HeaderAt(TUScript& s, int32_t header, std::unique_ptr<TProcHeader>& holder) {
-  if (size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header)
-    return *s.PreparedInfo[size_t(header)].Header;
+// The header of a procedure parsed now, for a program that was not prepared (as in tests).
+[[gnu::noinline]] const TProcHeader& ParsedHeaderAt(TUScript& s, int32_t header,
+                                                    std::unique_ptr<TProcHeader>& holder) {
   std::vector<PreparedLineInfo> info;
   std::vector<std::wstring> lines;
   const std::vector<int32_t>& kinds = s.ThreadRecords[0].LineKinds;
@@ -166,6 +164,13 @@ void BindSlot(THensuFmt& scope, int32_t slot, int32_t vi) {
   holder = info.empty() || !info[0].Header ? std::make_unique<TProcHeader>() : std::move(info[0].Header);
   if (info.empty()) holder->BodyLength = 0;
   return *holder;
+}
+
+// The header of a procedure as preparation left it.
+const TProcHeader& HeaderAt(TUScript& s, int32_t header, std::unique_ptr<TProcHeader>& holder) {
+  if (size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header) [[likely]]
+    return *s.PreparedInfo[size_t(header)].Header;
+  return ParsedHeaderAt(s, header, holder);
 }
 
 // The procedure's name as its header line writes it (a called script file: its path).
@@ -437,9 +442,13 @@ namespace {
   THensuFmt& callee = frame.Scope;
   if ((kind & kProcFunction) != 0) {
     // RESULT as GetValue reads it: a scalar directly, anything else the long way.
+    // Taken rather than copied (the frame empties it next) unless a VAR parameter of the
+    // same name is still to be written back.
     if (resultVar >= 0 && !s.AbortFlag && callee.VarBounds[size_t(resultVar)].empty() &&
         !callee.VarValues[size_t(resultVar)].empty()) {
-      result = callee.VarValues[size_t(resultVar)][0];
+      Value& held = callee.VarValues[size_t(resultVar)][0];
+      if (proc.HasVarParams) result = held;
+      else result = std::move(held);
     } else {
       static const TIndexValues kNoIndexes;
       GetValueSplit(s, kResultName, kResultName, kNoIndexes, callee, result, false);
