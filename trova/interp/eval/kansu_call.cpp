@@ -236,7 +236,7 @@ bool ArgumentByName(const TProcHeader& proc, size_t i) {
     }
     ++count;
     values.push_back(std::move(value));
-    if (StopRequested(s, scope) || s.AbortFlag) return false;
+    if (s.AbortFlag || (s.StopCount > 0 && StopRequested(s, scope))) return false;
   }
   if (keepTexts) texts.resize(count);
   return true;
@@ -263,8 +263,10 @@ void CallResolvedUserProcedure(TUScript& s, const TExprToken& call, int64_t targ
 }  // namespace
 
 void KansuCallToken(TUScript& s, const TExprToken& call, THensuFmt& scope, Value& result) {
-  // Only a plain name outside a module resolves the same way every time.
-  if (!call.callArgs || !scope.ModuleName.empty() || call.base.find(L'.') != std::wstring::npos) {
+  // Only a plain name outside a module resolves the same way every time (a token with a
+  // target found is known to hold no dot).
+  if (!call.callArgs || !scope.ModuleName.empty() ||
+      (call.callTarget.load(std::memory_order_relaxed) == 0 && call.base.find(L'.') != std::wstring::npos)) {
     KansuCallSplit(s, call.base, call.args, call.text, scope, false, false, result);
     return;
   }

@@ -312,7 +312,9 @@ void RunBody(TUScript& s, THensuFmt& callee) {
   if (OnGuiThread(s)) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
   callee.ProgramCounter = 1;
   while (callee.ProgramCounter < callee.LineCount) {
-    if (StopRequested(s, callee) && !(s.OptionFlags.OptFinally && !callee.TryStack.empty())) break;
+    // The stop count is read here first: a call per statement to learn that no stop is asked.
+    if (s.StopCount > 0 && StopRequested(s, callee) && !(s.OptionFlags.OptFinally && !callee.TryStack.empty()))
+      break;
     ExecLine(s, callee);
     if (callee.ScopeExited || s.AbortFlag) break;
     // A BREAK or CONTINUE with no loop left to take it ends the body.
