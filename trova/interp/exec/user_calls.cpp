@@ -109,7 +109,7 @@ void OpenScope(TUScript& s, TCallFrame& frame, const std::wstring& module, int32
   frame.KeptHeader = -1;
   InitScope(callee);
   callee.VarCount = callee.VarNames->Count();
-  callee.ModuleName = module;
+  if (callee.ModuleName != module) callee.ModuleName = module;
   callee.LineBase = header;
   callee.Lines = &s.PreparedLines[size_t(header)];
   callee.LineCount = proc.BodyLength;
