@@ -95,6 +95,9 @@ TEST_F(StatementAllocationTest, LoopsAssignmentsTestsAndCallsDoNotAllocate) {
       "K = 0\nREPEAT\n  K = K + 1\nUNTIL K >= %N%\n",
       "FOR I = 1 TO %N%\n  X = F(I, 2)\n  P(X)\nNEXT\n"
       "FUNCTION F(A, B)\n  RESULT = A + B\nFEND\nPROCEDURE P(V)\nFEND\n",
+      // Texts travel in and out of a call by reference count; a VAR argument is written back.
+      "S = \"abc\"\nN = 0\nFOR I = 1 TO %N%\n  X = G(S, N)\nNEXT\n"
+      "FUNCTION G(T, VAR K)\n  K = K + 1\n  RESULT = T\nFEND\n",
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
