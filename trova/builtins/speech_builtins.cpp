@@ -56,19 +56,18 @@ std::shared_ptr<TTuSpeak> SpeechThread(TUScript& s) {
   return queue.Thread;
 }
 
-void SpeakHandler(TUScript& s, const TBuiltinArgs& args, Value&, THensuFmt& scope) {
-  const int32_t flags = BaseSpeakFlags() | (args.Int(2) != 0 ? kSpeakPurge : 0);
+void SpeakBuiltin(TUScript& s, int32_t count, bool async, int32_t flags, const std::wstring& text, THensuFmt& scope) {
   const std::shared_ptr<TTuSpeak> speech = SpeechThread(s);
   if (!speech) {
     ScriptError(s, Msg(L"It doesn't have SAPI", L"SAPIが存在しません"), scope, false, true);
     return;
   }
-  if (args.Count == 0) {
+  if (count == 0) {
     speech->Clear();
     return;
   }
-  if (args.Int(1) != 0) {
-    speech->Add(args.Text(0), flags);
+  if (async) {
+    speech->Add(text, flags);
     return;
   }
   while (speech->IsBusy()) {
@@ -76,7 +75,7 @@ void SpeakHandler(TUScript& s, const TBuiltinArgs& args, Value&, THensuFmt& scop
     Sleep(40);
     PumpScriptMessages(s, 10);
   }
-  const std::shared_ptr<TTuSpeak::TSyncJob> job = speech->SpeakSync(args.Text(0), flags);
+  const std::shared_ptr<TTuSpeak::TSyncJob> job = speech->SpeakSync(text, flags);
   while (!job->Done && speech->Alive()) {
     if (StopRequested(s, scope)) {
       job->Cancelled = true;
@@ -85,6 +84,11 @@ void SpeakHandler(TUScript& s, const TBuiltinArgs& args, Value&, THensuFmt& scop
     Sleep(10);
     PumpScriptMessages(s, 10);
   }
+}
+
+void SpeakHandler(TUScript& s, const TBuiltinArgs& args, Value&, THensuFmt& scope) {
+  const int32_t flags = BaseSpeakFlags() | (args.Int(2) != 0 ? kSpeakPurge : 0);
+  SpeakBuiltin(s, args.Count, args.Int(1) != 0, flags, args.Text(0), scope);
 }
 
 const wchar_t* NoRecognizerMessage() { return Msg(L"It doesn't have SAPI", L"SAPIが存在しないか or 初期化エラー"); }

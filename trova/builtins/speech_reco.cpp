@@ -82,8 +82,8 @@ class TRecoSink final : public IDispatch {
 // The recognizer with its one context and grammar; GUI thread only.
 struct TRecognizer {
   ComRef<IDispatch> Engine;
-  ComRef<IDispatch> Context;
-  ComRef<IDispatch> Grammar;
+  ComRef<IDispatch> RecoContext;
+  ComRef<IDispatch> RecoGrammar;
   ComRef<IConnectionPoint> Events;
   DWORD Cookie = 0;
   bool DictationLoaded = false;
@@ -92,8 +92,8 @@ struct TRecognizer {
     if (Events && Cookie) Events->Unadvise(Cookie);
     Cookie = 0;
     Events.Reset();
-    Grammar.Reset();
-    Context.Reset();
+    RecoGrammar.Reset();
+    RecoContext.Reset();
     Engine.Reset();
     DictationLoaded = false;
   }
@@ -118,33 +118,33 @@ bool CreateRecognizer(TRecognizer& r) {
   }
   TVariant context;
   if (FAILED(CallMethod(r.Engine.Get(), L"CreateRecoContext", context.Out()))) return false;
-  r.Context = context.Object();
-  if (!r.Context) return false;
+  r.RecoContext = context.Object();
+  if (!r.RecoContext) return false;
   ComRef<IConnectionPointContainer> points;
-  if (FAILED(r.Context->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(points.Put()))) ||
+  if (FAILED(r.RecoContext->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(points.Put()))) ||
       FAILED(points->FindConnectionPoint(kRecoContextEventsIid, r.Events.Put()))) {
     return false;
   }
   ComRef<IDispatch> sink(new TRecoSink());
   if (FAILED(r.Events->Advise(sink.Get(), &r.Cookie))) return false;
   TVariant grammar;
-  if (FAILED(CallMethod(r.Context.Get(), L"CreateGrammar", grammar.Out(), TVariant(0)))) return false;
-  r.Grammar = grammar.Object();
-  return static_cast<bool>(r.Grammar);
+  if (FAILED(CallMethod(r.RecoContext.Get(), L"CreateGrammar", grammar.Out(), TVariant(0)))) return false;
+  r.RecoGrammar = grammar.Object();
+  return static_cast<bool>(r.RecoGrammar);
 }
 
 TRecoResult Failed(HRESULT hr) { return {TRecoOutcome::GrammarFailed, ComFailureText(hr)}; }
 
 TRecoResult ActivateDictation(TRecognizer& r) {
   if (!r.DictationLoaded) {
-    if (HRESULT hr = CallMethod(r.Grammar.Get(), L"DictationLoad", nullptr, TVariant(std::wstring()),
+    if (HRESULT hr = CallMethod(r.RecoGrammar.Get(), L"DictationLoad", nullptr, TVariant(std::wstring()),
                                 TVariant(kLoadStatic));
         FAILED(hr)) {
       return Failed(hr);
     }
     r.DictationLoaded = true;
   }
-  if (HRESULT hr = CallMethod(r.Grammar.Get(), L"DictationSetState", nullptr, TVariant(kStateActive)); FAILED(hr)) {
+  if (HRESULT hr = CallMethod(r.RecoGrammar.Get(), L"DictationSetState", nullptr, TVariant(kStateActive)); FAILED(hr)) {
     return Failed(hr);
   }
   return {};
@@ -153,10 +153,10 @@ TRecoResult ActivateDictation(TRecognizer& r) {
 TRecoResult ActivateWords(TRecognizer& r, const std::vector<std::wstring>& words) {
   const std::wstring path = WriteGrammarFile(GetTempDirStr(), BuildWordGrammar(words));
   if (path.empty()) return {TRecoOutcome::GrammarFailed, L"The grammar file cannot be written"};
-  const HRESULT loaded = CallMethod(r.Grammar.Get(), L"CmdLoadFromFile", nullptr, TVariant(path), TVariant(kLoadDynamic));
+  const HRESULT loaded = CallMethod(r.RecoGrammar.Get(), L"CmdLoadFromFile", nullptr, TVariant(path), TVariant(kLoadDynamic));
   DeleteFileW(path.c_str());
   if (FAILED(loaded)) return Failed(loaded);
-  if (HRESULT hr = CallMethod(r.Grammar.Get(), L"CmdSetRuleIdState", nullptr, TVariant(0), TVariant(kStateActive));
+  if (HRESULT hr = CallMethod(r.RecoGrammar.Get(), L"CmdSetRuleIdState", nullptr, TVariant(0), TVariant(kStateActive));
       FAILED(hr)) {
     return Failed(hr);
   }
@@ -167,13 +167,13 @@ TRecoResult ActivateWords(TRecognizer& r, const std::vector<std::wstring>& words
 
 TRecoResult SetRecoState(bool on, bool dictation, const std::vector<std::wstring>& words) {
   TRecognizer& r = Reco();
-  if (r.Grammar) {
+  if (r.RecoGrammar) {
     g_active = false;
-    CallMethod(r.Grammar.Get(), L"CmdSetRuleIdState", nullptr, TVariant(0), TVariant(kStateInactive));
-    CallMethod(r.Grammar.Get(), L"DictationSetState", nullptr, TVariant(kStateInactive));
+    CallMethod(r.RecoGrammar.Get(), L"CmdSetRuleIdState", nullptr, TVariant(0), TVariant(kStateInactive));
+    CallMethod(r.RecoGrammar.Get(), L"DictationSetState", nullptr, TVariant(kStateInactive));
   }
   if (!on) return {};
-  if (!r.Grammar && !CreateRecognizer(r)) {
+  if (!r.RecoGrammar && !CreateRecognizer(r)) {
     r.Release();
     return {TRecoOutcome::NoRecognizer, {}};
   }
