@@ -10,8 +10,8 @@ namespace {
 
 // A file that did not exist before: nobody else's file or link is written through.
 UniqueHandle CreateNewFile(const std::wstring& path) {
-  return UniqueHandle(
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+  return UniqueHandle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY, nullptr));
 }
 
 }  // namespace
@@ -49,9 +49,15 @@ std::vector<std::wstring> CleanGrammarWords(const std::vector<std::wstring>& wor
   return clean;
 }
 
-std::wstring WriteGrammarFile(const std::wstring& folder, const std::wstring& text) {
+void TGrammarFile::Release() {
+  if (!hold_) return;
+  hold_.reset();
+  DeleteFileW(path_.c_str());  // a failure to delete is no failure of the grammar
+}
+
+TGrammarFile WriteGrammarFile(const std::wstring& folder, const std::wstring& text) {
   std::wstring path = folder + L"RECOSTATE_TMP.xml";
-  // A file left by an earlier run is replaced; one held open by another Trova stays.
+  // A file left by an earlier run is replaced; one held by another Trova stays.
   DeleteFileW(path.c_str());
   UniqueHandle file = CreateNewFile(path);
   for (int n = 1; !file && n <= 100; ++n) {
@@ -63,12 +69,17 @@ std::wstring WriteGrammarFile(const std::wstring& folder, const std::wstring& te
   DWORD written = 0;
   const bool ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                   written == bytes.size();
+  // Held for reading until the recognizer has loaded it: nobody can delete or replace it
+  // meanwhile, and the recognizer may open it to read.
+  UniqueHandle hold(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr));
   file.reset();
-  if (!ok) {
+  if (!ok || !hold) {
+    hold.reset();
     DeleteFileW(path.c_str());
     return {};
   }
-  return path;
+  return TGrammarFile(std::move(path), std::move(hold));
 }
 
 }  // namespace trova

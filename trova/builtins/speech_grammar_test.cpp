@@ -41,25 +41,37 @@ TEST(SpeechGrammar, WordsAreEscapedAndCleaned) {
             (std::vector<std::wstring>{L"yes", L"no"}));
 }
 
-TEST(SpeechGrammar, FileIsMadeAnewAndAvoidsAHeldName) {
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST(SpeechGrammar, FileIsMadeAnewHeldWhileLoadingAndAvoidsAHeldName) {
   ScratchDir dir;
   const std::wstring fixed = dir / L"RECOSTATE_TMP.xml";
+  const std::string ours = "\xEF\xBB\xBF<GRAMMAR>\xE6\x97\xA5</GRAMMAR>";
   WriteBytes(fixed, "stale grammar of an earlier run, longer than the new one");
-  const std::wstring first = WriteGrammarFile(dir.path(), L"<GRAMMAR>\x65e5</GRAMMAR>");
-  EXPECT_EQ(first, fixed);
-  EXPECT_EQ(ReadBytes(fixed), "\xEF\xBB\xBF<GRAMMAR>\xE6\x97\xA5</GRAMMAR>");
+  {
+    TGrammarFile first = WriteGrammarFile(dir.path(), L"<GRAMMAR>\x65e5</GRAMMAR>");
+    EXPECT_EQ(first.Path(), fixed);
+    EXPECT_EQ(ReadBytes(fixed), ours);
 
-  // Another program holds the fixed name open: its file stays, ours goes beside it.
-  UniqueHandle held(CreateFileW(fixed.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    // Another Trova writes its grammar while ours is being loaded: it goes beside ours.
+    TGrammarFile second = WriteGrammarFile(dir.path(), L"<GRAMMAR/>");
+    const std::wstring secondPath = second.Path();
+    ASSERT_FALSE(secondPath.empty());
+    EXPECT_NE(secondPath, fixed);
+    EXPECT_EQ(secondPath.substr(0, dir.path().size()), dir.path());
+    EXPECT_EQ(ReadBytes(secondPath), "\xEF\xBB\xBF<GRAMMAR/>");
+    EXPECT_EQ(ReadBytes(fixed), ours);
+    second.Release();
+    EXPECT_FALSE(Exists(secondPath));
+  }
+  EXPECT_FALSE(Exists(fixed));  // deleted once loaded
+
+  // A name another program holds open without sharing: beside it as well.
+  UniqueHandle held(CreateFileW(fixed.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
   ASSERT_TRUE(held);
-  const std::wstring second = WriteGrammarFile(dir.path(), L"<GRAMMAR/>");
-  ASSERT_FALSE(second.empty());
-  EXPECT_NE(second, fixed);
-  EXPECT_EQ(second.substr(0, dir.path().size()), dir.path());
-  held.reset();
-  EXPECT_EQ(ReadBytes(second), "\xEF\xBB\xBF<GRAMMAR/>");
-  EXPECT_EQ(ReadBytes(fixed), "\xEF\xBB\xBF<GRAMMAR>\xE6\x97\xA5</GRAMMAR>");
-  DeleteFileW(second.c_str());
+  TGrammarFile third = WriteGrammarFile(dir.path(), L"<GRAMMAR/>");
+  EXPECT_FALSE(third.Path().empty());
+  EXPECT_NE(third.Path(), fixed);
 }
 
 }  // namespace

@@ -151,10 +151,11 @@ TRecoResult ActivateDictation(TRecognizer& r) {
 }
 
 TRecoResult ActivateWords(TRecognizer& r, const std::vector<std::wstring>& words) {
-  const std::wstring path = WriteGrammarFile(GetTempDirStr(), BuildWordGrammar(words));
-  if (path.empty()) return {TRecoOutcome::GrammarFailed, L"The grammar file cannot be written"};
-  const HRESULT loaded = CallMethod(r.RecoGrammar.Get(), L"CmdLoadFromFile", nullptr, TVariant(path), TVariant(kLoadDynamic));
-  DeleteFileW(path.c_str());
+  TGrammarFile file = WriteGrammarFile(GetTempDirStr(), BuildWordGrammar(words));
+  if (file.Path().empty()) return {TRecoOutcome::GrammarFailed, L"The grammar file cannot be written"};
+  const HRESULT loaded =
+      CallMethod(r.RecoGrammar.Get(), L"CmdLoadFromFile", nullptr, TVariant(file.Path()), TVariant(kLoadDynamic));
+  file.Release();
   if (FAILED(loaded)) return Failed(loaded);
   if (HRESULT hr = CallMethod(r.RecoGrammar.Get(), L"CmdSetRuleIdState", nullptr, TVariant(0), TVariant(kStateActive));
       FAILED(hr)) {
