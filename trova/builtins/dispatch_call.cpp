@@ -12,12 +12,6 @@ TVariant::TVariant(const std::wstring& text) : TVariant() {
   if (v_.bstrVal) v_.vt = VT_BSTR;
 }
 
-TVariant::TVariant(IDispatch* object) : TVariant() {
-  v_.vt = VT_DISPATCH;
-  v_.pdispVal = object;
-  if (object) object->AddRef();
-}
-
 TVariant TVariant::Bool(bool b) {
   TVariant v;
   v.v_.vt = VT_BOOL;

@@ -54,7 +54,6 @@ class TVariant {
     v_.lVal = i;
   }
   explicit TVariant(const std::wstring& text);
-  explicit TVariant(IDispatch* object);  // AddRefs
   static TVariant Bool(bool b);
   TVariant(const TVariant&) = delete;
   TVariant& operator=(const TVariant&) = delete;
