@@ -13,6 +13,7 @@
 namespace trova {
 
 class TUScript;
+class TUZHash;
 
 // The value of the name (indexes allowed). quiet: nothing is reported; the scope's
 // ValueMissing tells that no value was found.
@@ -36,6 +37,14 @@ void PutValueSplit(TUScript& s, std::wstring_view written, const std::wstring& b
 // scope runs the procedure the token belongs to, else by name); -1 when the scope has
 // no such variable. Never for GlobalScope, whose variables are shared.
 int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
+// A variable of the scope's own list named by the token, through the token's hint
+// (checked against the list, so any scope may use it); -1 when the scope has no such
+// variable. For GlobalScope call it with GlobalsLock held.
+int32_t HintedScopeVariable(const THensuFmt& scope, const TExprToken& tok);
+// At the main level (GlobalScope, no module), the hash table an undotted name token
+// stands for when no variable has that name, as GetValueSplit and PutValueSplit would
+// find it; nullptr otherwise. Call with GlobalsLock held.
+TUZHash* MainLevelHashTable(TUScript& s, const THensuFmt& scope, const TExprToken& tok);
 // The variable found before through the token's slot, else -1 (no look-up at all).
 inline int32_t SlotVariableOf(const THensuFmt& scope, const TExprToken& tok) {
   if (tok.slotOwner < 0 || tok.slotOwner != scope.SlotOwner || size_t(tok.slot) >= scope.Slots.size()) return -1;
