@@ -44,6 +44,48 @@ int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok
   return HintedScopeVariable(scope, tok);
 }
 
+namespace {
+
+// A whole number the evaluation gives back unchanged (no 15-digit rounding to do).
+bool PlainWholeNumber(const Value& v) {
+  if (!v.isDouble()) return false;
+  const double d = v.rawDouble();
+  return d > -4.5e15 && d < 4.5e15 && d == static_cast<double>(static_cast<int64_t>(d));
+}
+
+// The value of a one-token index that is a number or the name of a scalar of the scope
+// holding a whole number; false when the full evaluation must decide.
+bool QuickIndexValue(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value) {
+  if (index.tokens.size() != 1 || index.nestedTooDeeply || s.CheckMode || s.AbortFlag) return false;
+  const TExprToken& tok = index.tokens[0];
+  if (tok.kind == kTokNumber) {
+    if (tok.bad || !PlainWholeNumber(tok.literal)) return false;
+    value = tok.literal;
+    return true;
+  }
+  if (tok.kind != kTokName || tok.indexCount != 0 || tok.dotted) return false;
+  const bool global = &scope == &s.GlobalScope;
+  GlobalScopeGuard guard(s, scope);
+  const int32_t vi = global ? HintedScopeVariable(scope, tok) : LocalVariableOf(s, scope, tok);
+  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
+  const Value& held = scope.VarValues[size_t(vi)][0];
+  if (!PlainWholeNumber(held)) return false;
+  value = held;
+  return true;
+}
+
+}  // namespace
+
+void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value,
+                   bool& failed) {
+  if (QuickIndexValue(s, index, scope, value)) {
+    failed = false;
+    scope.EvalMark = 0;  // as every evaluation starts
+    return;
+  }
+  EvalParsedExpr(s, index, scope, value, false, failed);
+}
+
 void EvalIndexes(TEvalState& st, const TExprToken& tok, TIndexValues& idx) {
   idx.count = 0;
   idx.failed = false;
@@ -54,7 +96,7 @@ void EvalIndexes(TEvalState& st, const TExprToken& tok, TIndexValues& idx) {
   }
   for (int32_t i = 0; i < tok.indexCount; ++i) {
     bool failed = false;
-    EvalParsedExpr(st.s, *tok.indexes[size_t(i)], st.scope, idx.v[i], false, failed);
+    EvalIndexExpr(st.s, *tok.indexes[size_t(i)], st.scope, idx.v[i], failed);
     if (failed) idx.failed = true;
   }
   idx.count = tok.indexCount;

@@ -45,6 +45,11 @@ int32_t HintedScopeVariable(const THensuFmt& scope, const TExprToken& tok);
 // stands for when no variable has that name, as GetValueSplit and PutValueSplit would
 // find it; nullptr otherwise. Call with GlobalsLock held.
 TUZHash* MainLevelHashTable(TUScript& s, const THensuFmt& scope, const TExprToken& tok);
+// Evaluates an index expression as EvalParsedExpr does; an index that is a whole number
+// or a plain name of a scalar holding one (a[i], a[3]) is read without the evaluator's
+// set-up.
+void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value,
+                   bool& failed);
 // The variable found before through the token's slot, else -1 (no look-up at all).
 inline int32_t SlotVariableOf(const THensuFmt& scope, const TExprToken& tok) {
   if (tok.slotOwner < 0 || tok.slotOwner != scope.SlotOwner || size_t(tok.slot) >= scope.Slots.size()) return -1;

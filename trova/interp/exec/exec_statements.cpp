@@ -88,7 +88,7 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
   TIndexValues indexes;
   for (int32_t i = 0; i < target.indexCount; ++i) {
     bool failed = false;
-    EvalParsedExpr(s, *target.indexes[size_t(i)], scope, indexes.v[i], false, failed);
+    EvalIndexExpr(s, *target.indexes[size_t(i)], scope, indexes.v[i], failed);
     if (failed) indexes.failed = true;
   }
   indexes.count = target.indexCount;
