@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -47,7 +48,7 @@ namespace {
                           std::to_string(count));
 }
 
-bool CollateLess(const std::wstring& a, const std::wstring& b) {
+bool CollateLess(std::wstring_view a, std::wstring_view b) {
   return CompareStringW(LOCALE_USER_DEFAULT, 0, a.data(), int(a.size()), b.data(), int(b.size())) ==
          CSTR_LESS_THAN;
 }
@@ -57,7 +58,7 @@ bool CollateLess(const std::wstring& a, const std::wstring& b) {
 template <class T, class KeyOf>
 void QuickSortKeys(std::vector<T>& v, ptrdiff_t lo, ptrdiff_t hi, const KeyOf& keyOf) {
   while (lo < hi) {
-    const std::wstring pivot = keyOf(v[size_t(lo + (hi - lo) / 2)]);
+    const std::wstring pivot(keyOf(v[size_t(lo + (hi - lo) / 2)]));
     ptrdiff_t i = lo, j = hi;
     do {
       while (CollateLess(keyOf(v[size_t(i)]), pivot)) ++i;
@@ -206,7 +207,7 @@ int32_t TUZHash::FindEntry(std::wstring_view key, uint32_t hash) const noexcept 
   for (size_t i = HomeSlot(hash);; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.entry == kEmptySlot) return -1;
-    if (slot.entry >= 0 && slot.hash == hash && eq(entries_[size_t(slot.entry)].key, key)) return slot.entry;
+    if (slot.entry >= 0 && slot.hash == hash && eq(KeyOf(entries_[size_t(slot.entry)]), key)) return slot.entry;
   }
 }
 
@@ -228,23 +229,32 @@ void TUZHash::Rehash(size_t slotCount) {
 }
 
 void TUZHash::Compact() {
-  // Removed entries leave holes: close them and renumber the key order (the slots are
-  // rebuilt by the caller).
+  // Removed entries leave holes, in the entries and in the key text: close them and
+  // renumber the key order (the slots are rebuilt by the caller).
   std::vector<int32_t> renumbered(entries_.size(), -1);
+  std::vector<wchar_t> text;
+  text.reserve(keyText_.size());
   size_t to = 0;
   for (size_t from = 0; from < entries_.size(); ++from) {
-    if (!entries_[from].live) continue;
-    if (to != from) entries_[to] = std::move(entries_[from]);
+    Entry& e = entries_[from];
+    if (!e.live) continue;
+    const uint32_t start = uint32_t(text.size());
+    text.insert(text.end(), keyText_.begin() + e.keyStart, keyText_.begin() + e.keyStart + e.keyLength);
+    e.keyStart = start;
+    if (to != from) entries_[to] = std::move(e);
     renumbered[from] = int32_t(to++);
   }
   entries_.resize(to);
+  keyText_.swap(text);
   for (int32_t& e : order_) e = renumbered[size_t(e)];
 }
 
 void TUZHash::Clear() {
   order_.clear();
   entries_.clear();
-  slots_.clear();
+  keyText_.clear();
+  // The slots keep their number: a table filled again to its old size does not grow anew.
+  std::fill(slots_.begin(), slots_.end(), Slot{0, kEmptySlot});
   live_ = 0;
   removedSlots_ = 0;
   sorted_ = false;
@@ -259,8 +269,9 @@ void TUZHash::Assign(const TUZHash& src) {
   order_.reserve(src.order_.size());
   for (const int32_t e : src.order_) {
     const Entry& from = src.entries_[size_t(e)];
-    if (FindEntry(from.key, from.hash) >= 0) continue;
-    InsertNew(from.key, from.hash, from.value);
+    const std::wstring_view key = src.KeyOf(from);
+    if (FindEntry(key, from.hash) >= 0) continue;
+    InsertNew(key, from.hash, from.value);
   }
   sorted_ = src.sorted_;
 }
@@ -276,8 +287,13 @@ void TUZHash::InsertNew(std::wstring_view key, uint32_t hash, Value value) {
   }
   GrowForOne(order_);
   GrowForOne(entries_);
+  if (keyText_.size() + key.size() > UINT32_MAX) throw std::length_error("hash table keys too long");
+  const uint32_t start = uint32_t(keyText_.size());
+  if (keyText_.capacity() < keyText_.size() + key.size())
+    keyText_.reserve(std::max(keyText_.capacity() * 2, keyText_.size() + key.size() + 64));
+  keyText_.insert(keyText_.end(), key.begin(), key.end());
   const int32_t e = int32_t(entries_.size());
-  entries_.push_back(Entry{std::wstring(key), std::move(value), hash, true});
+  entries_.push_back(Entry{start, uint32_t(key.size()), hash, true, std::move(value)});
   order_.push_back(e);
   PlaceInSlots(e, hash);
   ++live_;
@@ -328,7 +344,6 @@ bool TUZHash::Remove(std::wstring_view key) {
   ++removedSlots_;
   Entry& gone = entries_[size_t(e)];
   gone.live = false;
-  gone.key = std::wstring();
   gone.value = Value();
   --live_;
   return true;
@@ -344,13 +359,13 @@ void TUZHash::EnsureOrder() const {
 void TUZHash::SortOrder() const {
   if (order_.size() > 1)
     QuickSortKeys(order_, 0, ptrdiff_t(order_.size()) - 1,
-                  [this](int32_t e) -> const std::wstring& { return entries_[size_t(e)].key; });
+                  [this](int32_t e) { return KeyOf(entries_[size_t(e)]); });
 }
 
-const std::wstring& TUZHash::Keys(int32_t pos) const {
+std::wstring_view TUZHash::Keys(int32_t pos) const {
   EnsureOrder();
   if (pos < 0 || size_t(pos) >= order_.size()) ThrowRange(pos, order_.size());
-  return entries_[size_t(order_[size_t(pos)])].key;
+  return KeyOf(entries_[size_t(order_[size_t(pos)])]);
 }
 
 const Value& TUZHash::ValueAt(int32_t pos) const {

@@ -112,7 +112,8 @@ class TUZHash {
   bool Remove(std::wstring_view key);
   // Key order position access (sorted first when the sort flag is set and the order is
   // stale); std::out_of_range outside 0..Count()-1.
-  const std::wstring& Keys(int32_t pos) const;
+  // The key stays valid until the next change of the table.
+  std::wstring_view Keys(int32_t pos) const;
   const Value& ValueAt(int32_t pos) const;
   // Sorts the key order with the user's locale collation (case-sensitive).
   void SortKeys();
@@ -125,14 +126,16 @@ class TUZHash {
 
  private:
   // Entries sit in one array in the order they were added (a removed one stays as a
-  // hole until the array is compacted); an open-addressing table of slots, each with
-  // the key's hash, finds them, so a look-up compares a key only when the hashes agree
-  // and an entry costs no allocation of its own beyond a long key's text.
+  // hole until the array is compacted), their keys one after another in one text; an
+  // open-addressing table of slots, each with the key's hash, finds them. A look-up
+  // compares a key only when the hashes agree, and an entry costs no allocation of its
+  // own.
   struct Entry {
-    std::wstring key;
-    Value value;
+    uint32_t keyStart = 0;  // in keyText_
+    uint32_t keyLength = 0;
     uint32_t hash = 0;
     bool live = false;
+    Value value;
   };
   struct Slot {
     uint32_t hash;
@@ -157,8 +160,13 @@ class TUZHash {
   int32_t live_ = 0;
   int32_t removedSlots_ = 0;
   int shift_ = 64;  // 64 - log2(slot count)
+  std::wstring_view KeyOf(const Entry& e) const noexcept {
+    return std::wstring_view(keyText_.data() + e.keyStart, e.keyLength);
+  }
+
   std::vector<Entry> entries_;
   std::vector<Slot> slots_;
+  std::vector<wchar_t> keyText_;  // the keys of entries_, removed ones until compacted
   mutable std::vector<int32_t> order_;  // KeyOrder: entry indexes
 };
 
