@@ -2,7 +2,6 @@
 // names, module members, COM members) and calls.
 #include "trova/common/namemaps.h"
 #include "trova/interp/base/messages.h"
-#include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/thread_state.h"
 #include "trova/interp/eval/element_access.h"
 #include "trova/interp/eval/eval_state.h"
@@ -14,9 +13,28 @@
 
 namespace trova {
 
-int32_t HintedScopeVariable(const THensuFmt& scope, const TExprToken& tok) {
-  if (!scope.VarNames) return -1;
+TUZHash* ScopeHashTable(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
+  if (tok.dotted || !scope.HashNames || &scope == &s.GlobalScope) return nullptr;
+  const int32_t hi = scope.HashNames->IndexOf(tok.base);
+  if (hi < 0) return nullptr;
+  {
+    // A global variable of the name comes first.
+    CsGuard lock(s.GlobalsLock);
+    if (FindGlobalIndex(s, tok.base, scope, kGlobalVariable) >= 0) return nullptr;
+  }
+  return scope.HashTables[size_t(hi)].get();
+}
+
+int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
+  if (!scope.VarNames || &scope == &s.GlobalScope) return -1;
   const TUHashedStrList& names = *scope.VarNames;
+  if (tok.slotOwner >= 0 && tok.slotOwner == scope.SlotOwner && size_t(tok.slot) < scope.Slots.size()) {
+    int32_t& found = scope.Slots[size_t(tok.slot)];
+    if (found >= 0) return found;
+    const int32_t vi = names.IndexOf(tok.base);
+    if (vi >= 0) found = vi;
+    return vi;
+  }
   // A hint only, checked against the scope's name list (scopes declare in the same order).
   int32_t vi = tok.slotHint.load(std::memory_order_relaxed);
   if (vi < 0 || vi >= names.Count() || names.Names(vi) != tok.base) {
@@ -24,24 +42,6 @@ int32_t HintedScopeVariable(const THensuFmt& scope, const TExprToken& tok) {
     if (vi >= 0) tok.slotHint.store(vi, std::memory_order_relaxed);
   }
   return vi;
-}
-
-TUZHash* MainLevelHashTable(TUScript& s, const THensuFmt& scope, const TExprToken& tok) {
-  if (&scope != &s.GlobalScope || tok.dotted || !scope.ModuleName.empty() || !scope.HashNames) return nullptr;
-  const int32_t hi = scope.HashNames->IndexOf(tok.base);
-  return hi >= 0 ? scope.HashTables[size_t(hi)].get() : nullptr;
-}
-
-int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
-  if (!scope.VarNames || &scope == &s.GlobalScope) return -1;
-  if (tok.slotOwner >= 0 && tok.slotOwner == scope.SlotOwner && size_t(tok.slot) < scope.Slots.size()) {
-    int32_t& found = scope.Slots[size_t(tok.slot)];
-    if (found >= 0) return found;
-    const int32_t vi = scope.VarNames->IndexOf(tok.base);
-    if (vi >= 0) found = vi;
-    return vi;
-  }
-  return HintedScopeVariable(scope, tok);
 }
 
 namespace {
@@ -64,9 +64,7 @@ bool QuickIndexValue(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Va
     return true;
   }
   if (tok.kind != kTokName || tok.indexCount != 0 || tok.dotted) return false;
-  const bool global = &scope == &s.GlobalScope;
-  GlobalScopeGuard guard(s, scope);
-  const int32_t vi = global ? HintedScopeVariable(scope, tok) : LocalVariableOf(s, scope, tok);
+  const int32_t vi = LocalVariableOf(s, scope, tok);
   if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
   const Value& held = scope.VarValues[size_t(vi)][0];
   if (!PlainWholeNumber(held)) return false;
@@ -104,35 +102,19 @@ void EvalIndexes(TEvalState& st, const TExprToken& tok, TIndexValues& idx) {
 
 namespace {
 
-// An element of a variable of the scope's own list (a local, or at the main level a
-// global or a hash entry, under the lock); false when the scope has no such name.
-bool ReadScopeElement(TEvalState& st, const TExprToken& tok, const TIndexValues& idx, Value& out) {
+// An element of a local variable of the scope or an entry of a hash table of its own;
+// false when the scope has no such name.
+bool ReadLocalElement(TEvalState& st, const TExprToken& tok, const TIndexValues& idx, Value& out) {
   TUScript& s = st.s;
+  const int32_t vi = LocalVariableOf(s, st.scope, tok);
+  TUZHash* table = vi < 0 ? ScopeHashTable(s, st.scope, tok) : nullptr;
+  if (vi < 0 && !table) return false;
+  out = Value::Int32(0);
+  if (idx.failed) return true;
   std::wstring error;
-  {
-    const bool global = &st.scope == &s.GlobalScope;
-    GlobalScopeGuard guard(s, st.scope);
-    const int32_t vi = global ? HintedScopeVariable(st.scope, tok) : LocalVariableOf(s, st.scope, tok);
-    TUZHash* table = vi < 0 && global ? MainLevelHashTable(s, st.scope, tok) : nullptr;
-    if (vi < 0 && !table) return false;
-    out = Value::Int32(0);
-    if (idx.failed) return true;
-    if (table) ReadHashEntry(s, *table, tok.base, idx, out, false, st.scope, error);
-    else ReadElement(st.scope, st.scope, vi, tok.base, idx, out, false, true, error);
-  }
+  if (table) ReadHashEntry(s, *table, tok.base, idx, out, false, st.scope, error);
+  else ReadElement(st.scope, st.scope, vi, tok.base, idx, out, false, true, error);
   if (!error.empty()) ScriptError(s, error, st.scope, false, true);
-  return true;
-}
-
-// A scalar global read at the main level, found through the token's hint; false when
-// the name is no such scalar.
-bool ReadGlobalScalar(TEvalState& st, const TExprToken& tok, Value& out) {
-  THensuFmt& scope = st.scope;
-  if (&scope != &st.s.GlobalScope) return false;
-  CsGuard lock(st.s.GlobalsLock);
-  const int32_t vi = HintedScopeVariable(scope, tok);
-  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
-  out = scope.VarValues[size_t(vi)][0];
   return true;
 }
 
@@ -144,7 +126,7 @@ bool ReadGlobalScalar(TEvalState& st, const TExprToken& tok, Value& out) {
   EvalIndexes(st, tok, idx);
   // The indexes may have aborted the run or left the scope's variables changed: the
   // local is looked up after them, as GetValue does.
-  if (!s.AbortFlag && ReadScopeElement(st, tok, idx, out)) return;
+  if (!s.AbortFlag && ReadLocalElement(st, tok, idx, out)) return;
   GetValueSplit(s, tok.text, tok.base, idx, st.scope, out, false);
 }
 
@@ -200,7 +182,6 @@ void EvalName(TEvalState& st, const TExprToken& tok, Value& out) {
         out = st.scope.VarValues[size_t(vi)][0];
         return;
       }
-      if (ReadGlobalScalar(st, tok, out)) return;
     }
     static const TIndexValues kNoIndexes;
     GetValueSplit(s, tok.text, tok.base, kNoIndexes, st.scope, out, false);

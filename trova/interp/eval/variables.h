@@ -37,14 +37,11 @@ void PutValueSplit(TUScript& s, std::wstring_view written, const std::wstring& b
 // scope runs the procedure the token belongs to, else by name); -1 when the scope has
 // no such variable. Never for GlobalScope, whose variables are shared.
 int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
-// A variable of the scope's own list named by the token, through the token's hint
-// (checked against the list, so any scope may use it); -1 when the scope has no such
-// variable. For GlobalScope call it with GlobalsLock held.
-int32_t HintedScopeVariable(const THensuFmt& scope, const TExprToken& tok);
-// At the main level (GlobalScope, no module), the hash table an undotted name token
-// stands for when no variable has that name, as GetValueSplit and PutValueSplit would
-// find it; nullptr otherwise. Call with GlobalsLock held.
-TUZHash* MainLevelHashTable(TUScript& s, const THensuFmt& scope, const TExprToken& tok);
+// The scope's own hash table an undotted name token names, once the scope (never
+// GlobalScope) has no variable of that name: the table GetValueSplit and PutValueSplit
+// come to (a global variable of the name comes first); nullptr otherwise. Takes
+// GlobalsLock.
+TUZHash* ScopeHashTable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
 // Evaluates an index expression as EvalParsedExpr does; an index that is a whole number
 // or a plain name of a scalar holding one (a[i], a[3]) is read without the evaluator's
 // set-up.

@@ -6,7 +6,6 @@
 #include "trova/common/numbers.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/text_scan.h"
-#include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/shell_services.h"
 #include "trova/interp/core/thread_state.h"
@@ -34,33 +33,17 @@ bool Evaluate(TUScript& s, THensuFmt& scope, const TParsedExpr* parsed, std::wst
   return !failed;
 }
 
-// A scalar global assigned at the main level, found through the token's hint; false
-// when the name is no such scalar.
-bool AssignGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& target, Value& value) {
-  if (&scope != &s.GlobalScope) return false;
-  CsGuard lock(s.GlobalsLock);
-  const int32_t vi = HintedScopeVariable(scope, target);
-  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
-  scope.VarValues[size_t(vi)][0] = std::move(value);
-  return true;
-}
-
-// An element of an array of the scope's own list (a local, or at the main level a
-// global or a hash entry, under the lock), written without looking the name up again;
-// false when the scope has no such name.
-bool WriteScopeElement(TUScript& s, THensuFmt& scope, const TExprToken& target,
+// An element of a local array or an entry of a hash table of the scope's own, written
+// without looking the name up again; false when the scope has no such name.
+bool WriteLocalElement(TUScript& s, THensuFmt& scope, const TExprToken& target,
                        const TIndexValues& indexes, const Value& value) {
+  const int32_t vi = LocalVariableOf(s, scope, target);
+  TUZHash* table = vi < 0 ? ScopeHashTable(s, scope, target) : nullptr;
+  if (vi < 0 && !table) return false;
+  if (indexes.failed) return true;
   std::wstring error;
-  {
-    GlobalScopeGuard guard(s, scope);
-    const bool global = &scope == &s.GlobalScope;
-    const int32_t vi = global ? HintedScopeVariable(scope, target) : LocalVariableOf(s, scope, target);
-    TUZHash* table = vi < 0 && global ? MainLevelHashTable(s, scope, target) : nullptr;
-    if (vi < 0 && !table) return false;
-    if (indexes.failed) return true;
-    if (table) WriteHashEntry(*table, target.base, indexes, value, error);
-    else WriteElement(scope, vi, target.base, indexes, value, false, error);
-  }
+  if (table) WriteHashEntry(*table, target.base, indexes, value, error);
+  else WriteElement(scope, vi, target.base, indexes, value, false, error);
   if (!error.empty()) ScriptError(s, error, scope, false, true);
   return true;
 }
@@ -79,7 +62,6 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
         scope.VarValues[size_t(vi)][0] = std::move(value);
         return;
       }
-      if (AssignGlobalScalar(s, scope, target, value)) return;
     }
     static const TIndexValues kNoIndexes;
     PutValueSplit(s, form.Left, target.base, kNoIndexes, value, false, false, scope);
@@ -92,7 +74,7 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
     if (failed) indexes.failed = true;
   }
   indexes.count = target.indexCount;
-  if (!target.dotted && !s.AbortFlag && WriteScopeElement(s, scope, target, indexes, value)) return;
+  if (!target.dotted && !s.AbortFlag && WriteLocalElement(s, scope, target, indexes, value)) return;
   PutValueSplit(s, form.Left, target.base, indexes, value, false, false, scope);
 }
 
