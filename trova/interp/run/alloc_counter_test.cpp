@@ -121,6 +121,20 @@ TEST_F(StatementAllocationTest, AppendingToATextUsesItsRoom) {
   EXPECT_LE(more - fewer, 2 + 8);
 }
 
+TEST_F(StatementAllocationTest, ElementsAndHashEntriesAreReadAndWrittenInPlace) {
+  // Array elements and hash entries of the main level, by a number index and by a key
+  // too long to sit inside a short text: no pass allocates (no index text, no key copy).
+  const char* const script =
+      "DIM A[50]\nHASHTBL H\nK = \"a key longer than a short text holds\"\nH[K] = 0\n"
+      "FOR I = 1 TO %N%\n  A[I MOD 50] = A[(I + 1) MOD 50] + 1\n  H[K] = H[K] + A[3]\n"
+      "  IF H[K] < 0 THEN PRINT H[K]\nNEXT\n";
+  AllocationsOfRun(script, 100);
+  const long fewer = AllocationsOfRun(script, 200);
+  const long more = AllocationsOfRun(script, 2000);
+  ASSERT_GE(fewer, 0);
+  EXPECT_LE(more - fewer, 2);
+}
+
 TEST_F(AllocationTest, ThreadsShareParsedExpressionsAndGlobals) {
   PutValue(*s, L"G", Value(1.0), false, false, s->GlobalScope);
   constexpr int kThreads = 4;
