@@ -33,21 +33,28 @@ designation search find nothing and name the missing file.
 The settings file is kept between runs; delete the program folder to start afresh.
 
 --demo: a simulated night instead, in its own program folder build/x64/kavassist-demo (made
-afresh at every start). The stand-in link control (linkdouble.dll) is registered in the Wine
-environment, the controller simulator joins the link (its commands go to controller.log in that
-folder), and the step-macro runner Moltrun.exe and the atlas viewer Skelpeek.exe are stand-ins
-that write moltrun_record.txt and skelpeek_record.txt there; Moltrun creates the "images" of
-each exposure in the folder images. The clock is a fake one that starts at 21:00 on 15 January
-2025 and runs ten times faster (set KAVASSIST_TEST_CLOCK yourself to change it, see
-kavassist/forms/clock.h). Open "KAF\demo_night.txt" with "シナリオファイルを開く", press
-"自動撮影" and answer "はい" to start at the first target: preparation 1 after a one-minute
-countdown, preparation 2, two slews, four exposures with an interrupt macro that synchronises
-the telescope, the closing question (it answers itself after 30 seconds) and the closing macro.
-"撮影ログ" shows the night's log (log\KAVlog_2025_01_15.csv). The outlet box and the mail
-servers are stand-ins too (devicesim.exe on 127.0.0.1 ports 18080, 18110 and 18025, password
-"demo" in the sample settings): the outlet buttons, "送信テスト" of the settings and the notice
-mails reach them, and what they receive goes to devices.log; no mail leaves the machine. When
-the program ends, the simulators are stopped and the link control unregistered.
+afresh at every start), on camera profile 0: the direct camera window. The stand-in link control
+(linkdouble.dll) and the camera object double (cameradouble.dll, under the camera program's class
+id) are registered in the Wine environment only, the controller simulator joins the link (its
+commands go to controller.log in that folder), and the step-macro runner Moltrun.exe, the atlas
+viewer Skelpeek.exe and the Trova program Trova\Quellor.exe are stand-ins that write
+moltrun_record.txt, skelpeek_record.txt and Trova\quellor_record.txt there; the camera double
+logs its calls to camera_record.txt and saves each image as images\IMG_<date and time>.fit.
+The clock is a fake one that starts at 21:00 on 15 January 2025 and runs ten times faster (set
+KAVASSIST_TEST_CLOCK yourself to change it, see kavassist/forms/clock.h). Open
+"KAF\demo_night.txt" with "シナリオファイルを開く", press "自動撮影" and answer "はい" to start at
+the first target: preparation 1 after a one-minute countdown (the macro presses "Connect": the
+camera cools from 15 °C to -10 °C), preparation 2, the first slew once the camera is cold, four
+exposures (the macro presses "Exposure"), the closing question (it answers itself after 30
+seconds) and the closing macro, which presses "WarmUp": a minute later outlet 2 is switched off,
+Quellor.exe is started and the camera window hides itself. "撮影ログ" shows the night's log
+(log\KAVlog_2025_01_15.csv); its "画像ビュー" button starts the stand-in image viewer
+PicViewer.exe on the selected row's image (it writes picviewer_record.txt) and "ALADIN" the
+atlas stand-in on its position. The outlet box and the mail servers are stand-ins too
+(devicesim.exe on 127.0.0.1 ports 18080, 18110 and 18025, password "demo" in the sample
+settings): the outlet buttons, "送信テスト" of the settings and the notice mails reach them, and
+what they receive goes to devices.log; no mail leaves the machine. When the program ends, the
+simulators are stopped and the two doubles unregistered.
 HELP
 }
 demo=0
@@ -94,17 +101,22 @@ if [ "$demo" -eq 1 ]; then
   run() { tools/wine-run.sh "$TROVA_BUILD_X64" "$@"; }
   mkdir -p "$program/log"
   p=$(run winepath -w "$program" | tr -d '\r')
-  # The night the GUI test runs: its settings, stand-ins, macro and scenario.
+  # The camera night the GUI test runs: its settings, stand-ins, macro and scenario.
   . kavassist/tests/night_program.sh
-  night_program "$program" "$p" "$doubles" demo_macro.txt
+  camera_program "$program" "$p" "$doubles" demo_macro.txt
   cp kavassist/tests/fixtures/plan/night.txt "$program/KAF/demo_night.txt"
+  # The outside image viewer of the log viewer.
+  cp "$doubles/PicViewer.exe" "$program/"
+  printf '%s\r\n' '[ImageData]' "ViewerPath=$p\\PicViewer.exe" 'JpegViewer=0' >>"$program/KAVassist.ini"
   # The outlet box and the mail servers of devicesim.exe.
   printf '%s\r\n' '[IPpower]' 'ch1=望遠鏡' 'ch2=カメラ' 'ch3=ドーム' 'ch4=予備' 'IPaddress=127.0.0.1:18080' 'ID=admin' \
     'PassWord=demo' '[Mail]' 'POP3=127.0.0.1:18110' 'Account=observer' 'Password=demo' \
     'SMTP=127.0.0.1:18025' 'From=kav@example.org' 'To=observer@example.org' 'chk2= 1' 'chk3= 1' |
     iconv -f UTF-8 -t CP932 >>"$program/KAVassist.ini"
   export KAVASSIST_TEST_CLOCK=${KAVASSIST_TEST_CLOCK:-2025-01-15T21:00:00,10,$(date +%s%3N)}
+  export KAVCAM_RATE=${KAVCAM_RATE:-10}  # the camera double's degrees per minute
   run regsvr32 /s "$doubles/linkdouble.dll"
+  run regsvr32 /s "$doubles/cameradouble.dll"
   run "$doubles/controllersim.exe" --log "$p\\controller.log" --life 86400 --with-program 1 &
   sim=$!
   run "$doubles/devicesim.exe" --log "$p\\devices.log" --life 86400 &
@@ -112,6 +124,7 @@ if [ "$demo" -eq 1 ]; then
   end_demo() {
     kill "$sim" "$devices" 2>/dev/null || true
     run regsvr32 /s /u "$doubles/linkdouble.dll" || true
+    run regsvr32 /s /u "$doubles/cameradouble.dll" || true
     [ "$started_env" -eq 1 ] && "$TROVA_ROOT/tools/wine-env.sh" stop "$TROVA_BUILD_X64"
     return 0
   }

@@ -7,6 +7,9 @@
 // file in the parameter line's image folder stamped with that time, and sends "Exposure@".
 // A line "STEP=NOTICE" in the macro file sends NOTICE first for that step ("newest" in it stands
 // for the newest file of the image folder), e.g. "Int3=Sync 19800,-1800,newest@".
+// A line "press:STEP=BUTTON,NOTICE" instead presses the direct camera window's button BUTTON
+// ("Connect", "Exposure" or "WarmUp"; the press returns when its handler has run), then sends
+// NOTICE, and the step does nothing else, e.g. "press:Exposure=Exposure,Exposure@".
 // Times come from KAVASSIST_TEST_CLOCK when it is set, as KAV assist's do.
 #include <windows.h>
 #include <shellapi.h>
@@ -20,6 +23,7 @@
 #include "kavassist/forms/ansi_file.h"
 #include "kavassist/forms/clock.h"
 #include "kavassist/plan/control_ids.h"
+#include "kavassist/session/camera_window_ids.h"
 #include "kavassist/settings_log/value_forms.h"
 
 namespace {
@@ -44,6 +48,39 @@ void Notify(const std::wstring& notice) {
   }
   DWORD_PTR result = 0;
   SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(notice.c_str()), SMTO_NORMAL, 3000, &result);
+}
+
+// Presses a button of the direct camera window as a click does; false when it is not there.
+bool PressCameraButton(const std::wstring& caption) {
+  namespace ids = kav::session::camera_window_ids;
+  const int id = caption == L"Connect" ? ids::kBtnConnect : caption == L"Exposure" ? ids::kBtnExposure
+               : caption == L"WarmUp"  ? ids::kBtnWarmUp  : 0;
+  HWND window = FindWindowW(ids::kWindowClass, nullptr);
+  HWND button = window && id ? GetDlgItem(window, id) : nullptr;
+  if (!button) {
+    Record(L"NOBUTTON\t" + caption);
+    return false;
+  }
+  DWORD_PTR result = 0;
+  // An exposure's handler returns when the image is saved: allow it the longest exposure.
+  SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button), SMTO_NORMAL,
+                      30 * 60 * 1000, &result);
+  return true;
+}
+
+// Runs the step's press lines; true when there was one.
+bool PressLines(const std::vector<std::wstring>& script, const std::wstring& step) {
+  bool pressed = false;
+  const std::wstring head = L"press:" + step + L"=";
+  for (const std::wstring& line : script) {
+    if (line.rfind(head, 0) != 0) continue;
+    const std::wstring rest = line.substr(head.size());
+    const size_t comma = rest.find(L',');
+    PressCameraButton(rest.substr(0, comma));
+    if (comma != std::wstring::npos && comma + 1 < rest.size()) Notify(rest.substr(comma + 1));
+    pressed = true;
+  }
+  return pressed;
 }
 
 std::wstring Stamp(double date) {
@@ -109,6 +146,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::wstring folder = fields.size() > 6 ? fields[6] : L"";
   std::vector<std::wstring> script;
   forms::ReadAnsiLines(macro, &script);
+  if (PressLines(script, step)) return 0;
   for (const std::wstring& line : script) {
     if (line.rfind(step + L"=", 0) != 0) continue;
     std::wstring notice = line.substr(step.size() + 1);

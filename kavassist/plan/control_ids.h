@@ -26,6 +26,7 @@ inline constexpr int kCommand1 = 3030;      // Command1(0..13): controller comma
 inline constexpr int kCommand2 = 3050;      // Command2(0..4)
 inline constexpr int kImagePollingLamp = 3060;
 inline constexpr int kBtnRelease = 3061;     // btnRelease(0..1): "ReleaseON", "ReleaseOFF"
+inline constexpr int kCommand3 = 3062;     // loads the direct camera window without showing it
 inline constexpr int kBtnPowerSUB = 3070;    // btnPowerSUB(0..7): outlets on and off
 inline constexpr int kBtnExp = 1300;        // btnExp(1..15): the sequence buttons (btnExp(0) is kBtnExp0)
 

@@ -89,6 +89,10 @@ void frmKAVaps::OnMenu(int id) {
     ClipboardKey(id);
     return;
   }
+  if (id == IDM_REAL_LOG) {  // no menu item shows it, so it has no menu state
+    RealLogFile();
+    return;
+  }
   if (!MenuEnabled(id)) return;  // an accelerator of a disabled item does nothing
   switch (id) {
     case IDM_IMAGE_FOLDER:
@@ -105,6 +109,9 @@ void frmKAVaps::OnMenu(int id) {
       break;
     case IDM_FILE_OPEN:
       FileOpen();
+      break;
+    case IDM_PAST_LOG:
+      OpenPastLog();
       break;
     case IDM_FILE_SAVE_AS:
       SaveOverwrite();

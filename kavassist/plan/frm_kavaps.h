@@ -76,6 +76,10 @@ class frmKAVaps : public forms::Form,
   void flgDiagonal(bool on);
   // ---- scenario files and foreign lists (scenario_menu.cpp)
   void FileOpen();
+  // "ログファイル参照": a past daily log chosen in a file dialog, shown in the log viewer.
+  void OpenPastLog();
+  // "リアルタイムログファイル参照": the image polling on and the log viewer shown.
+  void RealLogFile();
   void KapFileDrag(const std::vector<std::wstring>& paths);
   void KAVapsFileRead(const std::wstring& path);
   void txtFileRead(bool add);
@@ -138,6 +142,8 @@ class frmKAVaps : public forms::Form,
   forms::TextBox txtCompleted, Text1;
   forms::Label Label5[2];
   forms::Button btnCompleted;
+  forms::Button Command3;  // loads the direct camera window hidden
+  session::DirectCameraPort* directCamera = nullptr;
   forms::Timer ClipTimer;
   // The observation session: the sequence buttons btnExp, the sequencer, the controller link.
   std::unique_ptr<session::SessionWindow> Night;

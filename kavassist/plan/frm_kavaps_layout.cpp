@@ -140,6 +140,10 @@ bool frmKAVaps::CreateHiddenControls() {
   HWND seq = Frame1[8].Handle();
   ok = txtCompleted.Create(seq, {120, 270, 3000, 300}, ids::kTxtCompleted) && ok;
   ok = btnCompleted.Create(seq, L"btnCompleted", {120, 600, 1500, 300}, ids::kBtnCompleted) && ok;
+  ok = Command3.Create(seq, L"Camera", {1740, 600, 1200, 300}, ids::kCommand3) && ok;
+  Command3.onClick = [this] {
+    if (directCamera) directCamera->LoadHidden();
+  };
   // The digit editor's number box (it takes the focus while a digit is edited) and its labels.
   ok = Text1.Create(Form::Handle(), {11000, 6500, 1200, 300}, ids::kText1) && ok;
   ok = Label5[0].Create(Form::Handle(), L"", {11000, 6850, 600, 270}, ids::kLabel5) && ok;

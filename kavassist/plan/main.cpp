@@ -4,13 +4,16 @@
 #include <ole2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "kavassist/forms/clock.h"
 #include "kavassist/plan/frm_kavaps.h"
 #include "kavassist/plan/resource.h"
 #include "kavassist/plan/small_windows.h"
+#include "kavassist/session/camera_host.h"
 #include "kavassist/session/camera_profile.h"
+#include "kavassist/session/camera_window.h"
 #include "kavassist/session/job_end.h"
 #include "kavassist/session/launcher.h"
 #include "kavassist/session/ole_controller_link.h"
@@ -63,10 +66,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   ports.log = &log;
   ports.session = &session;
   kav::plan::frmKAVaps main{ports};
-  profiles.Connect(&main, nullptr);  // the direct camera window comes with its own part
+  kav::session::CameraWindow camera;
+  profiles.Connect(&main, &camera);
+  main.directCamera = &camera;
   if (!main.Load()) {
     MessageBoxW(nullptr, L"メインウィンドウを作成できません。", L"KAV assist", MB_OK | MB_ICONERROR);
     return 1;
+  }
+  std::unique_ptr<kav::session::SessionCameraHost> cameraHost;
+  if (main.Night) {
+    cameraHost = std::make_unique<kav::session::SessionCameraHost>(*main.Night);
+    camera.SetHost(cameraHost.get());
   }
   main.Show();
   HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));

@@ -35,6 +35,8 @@
 #define IDM_ALADIN_END 40024
 #define IDM_MANUAL 40025
 #define IDM_ABOUT 40026
+// "リアルタイムログファイル参照": a command of the main window that no menu shows.
+#define IDM_REAL_LOG 40027
 
 // Controls of the small dialogs.
 #define IDC_OVERLAP_IMAGE 1001

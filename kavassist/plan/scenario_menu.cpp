@@ -1,6 +1,6 @@
 // Scenario files and foreign target lists on the main window: the file menu's open and save
-// commands, files dropped on the target list, the loader txtFileRead and the writer
-// txtFileCreate.
+// commands, its past-log command, files dropped on the target list, the loader txtFileRead and
+// the writer txtFileCreate.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -40,6 +40,24 @@ void frmKAVaps::FileOpen() {
   }
   if (!ReadPlanFile(CurrentFilePath)) return;
   txtFileRead(AskAddOrReplace());
+}
+
+void frmKAVaps::OpenPastLog() {
+  static const wchar_t filter[] = L"ログファイル(*.csv)\0*.csv\0すべてのファイル(*.*)\0*.*\0";
+  CurrentFilePath = settings::SelectFileName(Form::Handle(), L"ログファイルの参照", settings::ProfileValue(L"LogPath"),
+                                             std::wstring(filter, sizeof filter / sizeof filter[0] - 1));
+  if (CurrentFilePath.empty()) return;
+  if (ExtensionOf(CurrentFilePath) != L"csv") {
+    forms::ShowMessage(Form::Handle(), kFileNameMessage, kAppTitle, MB_OK);
+    return;
+  }
+  if (!ReadPlanFile(CurrentFilePath)) return;
+  if (ports_.log) ports_.log->ShowLog(CurrentFilePath);
+}
+
+void frmKAVaps::RealLogFile() {
+  if (Night) Night->sequencer.ImagePollingTimer.SetEnabled(true);
+  if (ports_.session && ports_.session->log) ports_.session->log->ShowViewer(true);
 }
 
 void frmKAVaps::KapFileDrag(const std::vector<std::wstring>& paths) {

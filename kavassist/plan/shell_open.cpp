@@ -1,6 +1,6 @@
 #include "kavassist/plan/shell_open.h"
 
-#include <shellapi.h>
+#include "kavassist/forms/process_start.h"
 
 namespace kav::plan {
 
@@ -10,17 +10,7 @@ bool FileExists(const std::wstring& path) {
          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void ShellOpen(HWND owner, const std::wstring& path, int show) {
-  if (path.empty()) return;
-  SHELLEXECUTEINFOW info = {};
-  info.cbSize = sizeof(info);
-  info.fMask = SEE_MASK_NOCLOSEPROCESS;
-  info.hwnd = owner;
-  info.lpVerb = L"open";
-  info.lpFile = path.c_str();
-  info.nShow = show;
-  if (ShellExecuteExW(&info) && info.hProcess) CloseHandle(info.hProcess);
-}
+void ShellOpen(HWND owner, const std::wstring& path, int show) { forms::ShellOpen(owner, path, show); }
 
 void OpenIfExists(HWND owner, const std::wstring& path) {
   if (FileExists(path)) ShellOpen(owner, path);
@@ -28,18 +18,6 @@ void OpenIfExists(HWND owner, const std::wstring& path) {
 
 std::wstring NotepadCommandLine(const std::wstring& path) { return L"NOTEPAD \"" + path + L"\""; }
 
-void StartNotepad(const std::wstring& path) {
-  std::wstring command = NotepadCommandLine(path);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOWNORMAL;
-  PROCESS_INFORMATION process = {};
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                     &startup, &process)) {
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-}
+void StartNotepad(const std::wstring& path) { forms::StartCommandLine(NotepadCommandLine(path), SW_SHOWNORMAL); }
 
 }  // namespace kav::plan

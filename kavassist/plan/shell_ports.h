@@ -26,12 +26,14 @@ class OutletBoxPort {
   virtual void RequestStatus() = 0;
 };
 
-// The imaging log viewer: empties its pending line and reads a day's log.
+// The imaging log viewer: empties its pending line, reads a day's log, shows a chosen log.
 class ImagingLogPort {
  public:
   virtual ~ImagingLogPort() = default;
   virtual void ClearPendingLine() = 0;
   virtual void LogFileRead(const std::wstring& path) = 0;
+  // Shows the log viewer with the log file at the path.
+  virtual void ShowLog(const std::wstring& path) = 0;
 };
 
 // The plan's state at exit and its two save commands; a save returns false when the user

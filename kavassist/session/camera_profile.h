@@ -35,6 +35,7 @@ class DirectCameraPort {
  public:
   virtual ~DirectCameraPort() = default;
   virtual void ShowWindow() = 0;
+  virtual void LoadHidden() = 0;  // loaded, not shown
   virtual void Unload() = 0;
 };
 

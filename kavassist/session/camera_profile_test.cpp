@@ -39,6 +39,7 @@ class Panel : public forms::Form, public PanelListsView, public DirectCameraPort
     filling = false;
   }
   void ShowWindow() override { camera += L"show;"; }
+  void LoadHidden() override { camera += L"load;"; }
   void Unload() override { camera += L"unload;"; }
 
   forms::ListBox filters;

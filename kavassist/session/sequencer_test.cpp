@@ -2,6 +2,7 @@
 // step by step, then the edge cases that sit beside that path.
 #include <gtest/gtest.h>
 
+#include "kavassist/plan/resource.h"
 #include "kavassist/session/night_test_support.h"
 #include "kavassist/settings_log/frm_utility.h"
 #include "kavassist/settings_log/ini_access.h"
@@ -375,6 +376,15 @@ TEST_F(Sequence, ThePollingTimeOutHaltsTheNightBeforeItsBox) {
   EXPECT_EQ(1, static_cast<int>(std::count_if(boxes.shown.begin(), boxes.shown.end(), [](const std::wstring& s) {
               return s.rfind(L"ポーリングタイムアウト|", 0) == 0;
             })));
+}
+
+// The hidden real-time log command turns the image polling on and shows the viewer.
+TEST_F(Sequence, TheRealTimeLogCommandPollsAndShowsTheViewer) {
+  ASSERT_FALSE(seq().ImagePollingTimer.Enabled());
+  log.shown = false;
+  window->OnMenu(IDM_REAL_LOG);
+  EXPECT_TRUE(seq().ImagePollingTimer.Enabled());
+  EXPECT_TRUE(log.shown);
 }
 
 // The controller buttons' texts; "KAV終了" and the closing routine send nothing while

@@ -23,6 +23,8 @@ class SessionWindow {
   void AttachOutletButtons(forms::ColorButton* buttons) { outletButtons_ = buttons; }
   // Connects the handlers (after the main window's start order, whose notices stay unblinking).
   void Wire();
+  const MainWindowParts& Parts() const { return window_; }
+  const SessionPorts& Ports() const { return ports_; }
 
   SessionControls controls;
   Sequencer sequencer;

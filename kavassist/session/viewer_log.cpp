@@ -28,4 +28,9 @@ void ViewerLog::Connect(std::function<void()> viewerClosed, std::function<void(c
 void ViewerLog::ClearPendingLine() { LogViewer().SetPendingLine(L""); }
 void ViewerLog::LogFileRead(const std::wstring& path) { LogViewer().LogFileRead(path); }
 
+void ViewerLog::ShowLog(const std::wstring& path) {
+  LogViewer().Show();
+  LogViewer().lblLogFileName.SetCaption(path);  // its change loads the file
+}
+
 }  // namespace kav::session

@@ -20,6 +20,7 @@ class ViewerLog : public LogPort, public plan::ImagingLogPort {
   // ImagingLogPort
   void ClearPendingLine() override;
   void LogFileRead(const std::wstring& path) override;
+  void ShowLog(const std::wstring& path) override;
 };
 
 }  // namespace kav::session

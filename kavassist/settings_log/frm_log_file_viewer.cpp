@@ -15,13 +15,16 @@
 #include "kavassist/settings_log/settings_values.h"
 #include "kavassist/settings_log/sound.h"
 #include "kavassist/settings_log/value_forms.h"
+#include "kavassist/settings_log/viewer_texts.h"
 
 namespace kav::settings {
 namespace {
 
 constexpr wchar_t kCaption[] = L"KAV assist 撮影ログファイル参照  ";
 constexpr COLORREF kNewestColor = RGB(255, 0, 0);
+// Control ids: the list, the four buttons in their order, the message line.
 constexpr int kListViewId = 100;
+constexpr int kMessageId = 105;
 
 struct Column {
   const wchar_t* header;
@@ -66,16 +69,20 @@ bool frmLogFileViewer::Load() {
   }
   const forms::Twips& t = forms::Twips::Screen();
   ListView1 = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                              WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, t.X(120), t.Y(150),
+                              WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL, t.X(120), t.Y(150),
                               t.X(13830), t.Y(2850), Handle(),
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListViewId)),
                               GetModuleHandleW(nullptr), nullptr);
   bool ok = ListView1 != nullptr;
-  ok = lblMessage.Create(Handle(), L"", {180, 3150, 9765, 255}, 0) && ok;
+  SendMessageW(ListView1, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  ok = CreateButtons() && ok;
+  ok = lblMessage.Create(Handle(), L"", {180, 3150, 9765, 255}, kMessageId) && ok;
   lblMessage.SetColors(GetSysColor(COLOR_HIGHLIGHTTEXT), RGB(0, 0, 0));
   // The working controls lie below the visible part of the window.
   ok = Frame1.Create(Handle(), L"", {210, 5010, 14385, 2805}, 0) && ok;
   ok = LogFileList.Create(Frame1.Handle(), {120, 240, 9000, 1500}, 0) && ok;
+  ok = ImageFileList.Create(Frame1.Handle(), {120, 1800, 4000, 900}, 0) && ok;
+  ok = lblImageCount.Create(Frame1.Handle(), L"", {4240, 1800, 2000, 255}, 0) && ok;
   ok = lblLogFileName.Create(Frame1.Handle(), L"", {9240, 240, 4000, 255}, 0) && ok;
   ok = lblLogFileData.Create(Frame1.Handle(), L"", {9240, 600, 4000, 255}, 0) && ok;
   if (!ok) return false;
@@ -87,6 +94,7 @@ bool frmLogFileViewer::Load() {
     lblLogFileName.SetCaption(L"");
   };
   CreateColumns();
+  Layout();
   return true;
 }
 
@@ -119,16 +127,31 @@ bool frmLogFileViewer::OnQueryUnload() {
 }
 
 bool frmLogFileViewer::OnMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+  if (message == WM_SIZE) {
+    Layout();
+    return false;
+  }
   if (message != WM_NOTIFY) return false;
   auto* header = reinterpret_cast<NMHDR*>(lParam);
-  if (header->hwndFrom != ListView1 || header->code != NM_CUSTOMDRAW) return false;
+  if (header->hwndFrom != ListView1) return false;
+  if (header->code == LVN_COLUMNCLICK) {
+    SortByColumn(reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem);
+    return true;
+  }
+  if (header->code == NM_CLICK) {
+    const int item = reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem;
+    if (item >= 0) MarkRow(item);
+    return true;
+  }
+  if (header->code != NM_CUSTOMDRAW) return false;
   auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
   if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
     *result = CDRF_NOTIFYITEMDRAW;
     return true;
   }
   if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-    const COLORREF color = RowColor(static_cast<int>(draw->nmcd.dwItemSpec));
+    const int id = static_cast<int>(draw->nmcd.lItemlParam);
+    const COLORREF color = id >= 0 && id < static_cast<int>(rowColors_.size()) ? rowColors_[id] : CLR_DEFAULT;
     if (color != CLR_DEFAULT) draw->clrText = color;
     *result = CDRF_DODEFAULT;
     return true;
@@ -154,6 +177,7 @@ void frmLogFileViewer::LogFileWrite(const std::wstring& line, const std::wstring
   LogFileList.SetListIndex(LogFileList.ListCount() - 1);
   ListViewAddLine(fields);
   MarkNewest();
+  Resort();
 }
 
 void frmLogFileViewer::LogFileUpdate(const std::wstring& note) {
@@ -177,6 +201,7 @@ void frmLogFileViewer::LogFileUpdate(const std::wstring& note) {
 void frmLogFileViewer::LogFileRead(const std::wstring& path) {
   SendMessageW(ListView1, LVM_DELETEALLITEMS, 0, 0);
   rowColors_.clear();
+  MarkedRowIndex = -1;
   std::vector<std::wstring> lines;
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES || !forms::ReadAnsiLines(path, &lines)) return;
   LogFileList.Clear();
@@ -188,6 +213,8 @@ void frmLogFileViewer::LogFileRead(const std::wstring& path) {
     ListViewAddLine(fields);
   }
   if (LogFileList.ListCount() > 0) LogFileList.SetListIndex(LogFileList.ListCount() - 1);
+  MarkNewest();  // a log read back shows its newest line in red too
+  Resort();
 }
 
 void frmLogFileViewer::ListViewAddLine(const std::vector<std::wstring>& fields) {
@@ -195,9 +222,10 @@ void frmLogFileViewer::ListViewAddLine(const std::vector<std::wstring>& fields) 
   const int row = RowCount();
   std::wstring number = Numbered(row + 1, L"%04d");
   LVITEMW item = {};
-  item.mask = LVIF_TEXT;
+  item.mask = LVIF_TEXT | LVIF_PARAM;
   item.iItem = row;
   item.pszText = number.data();
+  item.lParam = static_cast<LPARAM>(rowColors_.size());
   SendMessageW(ListView1, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   rowColors_.push_back(CLR_DEFAULT);
   std::wstring condition;
@@ -215,37 +243,133 @@ void frmLogFileViewer::ListViewAddLine(const std::vector<std::wstring>& fields) 
   state.stateMask = LVIS_SELECTED;
   state.state = LVIS_SELECTED;
   SendMessageW(ListView1, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
-  SendMessageW(ListView1, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
 }
 
 void frmLogFileViewer::MarkNewest() {
-  const int rows = RowCount();
+  const int rows = static_cast<int>(rowColors_.size());
   if (rows == 0) return;
-  rowColors_[rows - 1] = kNewestColor;
-  if (rows >= 2) rowColors_[rows - 2] = CLR_DEFAULT;
+  if (rows >= 2 && rows - 2 != MarkedRowIndex) rowColors_[rows - 2] = CLR_DEFAULT;
+  SetRowColor(rows - 1, kNewestColor);
+}
+
+void frmLogFileViewer::SetRowColor(int rowId, COLORREF color) {
+  if (rowId < 0 || rowId >= static_cast<int>(rowColors_.size())) return;
+  rowColors_[rowId] = color;
   InvalidateRect(ListView1, nullptr, TRUE);
+}
+
+void frmLogFileViewer::MarkRow(int index) {
+  const int id = RowId(index);
+  if (id < 0) return;
+  // The newest line stays red whatever was clicked.
+  const int newest = static_cast<int>(rowColors_.size()) - 1;
+  if (MarkedRowIndex >= 0 && MarkedRowIndex != id && MarkedRowIndex != newest) {
+    SetRowColor(MarkedRowIndex, CLR_DEFAULT);
+  }
+  MarkedRowIndex = static_cast<int16_t>(id);
+  SetRowColor(id, kNewestColor);
+}
+
+namespace {
+
+// The sorted column's texts by row id, taken before the sort.
+struct SortTexts {
+  std::vector<std::wstring> byId;
+  bool descending;
+};
+
+int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM data) {
+  const auto* texts = reinterpret_cast<const SortTexts*>(data);
+  return CompareCells(texts->byId[static_cast<size_t>(first)], texts->byId[static_cast<size_t>(second)],
+                      texts->descending);
+}
+
+}  // namespace
+
+void frmLogFileViewer::SortByColumn(int column) {
+  sortKey_ = column;
+  sorted_ = true;
+  descending_ = !descending_;
+  Resort();
+}
+
+void frmLogFileViewer::Resort() {
+  if (!sorted_) return;
+  SortTexts texts{std::vector<std::wstring>(rowColors_.size()), descending_};
+  for (int i = 0, rows = RowCount(); i < rows; ++i) {
+    const int id = RowId(i);
+    if (id >= 0 && id < static_cast<int>(texts.byId.size())) texts.byId[static_cast<size_t>(id)] = CellText(i, sortKey_);
+  }
+  SendMessageW(ListView1, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&texts), reinterpret_cast<LPARAM>(CompareRows));
+}
+
+int frmLogFileViewer::RowId(int index) const {
+  LVITEMW item = {};
+  item.mask = LVIF_PARAM;
+  item.iItem = index;
+  if (!SendMessageW(ListView1, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return -1;
+  return static_cast<int>(item.lParam);
+}
+
+int frmLogFileViewer::SelectedRow() const {
+  return static_cast<int>(SendMessageW(ListView1, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void frmLogFileViewer::SelectRow(int index) {
+  LVITEMW state = {};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(ListView1, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
+}
+
+// Keeps the list and the buttons to the window's size; the working controls stay below the
+// visible part.
+void frmLogFileViewer::Layout() {
+  if (!ListView1) return;
+  const forms::Twips& t = forms::Twips::Screen();
+  const int w = WidthTwips(), h = HeightTwips() - 1100;
+  RECT list = {};
+  GetWindowRect(ListView1, &list);
+  int listWidth = list.right - list.left, listHeight = list.bottom - list.top;
+  if (w > 3000) {
+    listWidth = t.X(w - 1425 - 600);
+    int top = 165;
+    for (forms::ColorButton* button : {&btnImageForder, &btnLogForder, &btnViewer, &btnAladin}) {
+      button->Move({w - 1425 - 300, top, 1425, 660});
+      top += 725;
+    }
+  }
+  if (h > 0) {
+    listHeight = t.Y(h);
+    lblMessage.Move({180, 150 + h + 105, 9765, 255});
+    Frame1.Move({210, 150 + h + 2000, 14385, 2805});
+  }
+  SetWindowPos(ListView1, nullptr, 0, 0, listWidth, listHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int frmLogFileViewer::RowCount() const {
   return static_cast<int>(SendMessageW(ListView1, LVM_GETITEMCOUNT, 0, 0));
 }
 
+std::wstring frmLogFileViewer::CellText(int index, int column) const {
+  wchar_t text[1024] = {};
+  LVITEMW item = {};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = 1024;
+  SendMessageW(ListView1, LVM_GETITEMTEXTW, index, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
 std::vector<std::wstring> frmLogFileViewer::Row(int index) const {
   std::vector<std::wstring> columns;
-  for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c) {
-    wchar_t text[1024] = {};
-    LVITEMW item = {};
-    item.iSubItem = c;
-    item.pszText = text;
-    item.cchTextMax = 1024;
-    SendMessageW(ListView1, LVM_GETITEMTEXTW, index, reinterpret_cast<LPARAM>(&item));
-    columns.push_back(text);
-  }
+  for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c) columns.push_back(CellText(index, c));
   return columns;
 }
 
 COLORREF frmLogFileViewer::RowColor(int index) const {
-  return index >= 0 && index < static_cast<int>(rowColors_.size()) ? rowColors_[index] : CLR_DEFAULT;
+  const int id = RowId(index);
+  return id >= 0 && id < static_cast<int>(rowColors_.size()) ? rowColors_[id] : CLR_DEFAULT;
 }
 
 frmLogFileViewer& LogViewer() {

@@ -13,18 +13,6 @@ PLAN_FILE=$PROGRAM/KAF/night.txt
 QUESTION_OPENED="$(printf '内容が変更されています\n読み込んだシナリオファイルに上書き保存しますか？')"
 QUESTION_NEW="$(printf '内容が変更されています\nシナリオファイルとして新規に保存しますか？')"
 
-# file_dialog <dialog> <path or "cancel">: answers a file dialog of the program.
-file_dialog() {
-  local -n dialog=$1
-  drive wait "${dialog[@]}" --timeout 10000 >/dev/null || { fail "no file dialog"; return; }
-  if [ "$2" == cancel ]; then
-    drive command "${dialog[@]}" --id 2
-  else
-    drive settext "${dialog[@]}" --id 1148 --child-class Edit --text "$2" || fail "no file name box"
-    drive command "${dialog[@]}" --id 1
-  fi
-  drive gone "${dialog[@]}" --timeout 10000 || fail "the file dialog stayed"
-}
 close_and_answer() {  # <expected question> <button>
   drive close "${MAIN[@]}"
   expect_eq "exit question" "$1" "$(drive msgbox --exe KAVassist2.exe --timeout 10000 --button "$2" | tr -d '\r')"

@@ -1,5 +1,6 @@
 # Shared by the plan's GUI tests (sourced after gui_lib.sh): the clipboard stand-in, the main
-# window's lists and a patient comparison (posted input is handled after a read would be).
+# window's lists, a patient comparison (posted input is handled after a read would be) and the
+# answer to a file dialog.
 CLIPPUT=$BUILD/kavassist/doubles/clipput.exe
 PLAN=$FIXTURES/plan
 MAIN=(--class frmKAVaps --exe KAVassist2.exe)
@@ -25,6 +26,18 @@ soon() {
     sleep 0.1
   done
   fail "$what: expected [$expected], got [$actual]"
+}
+# file_dialog <dialog> <path or "cancel">: answers a file dialog of the program.
+file_dialog() {
+  local -n dialog=$1
+  drive wait "${dialog[@]}" --timeout 10000 >/dev/null || { fail "no file dialog"; return; }
+  if [ "$2" == cancel ]; then
+    drive command "${dialog[@]}" --id 2
+  else
+    drive settext "${dialog[@]}" --id 1148 --child-class Edit --text "$2" || fail "no file name box"
+    drive command "${dialog[@]}" --id 1
+  fi
+  drive gone "${dialog[@]}" --timeout 10000 || fail "the file dialog stayed"
 }
 # The target list's rows joined by "|".
 targets() { rows 1130 | paste -sd'|'; }

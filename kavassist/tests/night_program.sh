@@ -17,3 +17,23 @@ night_program() {
     '[PUBLIC]' 'timePreProc1= 1' 'timePreProc2= 0' 'timeExp= 0' 'optCountDown=True' |
     iconv -f UTF-8 -t CP932 >"$folder/KAVassist.ini"
 }
+
+# camera_program <program folder> <its Windows path> <doubles folder> <macro's place>: the same
+# night on camera profile 0, the direct camera window: the macro presses "Connect" for
+# preparation 1, "Exposure" for every exposure and "WarmUp" for the closing step; the camera
+# cools 2 minutes per 10 °C to -10 °C, the first slew waits for it, the warm-up takes a minute,
+# and the Quellor.exe stand-in sits in the Trova folder. Images keep the camera's "IMG_" names.
+camera_program() {
+  local folder=$1 win=$2 doubles=$3 macro=$4
+  night_program "$folder" "$win" "$doubles" "$macro"
+  cp "$NIGHT_FIXTURES/camera_macro.txt" "$folder/${macro//\\//}"
+  mkdir -p "$folder/Trova"
+  cp "$doubles/Quellor.exe" "$folder/Trova/"
+  printf '%s\r\n' '[Camera]' 'Type= 0' 'DelayTime=2.0' 'ExpTime=0' 'LogTiming=0' 'ImageFileName= 0' \
+    '[CCD-0]' 'Name=直接制御' 'Filter=L,R,G,B' 'Binning=1x1,2x2' 'Darkframe=なし' 'Flatfield=なし' \
+    "Macro=$win\\$macro" "ImagePath=$win\\images" 'Extension=fit' "LogPath=$win\\log" \
+    'SetPoint=-10.0' 'SetSpeed=2.0' 'WarmUpTime=1.0' 'StartLimit= 1' \
+    '[CCD-1]' 'Name=ステップマクロ撮影' "Macro=$win\\$macro" "ImagePath=$win\\images" "LogPath=$win\\log" \
+    '[Aladin]' 'Aladin=0' '[PUBLIC]' 'timePreProc1= 1' 'timePreProc2= 0' 'timeExp= 1' 'optCountDown=True' |
+    iconv -f UTF-8 -t CP932 >"$folder/KAVassist.ini"
+}

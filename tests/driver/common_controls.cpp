@@ -139,6 +139,68 @@ std::vector<ToolButton> ToolbarButtons(HWND toolbar) {
   return buttons;
 }
 
+ListViewContent ReadListView(HWND list) {
+  ListViewContent content;
+  RemoteBuffer buffer(list, kBufferSize);
+  if (!buffer.Ok()) return content;
+  const wchar_t none = 0;
+  HWND header = reinterpret_cast<HWND>(Send(list, LVM_GETHEADER, 0, 0));
+  const LRESULT columns = header ? Send(header, HDM_GETITEMCOUNT, 0, 0) : 0;
+  for (LRESULT c = 0; c < columns; ++c) {
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT;
+    column.pszText = reinterpret_cast<wchar_t*>(buffer.At(kTextOffset));
+    column.cchTextMax = kTextChars;
+    buffer.Write(0, &column, sizeof(column));
+    buffer.Write(kTextOffset, &none, sizeof(none));
+    Send(list, LVM_GETCOLUMNW, c, reinterpret_cast<LPARAM>(buffer.At(0)));
+    content.headers.push_back(ReadText(buffer));
+    content.widths.push_back(static_cast<int>(Send(list, LVM_GETCOLUMNWIDTH, c, 0)));
+  }
+  const LRESULT rows = Send(list, LVM_GETITEMCOUNT, 0, 0);
+  for (LRESULT i = 0; i < rows; ++i) {
+    ListViewRow row{Send(list, LVM_GETITEMSTATE, i, LVIS_SELECTED) != 0, {}, {}};
+    RECT r = {LVIR_LABEL, 0, 0, 0};
+    buffer.Write(0, &r, sizeof(r));
+    if (Send(list, LVM_GETITEMRECT, i, reinterpret_cast<LPARAM>(buffer.At(0))) > 0) buffer.Read(0, &r, sizeof(r));
+    row.centre = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    for (LRESULT c = 0; c < columns; ++c) {
+      LVITEMW item = {};
+      item.iSubItem = static_cast<int>(c);
+      item.pszText = reinterpret_cast<wchar_t*>(buffer.At(kTextOffset));
+      item.cchTextMax = kTextChars;
+      buffer.Write(0, &item, sizeof(item));
+      buffer.Write(kTextOffset, &none, sizeof(none));
+      Send(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(buffer.At(0)));
+      row.texts.push_back(ReadText(buffer));
+    }
+    content.rows.push_back(std::move(row));
+  }
+  return content;
+}
+
+bool ClickListViewColumn(HWND list, int column) {
+  HWND header = reinterpret_cast<HWND>(Send(list, LVM_GETHEADER, 0, 0));
+  RemoteBuffer buffer(list, sizeof(RECT));
+  RECT r = {};
+  if (!header || !buffer.Ok() || Send(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(buffer.At(0))) <= 0 ||
+      !buffer.Read(0, &r, sizeof(r))) {
+    return false;
+  }
+  PostMouse(header, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 1, 0);
+  return true;
+}
+
+bool SelectListViewRow(HWND list, int row) {
+  RemoteBuffer buffer(list, sizeof(LVITEMW));
+  if (!buffer.Ok()) return false;
+  LVITEMW item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  return buffer.Write(0, &item, sizeof(item)) &&
+         Send(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(buffer.At(0))) > 0;
+}
+
 bool ClickToolButton(HWND toolbar, int index) {
   auto buttons = ToolbarButtons(toolbar);
   if (index < 0 || index >= static_cast<int>(buttons.size())) return false;

@@ -45,6 +45,23 @@ struct ToolButton {
   RECT rect;  // toolbar client coordinates
 };
 
+// A report-view list view: its column headers and widths (pixels), and its rows.
+struct ListViewRow {
+  bool selected;
+  POINT centre;  // of the row's first cell, list client coordinates
+  std::vector<std::wstring> texts;
+};
+struct ListViewContent {
+  std::vector<std::wstring> headers;
+  std::vector<int> widths;
+  std::vector<ListViewRow> rows;
+};
+ListViewContent ReadListView(HWND list);
+// A left click on the header of column `column` (the list's owner is told of it as a user's click).
+bool ClickListViewColumn(HWND list, int column);
+// Selects row `row` alone, as the arrow keys do (no click reaches the list's owner).
+bool SelectListViewRow(HWND list, int row);
+
 std::vector<HWND> FindWindows(const WindowSpec& want);
 // Waits up to timeoutMs for a first match; null when there is none.
 HWND WaitForWindow(const WindowSpec& want, DWORD timeoutMs);

@@ -42,6 +42,10 @@ constexpr wchar_t kUsage[] =
     L"  cursor    move the mouse cursor to --x N --y N (no window needed)\n"
     L"  tabs      list tab captions: index, selected (1/0), caption\n"
     L"  tab       click tab --select N (0-based)\n"
+    L"  listview  print a list view: \"header\" and the column texts, \"widths\" and their widths\n"
+    L"            (pixels), then per row: index, selected (1/0), its centre x,y (client),\n"
+    L"            the cell texts; --column N clicks column N's header, --row N row N,\n"
+    L"            --select N selects row N as the arrow keys do (0-based)\n"
     L"  status    list status-bar parts: index, text\n"
     L"  toolbar   list buttons: index, command, kind, text; --click N clicks button N (0-based)\n"
     L"  msgbox    wait for a dialog box of the WINDOW's process (--timeout MS), print its\n"
@@ -378,6 +382,28 @@ int Run(const std::wstring& command, const Options& o) {
     return captions.empty() ? 1 : 0;
   } else if (command == L"tab") {
     return ClickTab(target, static_cast<int>(o.Number(L"select", -1))) ? 0 : 1;
+  } else if (command == L"listview") {
+    if (o.Has(L"column")) return ClickListViewColumn(target, static_cast<int>(o.Number(L"column", -1))) ? 0 : 1;
+    if (o.Has(L"select")) return SelectListViewRow(target, static_cast<int>(o.Number(L"select", -1))) ? 0 : 1;
+    const ListViewContent list = ReadListView(target);
+    if (o.Has(L"row")) {
+      const size_t row = static_cast<size_t>(o.Number(L"row", -1));
+      if (row >= list.rows.size()) return 1;
+      PostMouse(target, list.rows[row].centre, 1, 0);
+      return 0;
+    }
+    std::wstring line = L"header";
+    for (const std::wstring& text : list.headers) line += L"\t" + Escape(text);
+    line += L"\nwidths";
+    for (const int width : list.widths) line += L"\t" + std::to_wstring(width);
+    Print(line + L"\n");
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+      line = std::to_wstring(i) + (list.rows[i].selected ? L"\t1\t" : L"\t0\t") +
+             std::to_wstring(list.rows[i].centre.x) + L"," + std::to_wstring(list.rows[i].centre.y);
+      for (const std::wstring& text : list.rows[i].texts) line += L"\t" + Escape(text);
+      Print(line + L"\n");
+    }
+    return list.headers.empty() ? 1 : 0;
   } else if (command == L"status") {
     auto texts = StatusTexts(target);
     for (size_t i = 0; i < texts.size(); ++i) {

@@ -9,7 +9,9 @@
 #include "trova/builtins/ini_builtins.h"
 #include "trova/builtins/power_builtin.h"
 #include "trova/builtins/process_builtins.h"
+#include "trova/builtins/sensor_builtin.h"
 #include "trova/builtins/sound_builtin.h"
+#include "trova/builtins/speech_builtins.h"
 #include "trova/builtins/string_builtins.h"
 #include "trova/builtins/system_query_builtins.h"
 #include "trova/builtins/wait_time_builtins.h"
@@ -35,12 +37,15 @@ void RegisterLibraryBuiltins(TBuiltinCatalogue& catalogue) {
   RegisterSystemQueryBuiltins(fill);
   RegisterPowerBuiltin(fill);
   RegisterSoundBuiltin(fill);
+  RegisterSensorBuiltin(fill);
+  RegisterSpeechBuiltins(fill);
 }
 
 void WireLibraryServices(TScriptServices& services) {
   services.CloseFileSlots = &CloseFileSlots;
   WireDialogServices(services);
   services.CpuRateClose = &CpuRateClose;
+  services.StopSpeech = &StopSpeech;
 }
 
 }  // namespace trova

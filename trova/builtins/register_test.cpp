@@ -19,7 +19,7 @@ TEST(LibraryBuiltins, RegistrationFillsExactlyItsBuiltRows) {
                            L"ENCODE",    L"DECODE",
                            L"MSGBOX",    L"INPUT",     L"SLCTBOX",  L"POPUPMENU",  L"FUKIDASI", L"BALLOON",
                            L"EXEC",      L"DOSCMD",    L"POWERSHELL", L"CPUUSERATE", L"KINDOFOS", L"MUSCUR",
-                           L"POFF",      L"SOUND"});
+                           L"POFF",      L"SOUND",     L"SENSOR",   L"SPEAK",      L"RECOSTATE", L"DICTATE"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -47,20 +48,21 @@ namespace {
                           std::to_string(count));
 }
 
-bool CollateLess(const std::wstring& a, const std::wstring& b) {
+bool CollateLess(std::wstring_view a, std::wstring_view b) {
   return CompareStringW(LOCALE_USER_DEFAULT, 0, a.data(), int(a.size()), b.data(), int(b.size())) ==
          CSTR_LESS_THAN;
 }
 
 // Quicksort with the middle element as pivot; keys equal to the pivot stop both scans.
-template <class T>
-void QuickSortKeys(std::vector<T>& v, ptrdiff_t lo, ptrdiff_t hi) {
+// keyOf gives the key of an order entry.
+template <class T, class KeyOf>
+void QuickSortKeys(std::vector<T>& v, ptrdiff_t lo, ptrdiff_t hi, const KeyOf& keyOf) {
   while (lo < hi) {
-    const std::wstring pivot = v[size_t(lo + (hi - lo) / 2)]->first;
+    const std::wstring pivot(keyOf(v[size_t(lo + (hi - lo) / 2)]));
     ptrdiff_t i = lo, j = hi;
     do {
-      while (CollateLess(v[size_t(i)]->first, pivot)) ++i;
-      while (CollateLess(pivot, v[size_t(j)]->first)) --j;
+      while (CollateLess(keyOf(v[size_t(i)]), pivot)) ++i;
+      while (CollateLess(pivot, keyOf(v[size_t(j)]))) --j;
       if (i <= j) {
         std::swap(v[size_t(i)], v[size_t(j)]);
         ++i;
@@ -69,10 +71,10 @@ void QuickSortKeys(std::vector<T>& v, ptrdiff_t lo, ptrdiff_t hi) {
     } while (i <= j);
     // Recurse into the smaller part, loop on the larger: same result, bounded stack.
     if (j - lo < hi - i) {
-      if (lo < j) QuickSortKeys(v, lo, j);
+      if (lo < j) QuickSortKeys(v, lo, j, keyOf);
       lo = i;
     } else {
-      if (i < hi) QuickSortKeys(v, i, hi);
+      if (i < hi) QuickSortKeys(v, i, hi, keyOf);
       hi = j;
     }
   }
@@ -179,9 +181,7 @@ int32_t TUHashedStrList::ValueAt(int32_t pos) const {
 // ---- TUZHash ----
 
 TUZHash::TUZHash(bool caseSensitive, bool sortKeys)
-    : caseSensitive_(caseSensitive),
-      sortFlag_(sortKeys),
-      map_(0, detail::NameHash{caseSensitive}, detail::NameEq{caseSensitive}) {}
+    : caseSensitive_(caseSensitive), sortFlag_(sortKeys) {}
 
 TUZHash::TUZHash(const TUZHash& o) : TUZHash(o.caseSensitive_, o.sortFlag_) { Assign(o); }
 
@@ -190,91 +190,191 @@ TUZHash& TUZHash::operator=(const TUZHash& o) {
   return *this;
 }
 
-void TUZHash::ResetMap(bool caseSensitive) {
-  caseSensitive_ = caseSensitive;
-  map_ = Map(0, detail::NameHash{caseSensitive}, detail::NameEq{caseSensitive});
+uint32_t TUZHash::HashOf(std::wstring_view key) const noexcept {
+  const size_t h = detail::NameHash{caseSensitive_}(key);
+  return uint32_t(h) ^ uint32_t(uint64_t(h) >> 32);
+}
+
+size_t TUZHash::HomeSlot(uint32_t hash) const noexcept {
+  // Fibonacci hashing spreads the high and low bits over the table.
+  return size_t((uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+int32_t TUZHash::FindEntry(std::wstring_view key, uint32_t hash) const noexcept {
+  if (slots_.empty()) return -1;
+  const detail::NameEq eq{caseSensitive_};
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = HomeSlot(hash);; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.entry == kEmptySlot) return -1;
+    if (slot.entry >= 0 && slot.hash == hash && eq(KeyOf(entries_[size_t(slot.entry)]), key)) return slot.entry;
+  }
+}
+
+void TUZHash::PlaceInSlots(int32_t entry, uint32_t hash) noexcept {
+  const size_t mask = slots_.size() - 1;
+  size_t i = HomeSlot(hash);
+  while (slots_[i].entry >= 0) i = (i + 1) & mask;
+  if (slots_[i].entry == kRemovedSlot) --removedSlots_;
+  slots_[i] = Slot{hash, entry};
+}
+
+void TUZHash::Rehash(size_t slotCount) {
+  slots_.assign(slotCount, Slot{0, kEmptySlot});
+  removedSlots_ = 0;
+  shift_ = 64;
+  for (size_t n = slotCount; n > 1; n >>= 1) --shift_;
+  for (size_t e = 0; e < entries_.size(); ++e)
+    if (entries_[e].live) PlaceInSlots(int32_t(e), entries_[e].hash);
+}
+
+void TUZHash::Compact() {
+  // Removed entries leave holes, in the entries and in the key text: close them and
+  // renumber the key order (the slots are rebuilt by the caller).
+  std::vector<int32_t> renumbered(entries_.size(), -1);
+  std::vector<wchar_t> text;
+  text.reserve(keyText_.size());
+  size_t to = 0;
+  for (size_t from = 0; from < entries_.size(); ++from) {
+    Entry& e = entries_[from];
+    if (!e.live) continue;
+    const uint32_t start = uint32_t(text.size());
+    text.insert(text.end(), keyText_.begin() + e.keyStart, keyText_.begin() + e.keyStart + e.keyLength);
+    e.keyStart = start;
+    if (to != from) entries_[to] = std::move(e);
+    renumbered[from] = int32_t(to++);
+  }
+  entries_.resize(to);
+  keyText_.swap(text);
+  for (int32_t& e : order_) e = renumbered[size_t(e)];
 }
 
 void TUZHash::Clear() {
   order_.clear();
-  map_.clear();
+  entries_.clear();
+  keyText_.clear();
+  // The slots keep their number: a table filled again to its old size does not grow anew.
+  std::fill(slots_.begin(), slots_.end(), Slot{0, kEmptySlot});
+  live_ = 0;
+  removedSlots_ = 0;
   sorted_ = false;
 }
 
 void TUZHash::Assign(const TUZHash& src) {
   if (this == &src) return;
   Clear();
-  if (caseSensitive_ != src.caseSensitive_) ResetMap(src.caseSensitive_);
+  caseSensitive_ = src.caseSensitive_;
   sortFlag_ = src.sortFlag_;
-  map_.reserve(src.order_.size());
+  entries_.reserve(src.order_.size());
   order_.reserve(src.order_.size());
-  for (const auto* e : src.order_) {
-    const auto r = map_.emplace(e->first, e->second);
-    if (r.second) order_.push_back(&*r.first);
+  for (const int32_t e : src.order_) {
+    const Entry& from = src.entries_[size_t(e)];
+    const std::wstring_view key = src.KeyOf(from);
+    if (FindEntry(key, from.hash) >= 0) continue;
+    InsertNew(key, from.hash, from.value);
   }
   sorted_ = src.sorted_;
 }
 
-bool TUZHash::SetValue(std::wstring_view key, Value value) {
-  sorted_ = false;
-  const auto it = map_.find(key);
-  if (it != map_.end()) {
-    it->second = std::move(value);
-    return false;
+void TUZHash::InsertNew(std::wstring_view key, uint32_t hash, Value value) {
+  // Live and removed slots together stay below three quarters of the table.
+  const size_t used = size_t(live_) + size_t(removedSlots_) + 1;
+  if (slots_.empty() || used * 4 > slots_.size() * 3) {
+    size_t want = 16;
+    while (size_t(live_ + 1) * 2 > want) want *= 2;  // at most half full after growing
+    if (entries_.size() > size_t(live_) * 2 + 16) Compact();
+    Rehash(want);
   }
   GrowForOne(order_);
-  const auto r = map_.emplace(std::wstring(key), std::move(value));
-  order_.push_back(&*r.first);
+  GrowForOne(entries_);
+  if (keyText_.size() + key.size() > UINT32_MAX) throw std::length_error("hash table keys too long");
+  const uint32_t start = uint32_t(keyText_.size());
+  if (keyText_.capacity() < keyText_.size() + key.size())
+    keyText_.reserve(std::max(keyText_.capacity() * 2, keyText_.size() + key.size() + 64));
+  keyText_.insert(keyText_.end(), key.begin(), key.end());
+  const int32_t e = int32_t(entries_.size());
+  entries_.push_back(Entry{start, uint32_t(key.size()), hash, true, std::move(value)});
+  order_.push_back(e);
+  PlaceInSlots(e, hash);
+  ++live_;
+}
+
+bool TUZHash::SetValue(std::wstring_view key, Value value) {
+  sorted_ = false;
+  const uint32_t hash = HashOf(key);
+  const int32_t e = FindEntry(key, hash);
+  if (e >= 0) {
+    entries_[size_t(e)].value = std::move(value);
+    return false;
+  }
+  InsertNew(key, hash, std::move(value));
   return true;
 }
 
 bool TUZHash::TryGetValue(std::wstring_view key, Value& value) const {
-  const auto it = map_.find(key);
-  if (it == map_.end()) {
+  const Value* found = Find(key);
+  if (!found) {
     value = Value();
     return false;
   }
-  value = it->second;
+  value = *found;
   return true;
+}
+
+const Value* TUZHash::Find(std::wstring_view key) const noexcept {
+  const int32_t e = FindEntry(key, HashOf(key));
+  return e < 0 ? nullptr : &entries_[size_t(e)].value;
 }
 
 bool TUZHash::Remove(std::wstring_view key) {
   sorted_ = false;
-  const auto it = map_.find(key);
-  if (it == map_.end()) return false;
-  const Map::value_type* node = &*it;
+  const uint32_t hash = HashOf(key);
+  const int32_t e = FindEntry(key, hash);
+  if (e < 0) return false;
   for (size_t i = 0; i < order_.size(); ++i) {
-    if (order_[i] == node) {
+    if (order_[i] == e) {
       DeleteKeyAt(int32_t(i));
       break;
     }
   }
-  map_.erase(it);
+  const size_t mask = slots_.size() - 1;
+  size_t i = HomeSlot(hash);
+  while (slots_[i].entry != e) i = (i + 1) & mask;
+  slots_[i].entry = kRemovedSlot;
+  ++removedSlots_;
+  Entry& gone = entries_[size_t(e)];
+  gone.live = false;
+  gone.value = Value();
+  --live_;
   return true;
 }
 
 void TUZHash::EnsureOrder() const {
   if (sortFlag_ && !sorted_) {
     sorted_ = true;
-    if (order_.size() > 1) QuickSortKeys(order_, 0, ptrdiff_t(order_.size()) - 1);
+    SortOrder();
   }
 }
 
-const std::wstring& TUZHash::Keys(int32_t pos) const {
+void TUZHash::SortOrder() const {
+  if (order_.size() > 1)
+    QuickSortKeys(order_, 0, ptrdiff_t(order_.size()) - 1,
+                  [this](int32_t e) { return KeyOf(entries_[size_t(e)]); });
+}
+
+std::wstring_view TUZHash::Keys(int32_t pos) const {
   EnsureOrder();
   if (pos < 0 || size_t(pos) >= order_.size()) ThrowRange(pos, order_.size());
-  return order_[size_t(pos)]->first;
+  return KeyOf(entries_[size_t(order_[size_t(pos)])]);
 }
 
 const Value& TUZHash::ValueAt(int32_t pos) const {
   EnsureOrder();
   if (pos < 0 || size_t(pos) >= order_.size()) ThrowRange(pos, order_.size());
-  return order_[size_t(pos)]->second;
+  return entries_[size_t(order_[size_t(pos)])].value;
 }
 
-void TUZHash::SortKeys() {
-  if (order_.size() > 1) QuickSortKeys(order_, 0, ptrdiff_t(order_.size()) - 1);
-}
+void TUZHash::SortKeys() { SortOrder(); }
 
 void TUZHash::DeleteKeyAt(int32_t pos) {
   if (pos < 0 || size_t(pos) >= order_.size()) ThrowRange(pos, order_.size());

@@ -105,37 +105,69 @@ class TUZHash {
   bool SetValue(std::wstring_view key, Value value);
   // The value and true; Empty and false when absent.
   bool TryGetValue(std::wstring_view key, Value& value) const;
-  // The stored value without a copy; nullptr when absent.
-  const Value* Find(std::wstring_view key) const noexcept {
-    const auto it = map_.find(key);
-    return it == map_.end() ? nullptr : &it->second;
-  }
-  bool Contains(std::wstring_view key) const noexcept { return map_.find(key) != map_.end(); }
+  // The stored value without a copy; nullptr when absent. Valid until the next change.
+  const Value* Find(std::wstring_view key) const noexcept;
+  bool Contains(std::wstring_view key) const noexcept { return Find(key) != nullptr; }
   // True when the key existed.
   bool Remove(std::wstring_view key);
   // Key order position access (sorted first when the sort flag is set and the order is
   // stale); std::out_of_range outside 0..Count()-1.
-  const std::wstring& Keys(int32_t pos) const;
+  // The key stays valid until the next change of the table.
+  std::wstring_view Keys(int32_t pos) const;
   const Value& ValueAt(int32_t pos) const;
   // Sorts the key order with the user's locale collation (case-sensitive).
   void SortKeys();
   // Drops one entry of the key order only (the key stays in the map).
   void DeleteKeyAt(int32_t pos);
 
-  int32_t Count() const noexcept { return int32_t(map_.size()); }
+  int32_t Count() const noexcept { return live_; }
   bool CaseSensitive() const noexcept { return caseSensitive_; }
   bool SortFlag() const noexcept { return sortFlag_; }
 
  private:
-  using Map = std::unordered_map<std::wstring, Value, detail::NameHash, detail::NameEq>;
+  // Entries sit in one array in the order they were added (a removed one stays as a
+  // hole until the array is compacted), their keys one after another in one text; an
+  // open-addressing table of slots, each with the key's hash, finds them. A look-up
+  // compares a key only when the hashes agree, and an entry costs no allocation of its
+  // own.
+  struct Entry {
+    uint32_t keyStart = 0;  // in keyText_
+    uint32_t keyLength = 0;
+    uint32_t hash = 0;
+    bool live = false;
+    Value value;
+  };
+  struct Slot {
+    uint32_t hash;
+    int32_t entry;  // kEmptySlot, kRemovedSlot or an index into entries_
+  };
+  static constexpr int32_t kEmptySlot = -1;
+  static constexpr int32_t kRemovedSlot = -2;
+
+  uint32_t HashOf(std::wstring_view key) const noexcept;
+  size_t HomeSlot(uint32_t hash) const noexcept;
+  int32_t FindEntry(std::wstring_view key, uint32_t hash) const noexcept;
+  void PlaceInSlots(int32_t entry, uint32_t hash) noexcept;
+  void Rehash(size_t slotCount);
+  void Compact();
+  void InsertNew(std::wstring_view key, uint32_t hash, Value value);
   void EnsureOrder() const;
-  void ResetMap(bool caseSensitive);
+  void SortOrder() const;
 
   bool caseSensitive_;
   bool sortFlag_;
   mutable bool sorted_ = false;
-  Map map_;
-  mutable std::vector<Map::value_type*> order_;  // KeyOrder: nodes never move
+  int32_t live_ = 0;
+  int32_t removedSlots_ = 0;
+  int shift_ = 64;  // 64 - log2(slot count)
+  std::wstring_view KeyOf(const Entry& e) const noexcept {
+    return std::wstring_view(keyText_.data() + e.keyStart, e.keyLength);
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;
+  std::vector<wchar_t> keyText_;  // the keys of entries_, removed ones until compacted
+  mutable std::vector<int32_t> order_;  // KeyOrder: entry indexes
 };
 
 }  // namespace trova

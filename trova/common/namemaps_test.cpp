@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "trova/common/test_support.h"
 #include "trova/common/value_convert.h"
@@ -130,6 +134,57 @@ TEST(NameMaps, ZHashSortedOrder) {
   unsorted.Clear();
   EXPECT_EQ(unsorted.Count(), 0);
   EXPECT_FALSE(unsorted.CaseSensitive());
+}
+
+// Many inserts, removals and re-inserts against a plain model: the table grows,
+// reuses removed slots and closes the holes of removed entries, and through all of it
+// every key is found (in any case), the key order stays the order of first insertion
+// and values stay with their keys.
+TEST(NameMaps, ZHashAgreesWithAModelThroughGrowthAndRemovals) {
+  TUZHash h(false, false);
+  std::vector<std::wstring> order;  // the model: keys in insertion order
+  std::map<std::wstring, double> values;
+  std::mt19937 rng(42);
+  auto keyOf = [](uint32_t n) { return L"key" + std::to_wstring(n); };
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 3000; ++i) {
+      const uint32_t n = rng() % 4000;
+      const std::wstring key = keyOf(n);
+      const bool isNew = !values.count(key);
+      EXPECT_EQ(h.SetValue(key, Value(double(i))), isNew);
+      if (isNew) order.push_back(key);
+      values[key] = i;
+    }
+    for (int i = 0; i < 2500; ++i) {
+      const std::wstring key = keyOf(rng() % 4000);
+      const bool present = values.erase(key) > 0;
+      EXPECT_EQ(h.Remove(key), present);
+      if (present) std::erase(order, key);
+    }
+    ASSERT_EQ(h.Count(), int32_t(values.size()));
+    for (int32_t i = 0; i < h.Count(); ++i) {
+      ASSERT_EQ(h.Keys(i), order[size_t(i)]);
+      ASSERT_EQ(h.ValueAt(i).rawDouble(), values[order[size_t(i)]]);
+    }
+    for (uint32_t n = 0; n < 4000; ++n) {
+      std::wstring upper = keyOf(n);
+      upper[0] = L'K';
+      const Value* found = h.Find(upper);
+      const auto it = values.find(keyOf(n));
+      ASSERT_EQ(found != nullptr, it != values.end()) << n;
+      if (found) {
+        EXPECT_EQ(found->rawDouble(), it->second);
+      }
+    }
+  }
+  TUZHash copy(h);
+  EXPECT_EQ(copy.Count(), h.Count());
+  EXPECT_TRUE(copy.Remove(order.front()));
+  EXPECT_NE(h.Find(order.front()), nullptr) << "the copy is independent";
+  h.Clear();
+  EXPECT_EQ(h.Find(order.back()), nullptr);
+  EXPECT_TRUE(h.SetValue(order.back(), Value(1.0)));
+  EXPECT_EQ(h.Count(), 1);
 }
 
 }  // namespace

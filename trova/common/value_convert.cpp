@@ -58,12 +58,34 @@ void SignificantDigits(double d, int digits, char* out, int& exponent) {
   }
 }
 
+// Writes the decimal digits of u (with a leading "-" when neg) into out.
+void UnsignedInto(uint64_t u, bool neg, std::wstring& out) {
+  wchar_t buf[24];
+  wchar_t* p = buf + 24;
+  do { *--p = wchar_t(L'0' + u % 10); u /= 10; } while (u);
+  if (neg) *--p = L'-';
+  out.assign(p, size_t(buf + 24 - p));
+}
+
+void SignedInto(int64_t i, std::wstring& out) {
+  if (i < 0) UnsignedInto(0 - uint64_t(i), true, out);
+  else UnsignedInto(uint64_t(i), false, out);
+}
+
 // Writes d with `digits` significant digits into s (replacing its text, reusing its room).
 void FormatGeneralInto(double d, int digits, std::wstring& s) {
   s.clear();
   if (std::isnan(d)) { s = L"NAN"; return; }
   if (std::isinf(d)) { s = d < 0 ? L"-INF" : L"INF"; return; }
   if (d == 0) { s = L"0"; return; }
+  // A whole number of at most `digits` digits is written exactly as its integer: no
+  // rounding to do (keys and counters built from numbers take this way).
+  static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                      1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (digits >= 1 && digits <= 15 && std::fabs(d) < kPow10[digits] && d == std::trunc(d)) {
+    SignedInto(static_cast<int64_t>(d), s);
+    return;
+  }
   char dig[32];
   int exp10 = 0;
   const bool neg = d < 0;
@@ -101,20 +123,6 @@ std::wstring FormatGeneral(double d, int digits) {
   s.reserve(32);
   FormatGeneralInto(d, digits, s);
   return s;
-}
-
-// Writes the decimal digits of u (with a leading "-" when neg) into out.
-void UnsignedInto(uint64_t u, bool neg, std::wstring& out) {
-  wchar_t buf[24];
-  wchar_t* p = buf + 24;
-  do { *--p = wchar_t(L'0' + u % 10); u /= 10; } while (u);
-  if (neg) *--p = L'-';
-  out.assign(p, size_t(buf + 24 - p));
-}
-
-void SignedInto(int64_t i, std::wstring& out) {
-  if (i < 0) UnsignedInto(0 - uint64_t(i), true, out);
-  else UnsignedInto(uint64_t(i), false, out);
 }
 
 std::wstring Unsigned(uint64_t u, bool neg) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace trova {
 namespace {
@@ -87,6 +88,20 @@ TEST(ValueConvert, FormatDoubleMatchesThePlatformOnRandomValues) {
                     << testing::PrintToString(PlatformR8(d));
   }
   EXPECT_EQ(mismatches, 0);
+}
+
+// Whole numbers take a short way; at the edge of 15 (Single: 7) digits the platform's
+// exponent form must still win.
+TEST(ValueConvert, FormatOfWholeNumbersMatchesThePlatform) {
+  std::vector<double> wholes = {1, -1, 7, 10, 99, 12345, -2147483648.0, 4294967296.0,
+                                999999999999999.0, -999999999999999.0, 1e15, -1e15,
+                                1000000000000001.0, 9007199254740993.0, 1e16, 123456789012346e5};
+  std::mt19937_64 rng(1217);
+  std::uniform_int_distribution<int64_t> below(-999999999999999ll, 999999999999999ll);
+  for (int i = 0; i < 500; ++i) wholes.push_back(double(below(rng) >> (i % 48)));
+  for (double d : wholes) EXPECT_EQ(FormatDouble(d), PlatformR8(d)) << d;
+  const float singles[] = {9999999.0f, -9999999.0f, 1e7f, 16777216.0f, 42.0f, -3.0f};
+  for (float f : singles) EXPECT_EQ(FormatSingle(f), PlatformR4(f)) << f;
 }
 
 TEST(ValueConvert, FormatSingleAndCurrencyMatchThePlatform) {

@@ -71,6 +71,12 @@ std::wstring IndexToKey(const Value& v) {
   return text;
 }
 
+std::wstring_view IndexKeyView(const Value& v, std::wstring& scratch) {
+  if (v.isUStr()) return v.wide();
+  scratch = IndexToKey(v);
+  return scratch;
+}
+
 std::wstring IndexToText(const Value& v) {
   try {
     return IndexToKey(v);

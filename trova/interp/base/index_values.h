@@ -30,6 +30,10 @@ int32_t IndexTextToInt(std::wstring_view text);
 // An index as the text a hash table keys on (Null gives the empty text).
 std::wstring IndexToKey(const Value& v);
 
+// The same key as IndexToKey without a copy when the index is a text; any other value
+// is converted into scratch. The view lives as long as v and scratch.
+std::wstring_view IndexKeyView(const Value& v, std::wstring& scratch);
+
 // The text an index has in an index-text list ("\x01__NULL__" for a failed one).
 std::wstring IndexToText(const Value& v);
 

@@ -116,6 +116,7 @@ std::unique_ptr<TProcHeader> HeaderOf(const std::wstring& text, int32_t bodyLeng
       param.PlainName.assign(Trimmed(plain));
     }
     header->HasArrayParams = header->HasArrayParams || param.IsArray;
+    header->HasVarParams = header->HasVarParams || param.IsVar;
     header->Params.push_back(std::move(param));
   }
   return header;

@@ -119,6 +119,7 @@ struct TProcHeader {
   int32_t SlotCount = 0;   // names numbered in the procedure's lines (TExprToken::slot)
   int32_t ResultSlot = -1; // the slot of RESULT
   bool HasArrayParams = false;  // a parameter written with "[" (array or hash table)
+  bool HasVarParams = false;    // a VAR parameter: its argument's text is written back
   std::vector<TProcParam> Params;
   // Per argument position: the header's piece there holds "[" outside quotes, so the
   // argument travels as its text (an array passed by name).

@@ -21,6 +21,7 @@ enum class TGuiWork : uint8_t {
   PopupMenu,
   DropFile,
   InputLock,
+  SpeechReco,  // the speech recognizer, which belongs to the GUI thread's apartment
 };
 
 // Where the dispatcher runs a builtin called on a script thread.

@@ -9,6 +9,7 @@
 #include "trova/interp/base/expr_parse.h"
 #include "trova/interp/base/test_support.h"
 #include "trova/interp/eval/declarations.h"
+#include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/interp_test_support.h"
 #include "trova/interp/eval/variables.h"
 
@@ -150,6 +151,48 @@ TEST_F(CompiledEvalTest, SlotBoundNumbersAgree) {
     EXPECT_EQ(tree.error, tokens.error);
   }
   EXPECT_GT(compiled, kExpressions / 2);
+}
+
+// A call's argument of one number or one local scalar skips the walk: where the short
+// form answers, it gives what the full evaluation gives; it leaves to the full one what
+// needs the finish (fractions, texts) or a look-up past the locals.
+TEST_F(CompiledEvalTest, PlainOperandsAgreeWithTheFullEvaluation) {
+  PutValue(*s, L"BIGINT", Value::Int64(int64_t(1) << 40), false, false, scope);
+  const struct {
+    const wchar_t* text;
+    bool plain;
+  } rows[] = {
+      {L"0", true},       {L"7", true},        {L"N", true},        {L"NEG", true},
+      {L"BIG", true},     {L"B", true},        {L"E", true},       {L"NL", true},       {L"BIGINT", true},
+      {L"2.5", false},    {L"0.1", false},     {L"F", false},      {L"S", false},       {L"ES", false},
+      {L"\"x\"", false}, {L"TRUE", false},    {L"EMPTY", false},  {L"A", false},       {L"A[1]", false},
+      {L"H", false},      {L"UNDEFINED", false}, {L"N + 1", false}, {L"-N", false},     {L"(N)", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.text));
+    const std::unique_ptr<TParsedExpr> pe = ParseExpression(row.text);
+    ASSERT_TRUE(pe);
+    scope.EvalMark = 1;
+    bool answered = false;
+    const Result plain = Run([&](Value& v, bool& failed) {
+      answered = EvalPlainOperand(*s, *pe, scope, v);
+      failed = false;
+    });
+    EXPECT_EQ(answered, row.plain);
+    if (!answered) continue;
+    EXPECT_EQ(scope.EvalMark, 0);
+    const Result full = Run([&](Value& v, bool& failed) { EvalParsedExpr(*s, *pe, scope, v, false, failed); });
+    EXPECT_FALSE(full.failed);
+    EXPECT_EQ(plain.type, full.type);
+    EXPECT_EQ(plain.text, full.text);
+    EXPECT_EQ(plain.error, L"");
+  }
+  // In check mode every name is the checker's: nothing is read.
+  const std::unique_ptr<TParsedExpr> name = ParseExpression(L"N");
+  s->CheckMode = 1;
+  Value v;
+  EXPECT_FALSE(EvalPlainOperand(*s, *name, scope, v));
+  s->CheckMode = 0;
 }
 
 // The tree is walked recursively: an expression deeper than its limit keeps its tokens,

@@ -71,6 +71,18 @@ void PutItem(Value& holder, const int32_t* ints, int32_t k, const Value& value) 
   a.items[pos] = AsElement(value, a.elemType);
 }
 
+// The position of a[d] in a one-dimensional array of elems.size() elements, when d is
+// a whole Double inside the bounds: what the general rules give for it, without
+// converting the index or building an error text.
+inline bool DirectPosition(const std::vector<int32_t>& bounds, size_t size,
+                           const TIndexValues& indexes, size_t& pos) {
+  if (indexes.count != 1 || bounds.size() != 1 || !indexes.v[0].isDouble()) return false;
+  const double d = indexes.v[0].rawDouble();
+  if (!(d >= 0 && d <= double(bounds[0]) && d < double(size))) return false;
+  pos = size_t(d);
+  return double(pos) == d;
+}
+
 int32_t ConvertIndexes(const TIndexValues& indexes, int32_t* ints) {
   for (int32_t i = 0; i < indexes.count; ++i) ints[i] = IndexToInt(indexes.v[i]);
   return indexes.count;
@@ -87,6 +99,11 @@ void ReadElement(THensuFmt& caller, const THensuFmt& owner, int32_t vi,
   // The common case: a scalar read by its name.
   if (k == 0 && bounds.empty() && !elems.empty()) {
     value = elems[0];
+    return;
+  }
+  size_t direct = 0;
+  if (DirectPosition(bounds, elems.size(), indexes, direct)) {
+    value = elems[direct];
     return;
   }
   int32_t ints[kMaxIndexes];
@@ -157,6 +174,11 @@ void WriteElement(THensuFmt& owner, int32_t vi, const std::wstring& name,
     elems[0] = value;
     return;
   }
+  size_t direct = 0;
+  if (!flat && DirectPosition(bounds, elems.size(), indexes, direct)) {
+    elems[direct] = value;
+    return;
+  }
   int32_t ints[kMaxIndexes];
   try {
     ConvertIndexes(indexes, ints);
@@ -224,7 +246,8 @@ void ReadHashEntry(TUScript& s, TUZHash& table, const std::wstring& name,
                    std::wstring& error) {
   try {
     if (indexes.count != 2) {
-      if (!table.TryGetValue(IndexToKey(indexes.v[0]), value)) value = Value();
+      std::wstring scratch;
+      if (!table.TryGetValue(IndexKeyView(indexes.v[0], scratch), value)) value = Value();
       return;
     }
     const int32_t mode = IndexToInt(indexes.v[1]);
@@ -271,9 +294,7 @@ void ReadHashEntry(TUScript& s, TUZHash& table, const std::wstring& name,
   }
 }
 
-namespace {
-
-void ApplyHashWrite(TUZHash& table, const std::wstring& base, const TIndexValues& indexes,
+void WriteHashEntry(TUZHash& table, const std::wstring& base, const TIndexValues& indexes,
                     const Value& value, std::wstring& error) {
   if (indexes.count == 0) {
     table.Clear();
@@ -285,13 +306,12 @@ void ApplyHashWrite(TUZHash& table, const std::wstring& base, const TIndexValues
     return;
   }
   try {
-    table.SetValue(IndexToKey(indexes.v[0]), value);
+    std::wstring scratch;
+    table.SetValue(IndexKeyView(indexes.v[0], scratch), value);
   } catch (const ScriptRaise& e) {
     error = L"PutValue:" + e.message();
   }
 }
-
-}  // namespace
 
 bool WriteHash(TUScript& s, const std::wstring& base, const TIndexValues& indexes,
                const Value& value, THensuFmt& scope, std::wstring& error) {
@@ -299,14 +319,14 @@ bool WriteHash(TUScript& s, const std::wstring& base, const TIndexValues& indexe
     const bool shared = &scope == &s.GlobalScope;
     if (shared) s.GlobalsLock.lock();
     const int32_t hi = scope.HashNames ? scope.HashNames->IndexOf(base) : -1;
-    if (hi >= 0) ApplyHashWrite(*scope.HashTables[hi], base, indexes, value, error);
+    if (hi >= 0) WriteHashEntry(*scope.HashTables[hi], base, indexes, value, error);
     if (shared) s.GlobalsLock.unlock();
     if (hi >= 0) return true;
   }
   CsGuard lock(s.GlobalsLock);
   const int32_t gh = FindGlobalIndex(s, base, scope, kGlobalHashTable);
   if (gh < 0) return false;
-  ApplyHashWrite(*s.GlobalScope.HashTables[gh], base, indexes, value, error);
+  WriteHashEntry(*s.GlobalScope.HashTables[gh], base, indexes, value, error);
   return true;
 }
 

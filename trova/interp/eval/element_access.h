@@ -29,6 +29,11 @@ void ReadHashEntry(TUScript& s, TUZHash& table, const std::wstring& name,
                    const TIndexValues& indexes, Value& value, bool quiet, THensuFmt& caller,
                    std::wstring& error);
 
+// Sets one entry of the table (one index) or empties it (no index); more indexes are
+// an error.
+void WriteHashEntry(TUZHash& table, const std::wstring& base, const TIndexValues& indexes,
+                    const Value& value, std::wstring& error);
+
 // Sets one entry (one index) or empties the table (no index, value -109) of a hash
 // table of the scope or of GlobalScope. False when no such table exists.
 bool WriteHash(TUScript& s, const std::wstring& base, const TIndexValues& indexes,

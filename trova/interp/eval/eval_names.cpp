@@ -13,6 +13,18 @@
 
 namespace trova {
 
+TUZHash* ScopeHashTable(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
+  if (tok.dotted || !scope.HashNames || &scope == &s.GlobalScope) return nullptr;
+  const int32_t hi = scope.HashNames->IndexOf(tok.base);
+  if (hi < 0) return nullptr;
+  {
+    // A global variable of the name comes first.
+    CsGuard lock(s.GlobalsLock);
+    if (FindGlobalIndex(s, tok.base, scope, kGlobalVariable) >= 0) return nullptr;
+  }
+  return scope.HashTables[size_t(hi)].get();
+}
+
 int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
   if (!scope.VarNames || &scope == &s.GlobalScope) return -1;
   const TUHashedStrList& names = *scope.VarNames;
@@ -32,6 +44,46 @@ int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok
   return vi;
 }
 
+namespace {
+
+// A whole number the evaluation gives back unchanged (no 15-digit rounding to do).
+bool PlainWholeNumber(const Value& v) {
+  if (!v.isDouble()) return false;
+  const double d = v.rawDouble();
+  return d > -4.5e15 && d < 4.5e15 && d == static_cast<double>(static_cast<int64_t>(d));
+}
+
+// The value of a one-token index that is a number or the name of a scalar of the scope
+// holding a whole number; false when the full evaluation must decide.
+bool QuickIndexValue(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value) {
+  if (index.tokens.size() != 1 || index.nestedTooDeeply || s.CheckMode || s.AbortFlag) return false;
+  const TExprToken& tok = index.tokens[0];
+  if (tok.kind == kTokNumber) {
+    if (tok.bad || !PlainWholeNumber(tok.literal)) return false;
+    value = tok.literal;
+    return true;
+  }
+  if (tok.kind != kTokName || tok.indexCount != 0 || tok.dotted) return false;
+  const int32_t vi = LocalVariableOf(s, scope, tok);
+  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
+  const Value& held = scope.VarValues[size_t(vi)][0];
+  if (!PlainWholeNumber(held)) return false;
+  value = held;
+  return true;
+}
+
+}  // namespace
+
+void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value,
+                   bool& failed) {
+  if (QuickIndexValue(s, index, scope, value)) {
+    failed = false;
+    scope.EvalMark = 0;  // as every evaluation starts
+    return;
+  }
+  EvalParsedExpr(s, index, scope, value, false, failed);
+}
+
 void EvalIndexes(TEvalState& st, const TExprToken& tok, TIndexValues& idx) {
   idx.count = 0;
   idx.failed = false;
@@ -42,7 +94,7 @@ void EvalIndexes(TEvalState& st, const TExprToken& tok, TIndexValues& idx) {
   }
   for (int32_t i = 0; i < tok.indexCount; ++i) {
     bool failed = false;
-    EvalParsedExpr(st.s, *tok.indexes[size_t(i)], st.scope, idx.v[i], false, failed);
+    EvalIndexExpr(st.s, *tok.indexes[size_t(i)], st.scope, idx.v[i], failed);
     if (failed) idx.failed = true;
   }
   idx.count = tok.indexCount;
@@ -50,15 +102,18 @@ void EvalIndexes(TEvalState& st, const TExprToken& tok, TIndexValues& idx) {
 
 namespace {
 
-// An element of a local variable of the scope; false when the name is no local.
+// An element of a local variable of the scope or an entry of a hash table of its own;
+// false when the scope has no such name.
 bool ReadLocalElement(TEvalState& st, const TExprToken& tok, const TIndexValues& idx, Value& out) {
   TUScript& s = st.s;
   const int32_t vi = LocalVariableOf(s, st.scope, tok);
-  if (vi < 0) return false;
+  TUZHash* table = vi < 0 ? ScopeHashTable(s, st.scope, tok) : nullptr;
+  if (vi < 0 && !table) return false;
   out = Value::Int32(0);
   if (idx.failed) return true;
   std::wstring error;
-  ReadElement(st.scope, st.scope, vi, tok.base, idx, out, false, true, error);
+  if (table) ReadHashEntry(s, *table, tok.base, idx, out, false, st.scope, error);
+  else ReadElement(st.scope, st.scope, vi, tok.base, idx, out, false, true, error);
   if (!error.empty()) ScriptError(s, error, st.scope, false, true);
   return true;
 }

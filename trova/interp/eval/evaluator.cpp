@@ -364,6 +364,26 @@ void EvalParsedExpr(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Va
   EvalParsed(s, parsed, scope, result, shortCircuit, failed, true);
 }
 
+bool EvalPlainOperand(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result) {
+  if (parsed.tokens.size() != 1 || parsed.nestedTooDeeply || s.CheckMode || s.AbortFlag) return false;
+  const TExprToken& tok = parsed.tokens[0];
+  const Value* value = nullptr;
+  if (tok.kind == kTokNumber && !tok.bad) {
+    value = &tok.literal;
+  } else if (tok.kind == kTokName && tok.indexCount == 0 && !tok.dotted) {
+    const int32_t vi = LocalVariableOf(s, scope, tok);
+    if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
+    value = &scope.VarValues[size_t(vi)][0];
+  } else {
+    return false;
+  }
+  if (value->isDouble() ? HasFraction(value->rawDouble()) : value->isWideText()) return false;
+  if (!StackHasRoom(scope.StackFloor)) return false;
+  scope.EvalMark = 0;
+  result = *value;
+  return true;
+}
+
 void EvalParsedTokens(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result,
                       bool shortCircuit, bool& failed) {
   EvalParsed(s, parsed, scope, result, shortCircuit, failed, false);

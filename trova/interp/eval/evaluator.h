@@ -30,6 +30,11 @@ void EvalParsedExpr(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Va
 
 // The same, walking the expression's tokens even where an operator tree was built: the
 // form kept for expressions the tree does not take, compared with the tree in tests.
+// An expression of one number or one local scalar, evaluated as EvalParsedExpr would, when
+// that needs neither the walk nor the finish (a Double with a fraction, a text); false,
+// with nothing done, otherwise.
+bool EvalPlainOperand(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result);
+
 void EvalParsedTokens(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result,
                       bool shortCircuit, bool& failed);
 

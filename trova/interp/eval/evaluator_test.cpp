@@ -109,6 +109,21 @@ TEST_F(EvaluatorTest, OperatorsConversionsAndComparisons) {
   for (const ExprRow& row : rows) Check(row);
 }
 
+// A text and a number join as the number's display text on either side.
+TEST_F(EvaluatorTest, TextAndNumberJoin) {
+  const ExprRow rows[] = {
+      {L"\"key\" + 12345", VType::UStr, L"key12345"},
+      {L"X + \"th\"", VType::UStr, L"5th"},
+      {L"\"\" + 7", VType::UStr, L"7"},
+      {L"\"k\" + 1 / 3", VType::UStr, L"k0.333333333333333"},
+      {L"\"k\" + 1E+15 + \"|\"", VType::UStr, L"k1E+15|"},
+      {L"\"k\" + 999999999999999", VType::UStr, L"k999999999999999"},
+      {L"\"k\" + (0 - 42) + 1", VType::UStr, L"k-421"},
+      {L"2.5 + \"<#TAB>\"", VType::UStr, L"2.5\t"},
+  };
+  for (const ExprRow& row : rows) Check(row);
+}
+
 TEST_F(EvaluatorTest, MathBuiltins) {
   const ExprRow rows[] = {
       {L"INT(-2.7)", VType::Double, L"-2"},

@@ -116,6 +116,20 @@ bool OpAdd(const TUScript&, const THensuFmt& scope, const Value& a, const Value&
     out = Value::Str(std::move(joined));
     return true;
   }
+  // Text and a Double (keys such as "key" + i): the number's text joined without
+  // copying either side first.
+  if ((a.isWideText() && b.isDouble()) || (a.isDouble() && b.isWideText())) {
+    std::wstring number;
+    const bool textFirst = a.isWideText();
+    TryToText(textFirst ? b : a, number);
+    const std::wstring_view text = (textFirst ? a : b).wide();
+    std::wstring joined;
+    joined.reserve(text.size() + number.size());
+    if (textFirst) joined.append(text).append(number);
+    else joined.append(number).append(text);
+    out = Value::Str(std::move(joined));
+    return true;
+  }
   const Value x = NormalizeForAdd(a, b);
   const Value y = NormalizeForAdd(b, a);
   if (x.isString() || y.isString()) return Concatenate(x, y, out);

@@ -213,27 +213,32 @@ bool ArgumentByName(const TProcHeader& proc, size_t i) {
 }
 
 // The arguments cut beforehand, evaluated as EvaluateArguments evaluates the text (out
-// of line likewise).
+// of line likewise). Only a VAR parameter reads its argument's text, so the texts are
+// copied only for a procedure that has one.
 [[gnu::noinline]] bool EvaluateSplitArguments(TUScript& s, const std::vector<TCallArgument>& arguments,
                                               const TProcHeader& proc, THensuFmt& scope,
                                               std::vector<std::wstring>& texts, std::vector<Value>& values) {
+  const bool keepTexts = proc.HasVarParams;
+  if (!keepTexts) texts.clear();
   size_t count = 0;
   for (const TCallArgument& argument : arguments) {
     Value value;
     if (ArgumentByName(proc, count)) {
       value = Value::Str(argument.text);
-    } else {
+    } else if (!EvalPlainOperand(s, *argument.expr, scope, value)) {
       bool failed = false;
       EvalParsedExpr(s, *argument.expr, scope, value, false, failed);
       if (failed) return false;
     }
-    if (count < texts.size()) texts[count].assign(argument.text);
-    else texts.emplace_back(argument.text);
+    if (keepTexts) {
+      if (count < texts.size()) texts[count].assign(argument.text);
+      else texts.emplace_back(argument.text);
+    }
     ++count;
     values.push_back(std::move(value));
-    if (StopRequested(s, scope) || s.AbortFlag) return false;
+    if (s.AbortFlag || (s.StopCount > 0 && StopRequested(s, scope))) return false;
   }
-  texts.resize(count);
+  if (keepTexts) texts.resize(count);
   return true;
 }
 
@@ -258,8 +263,10 @@ void CallResolvedUserProcedure(TUScript& s, const TExprToken& call, int64_t targ
 }  // namespace
 
 void KansuCallToken(TUScript& s, const TExprToken& call, THensuFmt& scope, Value& result) {
-  // Only a plain name outside a module resolves the same way every time.
-  if (!call.callArgs || !scope.ModuleName.empty() || call.base.find(L'.') != std::wstring::npos) {
+  // Only a plain name outside a module resolves the same way every time (a token with a
+  // target found is known to hold no dot).
+  if (!call.callArgs || !scope.ModuleName.empty() ||
+      (call.callTarget.load(std::memory_order_relaxed) == 0 && call.base.find(L'.') != std::wstring::npos)) {
     KansuCallSplit(s, call.base, call.args, call.text, scope, false, false, result);
     return;
   }

@@ -13,6 +13,7 @@
 namespace trova {
 
 class TUScript;
+class TUZHash;
 
 // The value of the name (indexes allowed). quiet: nothing is reported; the scope's
 // ValueMissing tells that no value was found.
@@ -36,6 +37,16 @@ void PutValueSplit(TUScript& s, std::wstring_view written, const std::wstring& b
 // scope runs the procedure the token belongs to, else by name); -1 when the scope has
 // no such variable. Never for GlobalScope, whose variables are shared.
 int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
+// The scope's own hash table an undotted name token names, once the scope (never
+// GlobalScope) has no variable of that name: the table GetValueSplit and PutValueSplit
+// come to (a global variable of the name comes first); nullptr otherwise. Takes
+// GlobalsLock.
+TUZHash* ScopeHashTable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
+// Evaluates an index expression as EvalParsedExpr does; an index that is a whole number
+// or a plain name of a scalar holding one (a[i], a[3]) is read without the evaluator's
+// set-up.
+void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value,
+                   bool& failed);
 // The variable found before through the token's slot, else -1 (no look-up at all).
 inline int32_t SlotVariableOf(const THensuFmt& scope, const TExprToken& tok) {
   if (tok.slotOwner < 0 || tok.slotOwner != scope.SlotOwner || size_t(tok.slot) >= scope.Slots.size()) return -1;

@@ -33,6 +33,21 @@ bool Evaluate(TUScript& s, THensuFmt& scope, const TParsedExpr* parsed, std::wst
   return !failed;
 }
 
+// An element of a local array or an entry of a hash table of the scope's own, written
+// without looking the name up again; false when the scope has no such name.
+bool WriteLocalElement(TUScript& s, THensuFmt& scope, const TExprToken& target,
+                       const TIndexValues& indexes, const Value& value) {
+  const int32_t vi = LocalVariableOf(s, scope, target);
+  TUZHash* table = vi < 0 ? ScopeHashTable(s, scope, target) : nullptr;
+  if (vi < 0 && !table) return false;
+  if (indexes.failed) return true;
+  std::wstring error;
+  if (table) WriteHashEntry(*table, target.base, indexes, value, error);
+  else WriteElement(scope, vi, target.base, indexes, value, false, error);
+  if (!error.empty()) ScriptError(s, error, scope, false, true);
+  return true;
+}
+
 // PutValue of the prepared target. A local scalar is written in place.
 void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Value&& value) {
   if (!form.Target) {
@@ -55,21 +70,11 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
   TIndexValues indexes;
   for (int32_t i = 0; i < target.indexCount; ++i) {
     bool failed = false;
-    EvalParsedExpr(s, *target.indexes[size_t(i)], scope, indexes.v[i], false, failed);
+    EvalIndexExpr(s, *target.indexes[size_t(i)], scope, indexes.v[i], failed);
     if (failed) indexes.failed = true;
   }
   indexes.count = target.indexCount;
-  // An element of a local array: written without looking the name up again.
-  if (!target.dotted && !s.AbortFlag) {
-    const int32_t vi = LocalVariableOf(s, scope, target);
-    if (vi >= 0) {
-      if (indexes.failed) return;
-      std::wstring error;
-      WriteElement(scope, vi, target.base, indexes, value, false, error);
-      if (!error.empty()) ScriptError(s, error, scope, false, true);
-      return;
-    }
-  }
+  if (!target.dotted && !s.AbortFlag && WriteLocalElement(s, scope, target, indexes, value)) return;
   PutValueSplit(s, form.Left, target.base, indexes, value, false, false, scope);
 }
 

@@ -40,9 +40,10 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
   THensuFmt& scope = frame.Scope;
   const size_t kept = std::min(size_t(std::max(keep, 0)), scope.VarValues.size());
   for (size_t vi = 0; vi < kept; ++vi) {
-    scope.VarValues[vi].resize(1);
-    scope.VarValues[vi][0] = Value();
-    scope.VarBounds[vi].clear();
+    std::vector<Value>& elements = scope.VarValues[vi];
+    if (elements.size() != 1) elements.resize(1);
+    elements[0] = Value();
+    if (!scope.VarBounds[vi].empty()) scope.VarBounds[vi].clear();
   }
   for (size_t vi = kept; vi < scope.VarValues.size(); ++vi) {
     std::vector<Value>& elements = scope.VarValues[vi];
@@ -52,7 +53,7 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
   }
   scope.VarValues.resize(kept);
   scope.VarBounds.resize(kept);
-  if (scope.VarNames) scope.VarNames->Truncate(int32_t(kept));
+  if (scope.VarNames && scope.VarNames->Count() > int32_t(kept)) scope.VarNames->Truncate(int32_t(kept));
   if (kept == 0) frame.KeptHeader = -1;
 }
 
@@ -77,7 +78,7 @@ class TFrameLease {
     THensuFmt& scope = frame.Scope;
     DropVariables(frame, frame.KeptHeader >= 0 ? frame.KeptCount : 0);
     scope.SlotOwner = -1;
-    FreeScopeHashTables(scope);
+    if (scope.HashNames) FreeScopeHashTables(scope);
     scope.WithStack.clear();
     scope.LoopStack.clear();
     scope.TryStack.clear();
@@ -108,7 +109,7 @@ void OpenScope(TUScript& s, TCallFrame& frame, const std::wstring& module, int32
   frame.KeptHeader = -1;
   InitScope(callee);
   callee.VarCount = callee.VarNames->Count();
-  callee.ModuleName = module;
+  if (callee.ModuleName != module) callee.ModuleName = module;
   callee.LineBase = header;
   callee.Lines = &s.PreparedLines[size_t(header)];
   callee.LineCount = proc.BodyLength;
@@ -144,11 +145,9 @@ void BindSlot(THensuFmt& scope, int32_t slot, int32_t vi) {
   if (scope.SlotOwner >= 0 && slot >= 0 && size_t(slot) < scope.Slots.size()) scope.Slots[size_t(slot)] = vi;
 }
 
-// The header of a procedure as preparation left it (or parsed now for a program that
-// was not prepared, as in tests).
-[[gnu::noinline]] const TProcHeader& HeaderAt(TUScript& s, int32_t header, std::unique_ptr<TProcHeader>& holder) {
-  if (size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header)
-    return *s.PreparedInfo[size_t(header)].Header;
+// The header of a procedure parsed now, for a program that was not prepared (as in tests).
+[[gnu::noinline]] const TProcHeader& ParsedHeaderAt(TUScript& s, int32_t header,
+                                                    std::unique_ptr<TProcHeader>& holder) {
   std::vector<PreparedLineInfo> info;
   std::vector<std::wstring> lines;
   const std::vector<int32_t>& kinds = s.ThreadRecords[0].LineKinds;
@@ -165,6 +164,13 @@ void BindSlot(THensuFmt& scope, int32_t slot, int32_t vi) {
   holder = info.empty() || !info[0].Header ? std::make_unique<TProcHeader>() : std::move(info[0].Header);
   if (info.empty()) holder->BodyLength = 0;
   return *holder;
+}
+
+// The header of a procedure as preparation left it.
+const TProcHeader& HeaderAt(TUScript& s, int32_t header, std::unique_ptr<TProcHeader>& holder) {
+  if (size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header) [[likely]]
+    return *s.PreparedInfo[size_t(header)].Header;
+  return ParsedHeaderAt(s, header, holder);
 }
 
 // The procedure's name as its header line writes it (a called script file: its path).
@@ -233,11 +239,11 @@ int32_t BindArrayParameter(TUScript& s, const TProcParam& param, const std::wstr
 }
 
 // Binds the parameter list; false when the call must end without running its body.
+// The argument values are taken, not copied: nothing reads them after the binding.
 bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallFrame& frame,
-                    THensuFmt& caller, const std::vector<std::wstring>& argTexts,
-                    const std::vector<Value>& argValues, int32_t* codes) {
+                    THensuFmt& caller, std::vector<int32_t>& kinds, const std::vector<std::wstring>& argTexts,
+                    std::vector<Value>& argValues, int32_t* codes) {
   THensuFmt& callee = frame.Scope;
-  std::vector<int32_t>& kinds = s.ThreadRecords[size_t(ThreadStateIndex(s, caller))].LineKinds;
   const bool cached = size_t(header) < kinds.size() && kinds[size_t(header)] >= 1;
   const size_t given = argValues.size();
   for (size_t i = 0; i < proc.Params.size(); ++i) {
@@ -249,7 +255,7 @@ bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallF
     }
     Value value;
     if (i < given) {
-      value = argValues[i];
+      value = std::move(argValues[i]);
     } else if (param.Default) {
       bool failed = false;
       EvalParsedExpr(s, *param.Default, callee, value, false, failed);
@@ -306,7 +312,9 @@ void RunBody(TUScript& s, THensuFmt& callee) {
   if (OnGuiThread(s)) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
   callee.ProgramCounter = 1;
   while (callee.ProgramCounter < callee.LineCount) {
-    if (StopRequested(s, callee) && !(s.OptionFlags.OptFinally && !callee.TryStack.empty())) break;
+    // The stop count is read here first: a call per statement to learn that no stop is asked.
+    if (s.StopCount > 0 && StopRequested(s, callee) && !(s.OptionFlags.OptFinally && !callee.TryStack.empty()))
+      break;
     ExecLine(s, callee);
     if (callee.ScopeExited || s.AbortFlag) break;
     // A BREAK or CONTINUE with no loop left to take it ends the body.
@@ -396,7 +404,7 @@ namespace {
 
 // Everything before the body: the scope, RESULT and the parameters. Out of line, like
 // LeaveCall, so that a call level keeps only little on the stack while its body runs.
-[[gnu::noinline]] bool EnterCall(TUScript& s, const std::wstring& module, int32_t header,
+[[gnu::noinline]] bool EnterCall(TUScript& s, TMainTrd& record, const std::wstring& module, int32_t header,
                                  const TProcHeader& proc, TCallFrame& frame, THensuFmt& caller,
                                  std::vector<std::wstring>& argTexts, std::vector<Value>& argValues,
                                  bool callFlag, bool threadFlag, int32_t kind, int32_t& resultVar) {
@@ -418,7 +426,9 @@ namespace {
     return true;
   }
   frame.BindingCodes.resize(proc.Params.size());
-  if (!BindParameters(s, header, proc, frame, caller, argTexts, argValues, frame.BindingCodes.data())) return false;
+  if (!BindParameters(s, header, proc, frame, caller, record.LineKinds, argTexts, argValues,
+                      frame.BindingCodes.data()))
+    return false;
   if (keepable) {
     frame.KeptHeader = header;
     frame.KeptKind = kind;
@@ -434,15 +444,19 @@ namespace {
   THensuFmt& callee = frame.Scope;
   if ((kind & kProcFunction) != 0) {
     // RESULT as GetValue reads it: a scalar directly, anything else the long way.
+    // Taken rather than copied (the frame empties it next) unless a VAR parameter of the
+    // same name is still to be written back.
     if (resultVar >= 0 && !s.AbortFlag && callee.VarBounds[size_t(resultVar)].empty() &&
         !callee.VarValues[size_t(resultVar)].empty()) {
-      result = callee.VarValues[size_t(resultVar)][0];
+      Value& held = callee.VarValues[size_t(resultVar)][0];
+      if (proc.HasVarParams) result = held;
+      else result = std::move(held);
     } else {
       static const TIndexValues kNoIndexes;
       GetValueSplit(s, kResultName, kResultName, kNoIndexes, callee, result, false);
     }
   }
-  if (!callFlag) CopyBack(s, proc, callee, caller, argTexts, frame.BindingCodes.data());
+  if (!callFlag && proc.HasVarParams) CopyBack(s, proc, callee, caller, argTexts, frame.BindingCodes.data());
   if (callee.TryRaised && caller.CatchDepth > 0 && !s.AbortFlag)
     ScriptError(s, callee.TryErrMsg, caller, false, true);
 }
@@ -462,7 +476,8 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   TFrameLease lease(record);
   TCallFrame& frame = lease.Frame();
   int32_t resultVar = -1;
-  if (!EnterCall(s, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag, kind, resultVar))
+  if (!EnterCall(s, record, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag, kind,
+                 resultVar))
     return;
   if (threadFlag) {
     result = Value::Int32(s.Hooks.ThreadStart(s, frame.Scope, proc.BodyLength, caller));

@@ -211,6 +211,7 @@ bool RunsHereWhenGuiBusy(TGuiWork work) {
     case TGuiWork::GetFormData:
     case TGuiWork::SetFormData:
     case TGuiWork::DropFile:
+    case TGuiWork::SpeechReco:
       return false;
     default:
       return true;

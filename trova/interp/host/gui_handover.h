@@ -82,7 +82,8 @@ class TGuiHandOver {
 };
 
 // True for the work that runs on the script thread itself when MainThreadBusy says the
-// GUI thread is stuck; the HTML forms and file drops always wait for the GUI thread.
+// GUI thread is stuck; the HTML forms, file drops and the speech recognizer always wait
+// for the GUI thread.
 bool RunsHereWhenGuiBusy(TGuiWork work);
 
 // Whether the GUI thread is held in a COM or page call: false at once when neither flag

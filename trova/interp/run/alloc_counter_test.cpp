@@ -95,6 +95,9 @@ TEST_F(StatementAllocationTest, LoopsAssignmentsTestsAndCallsDoNotAllocate) {
       "K = 0\nREPEAT\n  K = K + 1\nUNTIL K >= %N%\n",
       "FOR I = 1 TO %N%\n  X = F(I, 2)\n  P(X)\nNEXT\n"
       "FUNCTION F(A, B)\n  RESULT = A + B\nFEND\nPROCEDURE P(V)\nFEND\n",
+      // Texts travel in and out of a call by reference count; a VAR argument is written back.
+      "S = \"abc\"\nN = 0\nFOR I = 1 TO %N%\n  X = G(S, N)\nNEXT\n"
+      "FUNCTION G(T, VAR K)\n  K = K + 1\n  RESULT = T\nFEND\n",
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
@@ -116,6 +119,20 @@ TEST_F(StatementAllocationTest, AppendingToATextUsesItsRoom) {
   const long more = AllocationsOfRun(script, 2000);
   ASSERT_GE(fewer, 0);
   EXPECT_LE(more - fewer, 2 + 8);
+}
+
+TEST_F(StatementAllocationTest, ElementsAndHashEntriesAreReadAndWrittenInPlace) {
+  // Array elements and hash entries of the main level, by a number index and by a key
+  // too long to sit inside a short text: no pass allocates (no index text, no key copy).
+  const char* const script =
+      "DIM A[50]\nHASHTBL H\nK = \"a key longer than a short text holds\"\nH[K] = 0\n"
+      "FOR I = 1 TO %N%\n  A[I MOD 50] = A[(I + 1) MOD 50] + 1\n  H[K] = H[K] + A[3]\n"
+      "  IF H[K] < 0 THEN PRINT H[K]\nNEXT\n";
+  AllocationsOfRun(script, 100);
+  const long fewer = AllocationsOfRun(script, 200);
+  const long more = AllocationsOfRun(script, 2000);
+  ASSERT_GE(fewer, 0);
+  EXPECT_LE(more - fewer, 2);
 }
 
 TEST_F(AllocationTest, ThreadsShareParsedExpressionsAndGlobals) {

@@ -132,6 +132,7 @@ TEST(HandOverPolicy, FormsAndFileDropsAlwaysWaitForTheGuiThread) {
       {TGuiWork::Balloon, true},      {TGuiWork::Sound, true},        {TGuiWork::Print, true},
       {TGuiWork::PopupMenu, true},    {TGuiWork::InputLock, true},    {TGuiWork::CreateForm, false},
       {TGuiWork::GetFormData, false}, {TGuiWork::SetFormData, false}, {TGuiWork::DropFile, false},
+      {TGuiWork::SpeechReco, false},
   };
   for (const auto& row : rows) EXPECT_EQ(RunsHereWhenGuiBusy(row.work), row.runsHere) << int(row.work);
 }
