@@ -195,6 +195,27 @@ class TTreeBuilder {
   bool sawTopOr_ = false;
 };
 
+// Operands come before their node, so their marks are already set.
+void MarkNumeric(const TCompiledExpr& tree, TExprNode& n) {
+  const auto numeric = [&](int32_t child) { return child >= 0 && tree.nodes[size_t(child)].numeric; };
+  switch (n.kind) {
+    case TNodeKind::Literal:
+      n.numeric = tree.constants[size_t(n.constant)].isDouble();
+      break;
+    case TNodeKind::Name:
+      n.numeric = n.token->indexCount == 0 && !n.token->dotted;
+      break;
+    case TNodeKind::Arith:
+    case TNodeKind::Add:
+    case TNodeKind::Compare:
+      n.inDoubles = numeric(n.left) && numeric(n.right);
+      n.numeric = n.inDoubles && n.kind != TNodeKind::Compare;
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<TCompiledExpr> CompileExpression(const TParsedExpr& pe) {
@@ -209,6 +230,7 @@ std::unique_ptr<TCompiledExpr> CompileExpression(const TParsedExpr& pe) {
     for (const int32_t child : {n.left, n.right})
       if (child >= 0) depth[i] = std::max(depth[i], depth[size_t(child)] + 1);
     if (depth[i] > kMaxTreeDepth) return nullptr;
+    MarkNumeric(*out, out->nodes[i]);
   }
   return out;
 }

@@ -34,6 +34,11 @@ struct TExprNode {
   bool rightEmptyName = false;
   // AND and OR outside parentheses: where the short circuit may act.
   bool topLevel = false;
+  // A Double literal, a plain name, or + - * / MOD over such operands: a value that may
+  // be computed in doubles when every name holds a Double.
+  bool numeric = false;
+  // Arith, Add or Compare over numeric operands: tried in doubles first.
+  bool inDoubles = false;
   int32_t left = -1;
   int32_t right = -1;
   int32_t constant = -1;

@@ -32,13 +32,17 @@ void CutCall(std::wstring_view text, TStatementForm& form) {
 
 bool IsPlainName(const TExprToken& tok) { return tok.kind == kTokName && tok.indexCount == 0 && !tok.dotted; }
 
-// NAME = NAME + rest: the tree's root adds something to the target's own value.
+// NAME = NAME + rest: the tree's root adds something to the target's own value, and the
+// rest may be a text (a number literal or - * / MOD never is: nothing to append).
 bool AppendsToTarget(const TStatementForm& form) {
   if (!form.Target || !form.RightExpr || !form.RightExpr->compiled) return false;
   const TExprToken& target = form.Target->tokens[0];
   const TCompiledExpr& tree = *form.RightExpr->compiled;
   const TExprNode& root = tree.nodes[size_t(tree.root)];
   if (!IsPlainName(target) || root.kind != TNodeKind::Add) return false;
+  const TExprNode& right = tree.nodes[size_t(root.right)];
+  if (right.kind == TNodeKind::Arith) return false;
+  if (right.kind == TNodeKind::Literal && tree.constants[size_t(right.constant)].isDouble()) return false;
   const TExprNode& left = tree.nodes[size_t(root.left)];
   return left.kind == TNodeKind::Name && IsPlainName(*left.token) && left.token->base == target.base;
 }

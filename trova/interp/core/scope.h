@@ -122,6 +122,11 @@ struct TMainTrd {
   uint64_t NextServeStamp = 0;
   uint64_t LastServeStamp = 0;
   uint32_t SeenGuiWork = 0;
+  // The clock is read before a statement only when StatementsToClock has counted down:
+  // ClockBudget statements pass between two reads while they run quickly (see executor).
+  uint64_t ClockReadStamp = 0;
+  uint32_t StatementsToClock = 0;
+  uint32_t ClockBudget = 0;
   // Call scopes and argument lists by call depth (a call takes the next one and gives it
   // back when it returns).
   std::vector<std::unique_ptr<TCallFrame>> Frames;

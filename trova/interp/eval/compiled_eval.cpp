@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "trova/interp/base/compiled_expr.h"
+#include "trova/interp/base/stack_room.h"
 #include "trova/interp/eval/eval_state.h"
+#include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/expr_ops.h"
 #include "trova/interp/eval/variables.h"
 
@@ -27,6 +29,96 @@ bool WholeInt64(double d, int64_t& i) {
   if (!(d > -9.2233720368547758e18 && d < 9.2233720368547758e18)) return false;
   i = static_cast<int64_t>(d);
   return static_cast<double>(i) == d;
+}
+
+// ia % ib (ib neither 0 nor -1); the 32-bit division where both fit, which is the
+// faster one on many processors.
+inline int64_t Remainder(int64_t ia, int64_t ib) {
+  if (ia == int32_t(ia) && ib == int32_t(ib)) return int32_t(ia) % int32_t(ib);
+  return ia % ib;
+}
+
+// A local scalar known by its slot and holding a Double.
+inline bool LocalNumber(const THensuFmt& scope, const TExprToken& tok, double& d) {
+  const int32_t vi = SlotVariableOf(scope, tok);
+  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
+  const Value& v = scope.VarValues[size_t(vi)][0];
+  if (!v.isDouble()) return false;
+  d = v.rawDouble();
+  return true;
+}
+
+// A numeric subtree in doubles, with the results the operators give two Doubles. False
+// when a name holds no Double or an operation would fail (overflow, MOD of a fraction or
+// by zero): nothing was changed, and the subtree then takes the general way, which gives
+// the failure.
+bool NumberOf(const THensuFmt& scope, const TCompiledExpr& tree, int32_t at, double& out) {
+  const TExprNode& n = tree.nodes[size_t(at)];
+  if (n.kind == TNodeKind::Literal) {
+    out = tree.constants[size_t(n.constant)].rawDouble();
+    return true;
+  }
+  if (n.kind == TNodeKind::Name) return LocalNumber(scope, *n.token, out);
+  double a = 0;
+  double b = 0;
+  if (!NumberOf(scope, tree, n.left, a) || !NumberOf(scope, tree, n.right, b)) return false;
+  int64_t ia = 0;
+  int64_t ib = 0;
+  switch (n.op) {
+    case kTokPlus: out = a + b; break;
+    case kTokMinus: out = a - b; break;
+    case kTokMul: out = a * b; break;
+    case kTokDiv: out = b == 0 ? 0.0 : a / b; break;
+    case kTokMod:
+      if (!WholeInt64(a, ia) || !WholeInt64(b, ib) || ib == 0) return false;
+      out = static_cast<double>(ib == -1 ? 0 : Remainder(ia, ib));
+      return true;
+    default: return false;
+  }
+  return std::isfinite(out);
+}
+
+// A Compare node over numeric operands, when both hold Doubles.
+bool ComparisonOf(const THensuFmt& scope, const TCompiledExpr& tree, const TExprNode& n, bool& holds) {
+  double a = 0;
+  double b = 0;
+  if (!NumberOf(scope, tree, n.left, a) || !NumberOf(scope, tree, n.right, b)) return false;
+  // The order as the comparison of two Doubles takes it (a NaN compares equal).
+  const int order = a < b ? -1 : (a > b ? 1 : 0);
+  switch (n.op) {
+    case kTokEq: holds = order == 0; return true;
+    case kTokNe: holds = order != 0; return true;
+    case kTokLt: holds = order < 0; return true;
+    case kTokGt: holds = order > 0; return true;
+    case kTokLe: holds = order <= 0; return true;
+    case kTokGe: holds = order >= 0; return true;
+    default: return false;
+  }
+}
+
+// Arith, Add or Compare over numeric operands, when all of them hold Doubles.
+bool EvalInDoubles(TEvalState& st, const TCompiledExpr& tree, const TExprNode& n, Value& out) {
+  if (st.s.CheckMode || st.s.AbortFlag || st.Moved()) return false;
+  if (n.kind != TNodeKind::Compare) {
+    double d = 0;
+    if (!NumberOf(st.scope, tree, int32_t(&n - tree.nodes.data()), d)) return false;
+    out = Value(d);
+    return true;
+  }
+  bool holds = false;
+  if (!ComparisonOf(st.scope, tree, n, holds)) return false;
+  out = holds ? st.s.TrueValue : st.s.FalseValue;
+  return true;
+}
+
+// The root of a prepared expression's tree when it computes in doubles, else nullptr.
+// What an evaluation does first is done here too: the byte-string mark is cleared; an
+// evaluation without stack room is left to the usual way, which refuses it.
+const TExprNode* DoublesRoot(TUScript& s, const TParsedExpr& pe, THensuFmt& scope) {
+  if (!pe.compiled || s.CheckMode || s.AbortFlag || !StackHasRoom(scope.StackFloor)) return nullptr;
+  const TCompiledExpr& tree = *pe.compiled;
+  const TExprNode& root = tree.nodes[size_t(tree.root)];
+  return root.inDoubles ? &root : nullptr;
 }
 
 void EvalArith(TEvalState& st, const TExprNode& n, const Value& rhs, Value& out) {
@@ -143,6 +235,7 @@ void EvalNode(TEvalState& st, const TCompiledExpr& tree, int32_t at, Value& out)
     default:
       break;
   }
+  if (n.inDoubles && EvalInDoubles(st, tree, n, out)) return;
   EvalNode(st, tree, n.left, out);
   Value rhs;
   EvalNode(st, tree, n.right, rhs);
@@ -156,6 +249,26 @@ void EvalNode(TEvalState& st, const TCompiledExpr& tree, int32_t at, Value& out)
 }  // namespace
 
 void EvalTree(TEvalState& st, const TCompiledExpr& tree, Value& out) { EvalNode(st, tree, tree.root, out); }
+
+bool EvalWholeNumber(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, double& result) {
+  const TExprNode* root = DoublesRoot(s, parsed, scope);
+  if (!root || root->kind == TNodeKind::Compare) return false;
+  double d = 0;
+  if (!NumberOf(scope, *parsed.compiled, parsed.compiled->root, d)) return false;
+  // A fraction is rounded to 15 digits at the end of an evaluation: the usual way does it.
+  if (d != std::trunc(d)) return false;
+  scope.EvalMark = 0;
+  result = d;
+  return true;
+}
+
+bool EvalComparison(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, bool& holds) {
+  const TExprNode* root = DoublesRoot(s, parsed, scope);
+  if (!root || root->kind != TNodeKind::Compare || !ComparisonOf(scope, *parsed.compiled, *root, holds))
+    return false;
+  scope.EvalMark = 0;
+  return true;
+}
 
 void EvalTreeNode(TEvalState& st, const TCompiledExpr& tree, int32_t node, Value& out) {
   EvalNode(st, tree, node, out);

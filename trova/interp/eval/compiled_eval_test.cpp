@@ -3,6 +3,7 @@
 // texts, Empty, Null, an array and a hash table are evaluated both ways and compared.
 #include <random>
 #include <string>
+#include <vector>
 
 #include "trova/interp/base/compiled_expr.h"
 #include "trova/interp/base/expr_parse.h"
@@ -58,7 +59,8 @@ class CompiledEvalTest : public InterpTest {
 // Random expressions of operands and operators, nested up to a depth.
 class ExpressionMaker {
  public:
-  explicit ExpressionMaker(uint32_t seed) : random_(seed) {}
+  explicit ExpressionMaker(uint32_t seed, std::vector<std::wstring> operands = {})
+      : random_(seed), operands_(std::move(operands)) {}
 
   std::wstring Make(int depth) {
     const int pick = Below(depth <= 0 ? 1 : 10);
@@ -72,6 +74,7 @@ class ExpressionMaker {
 
  private:
   std::wstring Operand() {
+    if (!operands_.empty()) return operands_[size_t(Below(operands_.size()))];
     static const wchar_t* const kOperands[] = {
         L"0",     L"1",    L"7",      L"2.5",  L"1E20", L"0.1",   L"\"x\"", L"\"3\"",  L"\"\"",  L"TRUE",
         L"FALSE", L"EMPTY", L"NULL",  L"N",    L"F",    L"NEG",   L"BIG",   L"S",      L"NS",    L"ES",
@@ -82,6 +85,7 @@ class ExpressionMaker {
   int Below(size_t n) { return static_cast<int>(random_() % n); }
 
   std::mt19937 random_;
+  std::vector<std::wstring> operands_;
 };
 
 TEST_F(CompiledEvalTest, TreeAndTokenWalkAgree) {
@@ -106,6 +110,46 @@ TEST_F(CompiledEvalTest, TreeAndTokenWalkAgree) {
   }
   s->OptionFlags.ShortCircuit = 0;
   // The comparison means something only when most expressions have a tree.
+  EXPECT_GT(compiled, kExpressions / 2);
+}
+
+// Names of a procedure's lines are bound to slots; the tree computes an operator over
+// such names and numbers in doubles when they hold Doubles. Mostly numbers here (whole,
+// negative, fractional, zero, huge), with a text, Empty, Null, an array and an unknown
+// name among them, so that both the doubles and the way back to the Variant rules agree
+// with the token walk.
+TEST_F(CompiledEvalTest, SlotBoundNumbersAgree) {
+  PutValue(*s, L"M1", Value(-1.0), false, false, scope);
+  PutValue(*s, L"Z", Value(0.0), false, false, scope);
+  constexpr int32_t kOwner = 3;
+  scope.SlotOwner = kOwner;
+  scope.Slots.clear();
+  for (int32_t i = 0; i < scope.VarNames->Count(); ++i) scope.Slots.push_back(i);
+  ExpressionMaker maker(4242, {L"N", L"F", L"NEG", L"BIG", L"M1", L"Z", L"0", L"3", L"2.5", L"-7", L"1E300",
+                               L"1E10", L"-4E9", L"N", L"NEG", L"Z", L"NS", L"E", L"NL", L"B", L"A",
+                               L"UNDEFINED"});
+  int compiled = 0;
+  constexpr int kExpressions = 1500;
+  for (int i = 0; i < kExpressions; ++i) {
+    const std::wstring text = maker.Make(1 + i % 4);
+    const std::unique_ptr<TParsedExpr> pe = ParseExpression(text);
+    ASSERT_TRUE(pe);
+    for (TExprToken& tok : pe->tokens) {
+      const int32_t vi = tok.kind == kTokName ? scope.VarNames->IndexOf(tok.base) : -1;
+      if (vi >= 0) {
+        tok.slot = vi;
+        tok.slotOwner = kOwner;
+      }
+    }
+    if (pe->compiled) ++compiled;
+    SCOPED_TRACE(ToUtf8(text));
+    const Result tree = Run([&](Value& v, bool& failed) { EvalParsedExpr(*s, *pe, scope, v, false, failed); });
+    const Result tokens = Run([&](Value& v, bool& failed) { EvalParsedTokens(*s, *pe, scope, v, false, failed); });
+    EXPECT_EQ(tree.failed, tokens.failed);
+    EXPECT_EQ(tree.type, tokens.type);
+    EXPECT_EQ(tree.text, tokens.text);
+    EXPECT_EQ(tree.error, tokens.error);
+  }
   EXPECT_GT(compiled, kExpressions / 2);
 }
 

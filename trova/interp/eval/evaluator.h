@@ -38,6 +38,14 @@ bool EvalPlainOperand(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, 
 void EvalParsedTokens(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result,
                       bool shortCircuit, bool& failed);
 
+// Whole-number results of prepared expressions whose operator tree computes in doubles
+// (Double literals and slot-bound locals holding Doubles), as EvalParsedExpr gives them
+// but without building a value. False, with nothing changed, when the expression must
+// be evaluated the usual way (any other operand, a failure, a fraction to round).
+bool EvalWholeNumber(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, double& result);
+// Likewise a comparison: whether it holds.
+bool EvalComparison(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, bool& holds);
+
 // Runs the assignment NAME = NAME + rest (TStatementForm::AppendsToTarget) of a local
 // text NAME by appending to NAME's text in place when NAME alone holds it; the result
 // is that of evaluating the expression and assigning it, which is what happens

@@ -6,6 +6,7 @@
 #include "trova/interp/core/script.h"
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/exec/blocks.h"
+#include "trova/interp/exec/executor.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {
@@ -35,6 +36,17 @@ inline void EvaluateBlockExpr(TUScript& s, THensuFmt& scope, const TParsedExpr* 
   bool failed = false;
   if (parsed) EvalParsedExpr(s, *parsed, scope, value, shortCircuit, failed);
   else EvalExpr(s, text, scope, value, shortCircuit, failed);
+}
+
+// Whether the condition of a block line (IFB, WHILE, UNTIL) holds: a comparison of
+// numbers without building its value, anything else evaluated and tested as usual.
+inline bool BlockConditionHolds(TUScript& s, THensuFmt& scope, const PreparedLineInfo& info) {
+  bool holds = false;
+  if (info.ExprParsed && EvalComparison(s, *info.ExprParsed, scope, holds))
+    return ConditionIsTrue(holds ? s.TrueValue : s.FalseValue);
+  Value condition;
+  EvaluateBlockExpr(s, scope, info.ExprParsed.get(), info.Expr, true, condition);
+  return ConditionIsTrue(condition);
 }
 
 // The end of a loop: ProgramCounter back on the loop's last line, a pending BREAK of

@@ -47,11 +47,10 @@ void ExecIfb(TUScript& s, THensuFmt& scope) {
     const int32_t elseifAt = start + info.Partner[0];
     const int32_t elseAt = start + info.Partner[1];
     const int32_t endif = start + info.Partner[2];
-    Value condition;
-    EvaluateBlockExpr(s, scope, info.ExprParsed.get(), info.Expr, true, condition);
+    const bool holds = BlockConditionHolds(s, scope, info);
     if (scope.ProgramCounter != start) return;
     int32_t& pc = scope.ProgramCounter;
-    if (ConditionIsTrue(condition)) {
+    if (holds) {
       pc = start + 1;
       while (!(pc >= endif || (elseAt > 0 && pc >= elseAt) || (elseifAt > 0 && pc >= elseifAt))) {
         ExecLine(s, scope);
@@ -134,9 +133,7 @@ void ExecWhile(TUScript& s, THensuFmt& scope) {
     int32_t& pc = scope.ProgramCounter;
     for (;;) {
       if (pc == start) {
-        Value condition;
-        EvaluateBlockExpr(s, scope, info.ExprParsed.get(), info.Expr, true, condition);
-        if (!ConditionIsTrue(condition)) {
+        if (!BlockConditionHolds(s, scope, info)) {
           if (pc > wend) ++pc;
           break;
         }
@@ -174,9 +171,7 @@ void ExecRepeat(TUScript& s, THensuFmt& scope) {
     pc = start + 1;
     for (;;) {
       if (pc == until) {
-        Value condition;
-        EvaluateBlockExpr(s, scope, info.ExprParsed.get(), info.Expr, true, condition);
-        if (ConditionIsTrue(condition)) break;
+        if (BlockConditionHolds(s, scope, info)) break;
         if (pc > until) {
           ++pc;
           break;

@@ -78,6 +78,20 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
   PutValueSplit(s, form.Left, target.base, indexes, value, false, false, scope);
 }
 
+// NAME = a whole number computed in doubles, NAME a slot-bound local scalar: written in
+// place, as the evaluation and AssignTarget would. False when nothing was done.
+bool AssignWholeNumber(TUScript& s, THensuFmt& scope, const TStatementForm& form) {
+  if (!form.Target || !form.RightExpr) return false;
+  const TExprToken& target = form.Target->tokens[0];
+  if (target.indexCount != 0 || target.dotted) return false;
+  const int32_t vi = SlotVariableOf(scope, target);
+  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
+  double number = 0;
+  if (!EvalWholeNumber(s, *form.RightExpr, scope, number)) return false;
+  scope.VarValues[size_t(vi)][0] = Value(number);
+  return true;
+}
+
 void CallStatement(TUScript& s, THensuFmt& scope, const TStatementForm& form) {
   Value result;
   KansuCallToken(s, form.CallToken, scope, result);
@@ -192,7 +206,10 @@ void ExecCachedStatement(TUScript& s, THensuFmt& scope, const PreparedLineInfo& 
     ExecPlainStatement(s, scope, info, text);
     return;
   }
-  if (kind == kKindAssign && AssignByAppending(s, scope, *form)) return;
+  if (kind == kKindAssign) {
+    if (AssignWholeNumber(s, scope, *form)) return;
+    if (form->AppendsToTarget && AssignByAppending(s, scope, *form)) return;
+  }
   Value value;
   if (!Evaluate(s, scope, form->RightExpr.get(), form->Right, value)) return;
   if (kind == kKindComPut) {

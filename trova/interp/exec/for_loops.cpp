@@ -150,7 +150,8 @@ void ExecForTo(TUScript& s, THensuFmt& scope) {
       if (stepped == TBodyStep::Leave) break;
       if (stepped == TBodyStep::Line) continue;
       pc = start;
-      WriteLoopVariable(s, scope, variable, Value(current + step));
+      if (variable.mode == 1) LoopStorage(scope.VarValues, variable) = Value(current + step);
+      else WriteLoopVariable(s, scope, variable, Value(current + step));
     }
     EndLoop(s, scope, next);
   } catch (const std::exception& e) {

@@ -29,14 +29,19 @@ inline uint64_t StatementClockNow() noexcept {
 // Serves the queue now and sets the next time stamp at which it is due again.
 void ServeMessagesNow(TUScript& s, TMainTrd& record, bool guiThread);
 
-// Before a statement: serves the queue when it is due.
-inline void ServeBetweenStatements(TUScript& s, TMainTrd& record, bool guiThread,
-                                   uint32_t workPosted) {
-  const uint64_t now = StatementClockNow();
+// Serves the queue when it is due at the time stamp now.
+inline void ServeWhenDue(TUScript& s, TMainTrd& record, bool guiThread, uint32_t workPosted,
+                         uint64_t now) {
   if (now < record.NextServeStamp && now >= record.LastServeStamp &&
       (!guiThread || workPosted == record.SeenGuiWork))
     return;
   ServeMessagesNow(s, record, guiThread);
+}
+
+// Before a statement: serves the queue when it is due.
+inline void ServeBetweenStatements(TUScript& s, TMainTrd& record, bool guiThread,
+                                   uint32_t workPosted) {
+  ServeWhenDue(s, record, guiThread, workPosted, StatementClockNow());
 }
 
 // Handles every message pending for the calling thread (no sleep). A WM_QUIT taken

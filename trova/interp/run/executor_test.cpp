@@ -81,6 +81,88 @@ TEST_F(ExecTest, StopPressedWhileFinallyRunsIsKept) {
   EXPECT_EQ(s->ThreadRecords[0].FinallyOverride, 0);
 }
 
+// The stop button's press arrives as a window message: a loop of quick statements must
+// serve the queue while it runs, or it never ends. SLEEP here only posts the press.
+HWND g_stopWindow = nullptr;
+TUScript* g_stopScript = nullptr;
+
+LRESULT CALLBACK StopButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_APP + 7) return DefWindowProcW(window, message, wParam, lParam);
+  g_stopScript->StopCount = 1;
+  return 0;
+}
+
+void PostStopPress(TUScript&, int32_t, const std::wstring&, Value& result, THensuFmt&) {
+  result = Value::Int32(0);
+  PostMessageW(g_stopWindow, WM_APP + 7, 0, 0);
+}
+
+TEST_F(ExecTest, AStopPressReachesATightLoop) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &StopButtonProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"TrovaStopPressTest";
+  RegisterClassW(&wc);
+  g_stopWindow = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(g_stopWindow, nullptr);
+  g_stopScript = s.get();
+  s->Services.CallBuiltin = &PostStopPress;
+  const char* const scripts[] = {
+      "SLEEP(0)\nI = 0\nWHILE TRUE\n  I = I + 1\nWEND\nPRINT \"after\"\n",
+      "SLEEP(0)\nWHILE TRUE\nWEND\nPRINT \"after\"\n",
+      "SLEEP(0)\nT = 0\nFOR I = 1 TO 2000000000\n  T = T + I MOD 7\nNEXT\nPRINT \"after\"\n",
+      "SLEEP(0)\nF()\nPRINT \"after\"\nPROCEDURE F()\n  N = 0\n  REPEAT\n    N = N + 1\n  UNTIL N < 0\nFEND\n",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    s->StopCount = 0;
+    EXPECT_EQ(Run(script), Lines{});
+    EXPECT_EQ(s->StopCount.load(), 1);
+    EXPECT_EQ(s->LastErrorMessage, L"");
+  }
+  DestroyWindow(g_stopWindow);
+}
+
+// A procedure's locals holding Doubles are assigned and compared without building
+// values; the results must be the Variant rules' own: a fraction rounded to 15 digits,
+// MOD of negatives, a text or Empty operand, a NaN-free overflow reported.
+TEST_F(ExecTest, NumbersOfLocalsKeepTheRules) {
+  EXPECT_EQ(Run("P()\n"
+                "PROCEDURE P()\n"
+                "  A = 7\n"
+                "  B = -2\n"
+                "  PRINT A MOD B\n"
+                "  X = B MOD A - A / 2\n"
+                "  PRINT X\n"
+                "  X = 0.1 + 0.2\n"
+                "  PRINT X = 0.3\n"
+                "  X = A * B * 0\n"
+                "  PRINT X\n"
+                "  X = A / 0\n"
+                "  PRINT X\n"
+                "  T = \"5\"\n"
+                "  X = T + A\n"
+                "  PRINT X\n"
+                "  IF A > T THEN PRINT \"text compared\"\n"
+                "  E = EMPTY\n"
+                "  X = E + A\n"
+                "  PRINT X\n"
+                "  N = 0\n"
+                "  WHILE N * N < A\n"
+                "    N = N + 1\n"
+                "  WEND\n"
+                "  PRINT N\n"
+                "  REPEAT\n"
+                "    N = N - 0.7\n"
+                "  UNTIL N <= 0\n"
+                "  PRINT N\n"
+                "  X = A * 1E308 * 10\n"
+                "  PRINT \"after overflow\"\n"
+                "FEND\n"),
+            (Lines{L"1", L"-5.5", L"True", L"0", L"0", L"57", L"text compared", L"7", L"3", L"-0.5"}));
+  EXPECT_NE(s->LastErrorMessage.find(L"overflow"), std::wstring::npos) << WideToUtf8(s->LastErrorMessage);
+}
+
 TEST_F(ExecTest, JumpOutOfTryEndsOnAStop) {
   EXPECT_EQ(Run("FOR I = 1 TO 3\n"
                 "  TRY\n"
