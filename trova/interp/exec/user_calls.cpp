@@ -51,6 +51,9 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
     elements.clear();
     frame.Spare.push_back(std::move(elements));
   }
+  // The slots found point at kept variables only when the call declared no others.
+  frame.SlotsKept = kept > 0 && scope.VarValues.size() == kept;
+  if (frame.SlotsKept) return;
   scope.VarValues.resize(kept);
   scope.VarBounds.resize(kept);
   if (scope.VarNames && scope.VarNames->Count() > int32_t(kept)) scope.VarNames->Truncate(int32_t(kept));
@@ -115,7 +118,7 @@ void OpenScope(TUScript& s, TCallFrame& frame, const std::wstring& module, int32
   callee.LineCount = proc.BodyLength;
   if (size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header.get() == &proc) {
     callee.SlotOwner = header;
-    callee.Slots.assign(size_t(proc.SlotCount), -1);
+    if (!keep || !frame.SlotsKept) callee.Slots.assign(size_t(proc.SlotCount), -1);
   }
 }
 
