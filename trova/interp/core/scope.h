@@ -100,6 +100,7 @@ struct TCallFrame {
   std::vector<int32_t> DeclaredOrder;
   size_t NextDeclared = 0;
   bool Reusing = false;
+  bool SlotsKept = false;  // Scope.Slots still right for the kept procedure (nothing else declared)
   std::vector<int32_t> BindingCodes;  // per argument, for the copy back after the body
 };
 

@@ -222,7 +222,8 @@ bool ArgumentByName(const TProcHeader& proc, size_t i) {
   if (!keepTexts) texts.clear();
   size_t count = 0;
   for (const TCallArgument& argument : arguments) {
-    Value value;
+    // Evaluated in place: no nested call uses this list (each depth has its own).
+    Value& value = values.emplace_back();
     if (ArgumentByName(proc, count)) {
       value = Value::Str(argument.text);
     } else if (!EvalPlainOperand(s, *argument.expr, scope, value)) {
@@ -235,7 +236,6 @@ bool ArgumentByName(const TProcHeader& proc, size_t i) {
       else texts.emplace_back(argument.text);
     }
     ++count;
-    values.push_back(std::move(value));
     if (s.AbortFlag || (s.StopCount > 0 && StopRequested(s, scope))) return false;
   }
   if (keepTexts) texts.resize(count);

@@ -51,6 +51,9 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
     elements.clear();
     frame.Spare.push_back(std::move(elements));
   }
+  // The slots found point at kept variables only when the call declared no others.
+  frame.SlotsKept = kept > 0 && scope.VarValues.size() == kept;
+  if (frame.SlotsKept) return;
   scope.VarValues.resize(kept);
   scope.VarBounds.resize(kept);
   if (scope.VarNames && scope.VarNames->Count() > int32_t(kept)) scope.VarNames->Truncate(int32_t(kept));
@@ -115,7 +118,7 @@ void OpenScope(TUScript& s, TCallFrame& frame, const std::wstring& module, int32
   callee.LineCount = proc.BodyLength;
   if (size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header.get() == &proc) {
     callee.SlotOwner = header;
-    callee.Slots.assign(size_t(proc.SlotCount), -1);
+    if (!keep || !frame.SlotsKept) callee.Slots.assign(size_t(proc.SlotCount), -1);
   }
 }
 
@@ -276,6 +279,23 @@ bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallF
   return true;
 }
 
+// A kept frame declares its parameters in the same order as the call that kept it: each
+// takes its argument without the checks of the first binding (all plain values, every
+// argument given, the header already cached on this thread).
+void BindKeptParameters(const TProcHeader& proc, TCallFrame& frame, std::vector<Value>& argValues,
+                        int32_t* codes) {
+  THensuFmt& callee = frame.Scope;
+  const size_t count = proc.Params.size();
+  const int32_t* order = frame.DeclaredOrder.data() + frame.NextDeclared;
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t vi = order[i];
+    callee.VarValues[size_t(vi)][0] = std::move(argValues[i]);
+    BindSlot(callee, proc.Params[i].Slot, vi);
+    codes[i] = kBindValue;
+  }
+  frame.NextDeclared += count;
+}
+
 void CopyHashTableBack(TUScript& s, THensuFmt& callee, const TProcParam& param, TUZHash& target) {
   const int32_t own = callee.HashNames ? callee.HashNames->IndexOf(param.ArrayBase) : -1;
   if (own >= 0) target.Assign(*callee.HashTables[size_t(own)]);
@@ -426,7 +446,11 @@ namespace {
     return true;
   }
   frame.BindingCodes.resize(proc.Params.size());
-  if (!BindParameters(s, header, proc, frame, caller, record.LineKinds, argTexts, argValues,
+  const std::vector<int32_t>& lineKinds = record.LineKinds;
+  if (keepable && frame.Reusing && frame.NextDeclared + proc.Params.size() <= frame.DeclaredOrder.size() &&
+      size_t(header) < lineKinds.size() && lineKinds[size_t(header)] >= 1) [[likely]] {
+    BindKeptParameters(proc, frame, argValues, frame.BindingCodes.data());
+  } else if (!BindParameters(s, header, proc, frame, caller, record.LineKinds, argTexts, argValues,
                       frame.BindingCodes.data()))
     return false;
   if (keepable) {

@@ -98,6 +98,9 @@ TEST_F(StatementAllocationTest, LoopsAssignmentsTestsAndCallsDoNotAllocate) {
       // Texts travel in and out of a call by reference count; a VAR argument is written back.
       "S = \"abc\"\nN = 0\nFOR I = 1 TO %N%\n  X = G(S, N)\nNEXT\n"
       "FUNCTION G(T, VAR K)\n  K = K + 1\n  RESULT = T\nFEND\n",
+      // Recursion: every depth keeps its own frame from pass to pass.
+      "FOR I = 1 TO %N%\n  X = Fib(5)\nNEXT\n"
+      "FUNCTION Fib(N)\n  IFB N < 2 THEN\n    RESULT = N\n  ELSE\n    RESULT = Fib(N - 1) + Fib(N - 2)\n  ENDIF\nFEND\n",
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
