@@ -79,14 +79,15 @@ std::string Upper(std::string text) {
 }
 
 // Scripts that need the runner's timing, or whose builtins reach outside the test
-// (programs, files, keys, the mouse, power), are no seeds: a mutation could set them
-// off unguarded.
+// (programs, files, keys, the mouse, power, sound and speech devices, sensors), are no
+// seeds: a mutation could set them off unguarded.
 bool UsableSeed(const std::string& text) {
   static const char* const kDirectives[] = {"// SKIP:", "// PRESS STOP:", "// TIMEOUT:", "// SCRIPT:"};
   static const char* const kReaching[] = {"POFF",     "DOSCMD",   "EXEC",    "POWERSHELL", "DELETEFILE", "FDELLINE",
                                           "WRITEINI", "DELETEINI", "SCKEY",  "KBD",        "BTN",        "MMV",
                                           "LOCKHARD", "SENDSTR",  "CTRLWIN", "CLKITEM",    "FPUT",       "FOPEN",
-                                          "SETHOTKEY", "SOUND",   "DROPFILE", "CREATEOLEOBJ", "DEF_DLL", "SPEAK"};
+                                          "SETHOTKEY", "SOUND",   "DROPFILE", "CREATEOLEOBJ", "DEF_DLL", "SPEAK",
+                                          "RECOSTATE", "DICTATE", "SENSOR"};
   const std::string upper = Upper(text);
   for (const char* d : kDirectives)
     if (upper.find(d) != std::string::npos) return false;
