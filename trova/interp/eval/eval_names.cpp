@@ -84,6 +84,20 @@ void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Valu
   EvalParsedExpr(s, index, scope, value, false, failed);
 }
 
+Value* QuickElement(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
+  if (tok.indexCount != 1 || tok.dotted) return nullptr;
+  Value index;
+  if (!QuickIndexValue(s, *tok.indexes[0], scope, index)) return nullptr;
+  const int32_t vi = LocalVariableOf(s, scope, tok);
+  if (vi < 0) return nullptr;
+  std::vector<Value>& elems = scope.VarValues[size_t(vi)];
+  const std::vector<int32_t>& bounds = scope.VarBounds[size_t(vi)];
+  const double d = index.rawDouble();
+  if (bounds.size() != 1 || !(d >= 0 && d <= double(bounds[0]) && d < double(elems.size()))) return nullptr;
+  scope.EvalMark = 0;  // as the index's evaluation leaves it
+  return &elems[size_t(d)];
+}
+
 void EvalIndexes(TEvalState& st, const TExprToken& tok, TIndexValues& idx) {
   idx.count = 0;
   idx.failed = false;
@@ -122,6 +136,10 @@ bool ReadLocalElement(TEvalState& st, const TExprToken& tok, const TIndexValues&
 // off the stack of the far more common plain names.
 [[gnu::noinline]] void EvalIndexedName(TEvalState& st, const TExprToken& tok, Value& out) {
   TUScript& s = st.s;
+  if (const Value* element = QuickElement(s, st.scope, tok)) {
+    out = *element;
+    return;
+  }
   TIndexValues idx;
   EvalIndexes(st, tok, idx);
   // The indexes may have aborted the run or left the scope's variables changed: the

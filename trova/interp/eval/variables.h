@@ -47,6 +47,11 @@ TUZHash* ScopeHashTable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
 // set-up.
 void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value,
                    bool& failed);
+// The element a[i] of a local one-dimensional array, when the one index is a number or a
+// scalar holding a whole number inside the bounds: what evaluating the index and the
+// element access would reach, without the index list; nullptr when the full path must
+// decide. The pointer lasts until the scope's variables change.
+Value* QuickElement(TUScript& s, THensuFmt& scope, const TExprToken& tok);
 // The variable found before through the token's slot, else -1 (no look-up at all).
 inline int32_t SlotVariableOf(const THensuFmt& scope, const TExprToken& tok) {
   if (tok.slotOwner < 0 || tok.slotOwner != scope.SlotOwner || size_t(tok.slot) >= scope.Slots.size()) return -1;

@@ -67,6 +67,12 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
     PutValueSplit(s, form.Left, target.base, kNoIndexes, value, false, false, scope);
     return;
   }
+  if (!s.AbortFlag) {
+    if (Value* element = QuickElement(s, scope, target)) {
+      *element = std::move(value);
+      return;
+    }
+  }
   TIndexValues indexes;
   for (int32_t i = 0; i < target.indexCount; ++i) {
     bool failed = false;
