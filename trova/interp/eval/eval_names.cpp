@@ -1,6 +1,7 @@
 // The operands of an expression that look something up: names (variables, predefined
 // names, module members, COM members) and calls.
 #include "trova/common/namemaps.h"
+#include "trova/common/value_convert.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/core/thread_state.h"
 #include "trova/interp/eval/element_access.h"
@@ -84,6 +85,29 @@ void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Valu
   EvalParsedExpr(s, index, scope, value, false, failed);
 }
 
+TUZHash* QuickHashKey(TUScript& s, THensuFmt& scope, const TExprToken& tok, std::wstring& key) {
+  if (tok.indexCount != 1 || tok.dotted) return nullptr;
+  const TParsedExpr& index = *tok.indexes[0];
+  if (index.tokens.size() != 3 || index.nestedTooDeeply || s.CheckMode || s.AbortFlag) return nullptr;
+  const TExprToken& text = index.tokens[0];
+  const TExprToken& name = index.tokens[2];
+  if (text.kind != kTokString || text.bad || !text.literal.isWideText() || index.tokens[1].kind != kTokPlus ||
+      name.kind != kTokName || name.indexCount != 0 || name.dotted)
+    return nullptr;
+  const int32_t ni = LocalVariableOf(s, scope, name);
+  if (ni < 0 || !scope.VarBounds[size_t(ni)].empty() || scope.VarValues[size_t(ni)].empty()) return nullptr;
+  const Value& number = scope.VarValues[size_t(ni)][0];
+  if (!number.isDouble() || LocalVariableOf(s, scope, tok) >= 0) return nullptr;
+  TUZHash* table = ScopeHashTable(s, scope, tok);
+  if (!table) return nullptr;
+  // The text of the number as the addition joins it.
+  thread_local std::wstring digits;
+  if (!TryToText(number, digits)) return nullptr;
+  key.assign(text.literal.wide()).append(digits);
+  scope.EvalMark = 0;  // as the index's evaluation leaves it
+  return table;
+}
+
 Value* QuickElement(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
   if (tok.indexCount != 1 || tok.dotted) return nullptr;
   Value index;
@@ -138,6 +162,11 @@ bool ReadLocalElement(TEvalState& st, const TExprToken& tok, const TIndexValues&
   TUScript& s = st.s;
   if (const Value* element = QuickElement(s, st.scope, tok)) {
     out = *element;
+    return;
+  }
+  thread_local std::wstring key;
+  if (const TUZHash* table = QuickHashKey(s, st.scope, tok, key)) {
+    if (!table->TryGetValue(key, out)) out = Value();
     return;
   }
   TIndexValues idx;

@@ -72,6 +72,13 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
       *element = std::move(value);
       return;
     }
+    thread_local std::wstring key;
+    if (TUZHash* table = QuickHashKey(s, scope, target, key)) {
+      std::wstring error;
+      WriteHashKey(*table, key, value, error);
+      if (!error.empty()) ScriptError(s, error, scope, false, true);
+      return;
+    }
   }
   TIndexValues indexes;
   for (int32_t i = 0; i < target.indexCount; ++i) {
