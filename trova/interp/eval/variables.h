@@ -42,9 +42,9 @@ int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok
 // come to (a global variable of the name comes first); nullptr otherwise. Takes
 // GlobalsLock.
 TUZHash* ScopeHashTable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
-// Evaluates an index expression as EvalParsedExpr does; an index that is a whole number
-// or a plain name of a scalar holding one (a[i], a[3]) is read without the evaluator's
-// set-up.
+// Evaluates an index (or any) expression as EvalParsedExpr does; one that is a whole
+// number or a plain name of a scalar holding one (a[i], a[3]) is read without the
+// evaluator's set-up.
 void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value,
                    bool& failed);
 // The element a[i] of a local one-dimensional array, when the one index is a number or a
