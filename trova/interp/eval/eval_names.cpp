@@ -85,7 +85,7 @@ void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Valu
   EvalParsedExpr(s, index, scope, value, false, failed);
 }
 
-TUZHash* QuickHashKey(TUScript& s, THensuFmt& scope, const TExprToken& tok, std::wstring& key) {
+TUZHash* QuickHashKey(TUScript& s, THensuFmt& scope, const TExprToken& tok, TQuickKey& key) {
   if (tok.indexCount != 1 || tok.dotted) return nullptr;
   const TParsedExpr& index = *tok.indexes[0];
   if (index.tokens.size() != 3 || index.nestedTooDeeply || s.CheckMode || s.AbortFlag) return nullptr;
@@ -100,10 +100,14 @@ TUZHash* QuickHashKey(TUScript& s, THensuFmt& scope, const TExprToken& tok, std:
   if (!number.isDouble() || LocalVariableOf(s, scope, tok) >= 0) return nullptr;
   TUZHash* table = ScopeHashTable(s, scope, tok);
   if (!table) return nullptr;
-  // The text of the number as the addition joins it.
-  thread_local std::wstring digits;
+  // The text of the number as the addition joins it (short: no allocation).
+  std::wstring digits;
   if (!TryToText(number, digits)) return nullptr;
-  key.assign(text.literal.wide()).append(digits);
+  const std::wstring_view head = text.literal.wide();
+  if (head.size() + digits.size() > kQuickKeyRoom) return nullptr;
+  head.copy(key.room, head.size());
+  digits.copy(key.room + head.size(), digits.size());
+  key.size = head.size() + digits.size();
   scope.EvalMark = 0;  // as the index's evaluation leaves it
   return table;
 }
@@ -164,9 +168,9 @@ bool ReadLocalElement(TEvalState& st, const TExprToken& tok, const TIndexValues&
     out = *element;
     return;
   }
-  thread_local std::wstring key;
+  TQuickKey key;
   if (const TUZHash* table = QuickHashKey(s, st.scope, tok, key)) {
-    if (!table->TryGetValue(key, out)) out = Value();
+    if (!table->TryGetValue(key.View(), out)) out = Value();
     return;
   }
   TIndexValues idx;

@@ -54,8 +54,15 @@ void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Valu
 Value* QuickElement(TUScript& s, THensuFmt& scope, const TExprToken& tok);
 // The scope's own hash table a one-index name token h[...] reaches when the index is a
 // text literal joined to a scalar holding a number ("key" + i), with the key the addition
-// would make built into key; nullptr when the full path must decide.
-TUZHash* QuickHashKey(TUScript& s, THensuFmt& scope, const TExprToken& tok, std::wstring& key);
+// would make built into key; nullptr when the full path must decide (or the key is longer
+// than the room).
+constexpr size_t kQuickKeyRoom = 64;
+struct TQuickKey {
+  wchar_t room[kQuickKeyRoom];
+  size_t size = 0;
+  std::wstring_view View() const { return std::wstring_view(room, size); }
+};
+TUZHash* QuickHashKey(TUScript& s, THensuFmt& scope, const TExprToken& tok, TQuickKey& key);
 // The variable found before through the token's slot, else -1 (no look-up at all).
 inline int32_t SlotVariableOf(const THensuFmt& scope, const TExprToken& tok) {
   if (tok.slotOwner < 0 || tok.slotOwner != scope.SlotOwner || size_t(tok.slot) >= scope.Slots.size()) return -1;

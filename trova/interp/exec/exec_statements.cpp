@@ -73,10 +73,10 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
       *element = std::move(value);
       return;
     }
-    thread_local std::wstring key;
+    TQuickKey key;
     if (TUZHash* table = QuickHashKey(s, scope, target, key)) {
       std::wstring error;
-      WriteHashKey(*table, key, value, error);
+      WriteHashKey(*table, key.View(), value, error);
       if (!error.empty()) ScriptError(s, error, scope, false, true);
       return;
     }
