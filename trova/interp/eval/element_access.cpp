@@ -305,9 +305,13 @@ void WriteHashEntry(TUZHash& table, const std::wstring& base, const TIndexValues
                              : L"Invalid writing in HASHTBL: " + base;
     return;
   }
+  std::wstring scratch;
+  WriteHashKey(table, IndexKeyView(indexes.v[0], scratch), value, error);
+}
+
+void WriteHashKey(TUZHash& table, std::wstring_view key, const Value& value, std::wstring& error) {
   try {
-    std::wstring scratch;
-    table.SetValue(IndexKeyView(indexes.v[0], scratch), value);
+    table.SetValue(key, value);
   } catch (const ScriptRaise& e) {
     error = L"PutValue:" + e.message();
   }

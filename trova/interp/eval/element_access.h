@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "trova/common/value.h"
 #include "trova/interp/base/index_values.h"
@@ -36,6 +37,9 @@ void WriteHashEntry(TUZHash& table, const std::wstring& base, const TIndexValues
 
 // Sets one entry (one index) or empties the table (no index, value -109) of a hash
 // table of the scope or of GlobalScope. False when no such table exists.
+// Sets the entry of a key already made.
+void WriteHashKey(TUZHash& table, std::wstring_view key, const Value& value, std::wstring& error);
+
 bool WriteHash(TUScript& s, const std::wstring& base, const TIndexValues& indexes,
                const Value& value, THensuFmt& scope, std::wstring& error);
 

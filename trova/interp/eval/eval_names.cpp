@@ -1,6 +1,7 @@
 // The operands of an expression that look something up: names (variables, predefined
 // names, module members, COM members) and calls.
 #include "trova/common/namemaps.h"
+#include "trova/common/value_convert.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/core/thread_state.h"
 #include "trova/interp/eval/element_access.h"
@@ -84,6 +85,47 @@ void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Valu
   EvalParsedExpr(s, index, scope, value, false, failed);
 }
 
+TUZHash* QuickHashKey(TUScript& s, THensuFmt& scope, const TExprToken& tok, TQuickKey& key) {
+  if (tok.indexCount != 1 || tok.dotted) return nullptr;
+  const TParsedExpr& index = *tok.indexes[0];
+  if (index.tokens.size() != 3 || index.nestedTooDeeply || s.CheckMode || s.AbortFlag) return nullptr;
+  const TExprToken& text = index.tokens[0];
+  const TExprToken& name = index.tokens[2];
+  if (text.kind != kTokString || text.bad || !text.literal.isWideText() || index.tokens[1].kind != kTokPlus ||
+      name.kind != kTokName || name.indexCount != 0 || name.dotted)
+    return nullptr;
+  const int32_t ni = LocalVariableOf(s, scope, name);
+  if (ni < 0 || !scope.VarBounds[size_t(ni)].empty() || scope.VarValues[size_t(ni)].empty()) return nullptr;
+  const Value& number = scope.VarValues[size_t(ni)][0];
+  if (!number.isDouble() || LocalVariableOf(s, scope, tok) >= 0) return nullptr;
+  TUZHash* table = ScopeHashTable(s, scope, tok);
+  if (!table) return nullptr;
+  // The text of the number as the addition joins it (short: no allocation).
+  std::wstring digits;
+  if (!TryToText(number, digits)) return nullptr;
+  const std::wstring_view head = text.literal.wide();
+  if (head.size() + digits.size() > kQuickKeyRoom) return nullptr;
+  head.copy(key.room, head.size());
+  digits.copy(key.room + head.size(), digits.size());
+  key.size = head.size() + digits.size();
+  scope.EvalMark = 0;  // as the index's evaluation leaves it
+  return table;
+}
+
+Value* QuickElement(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
+  if (tok.indexCount != 1 || tok.dotted) return nullptr;
+  Value index;
+  if (!QuickIndexValue(s, *tok.indexes[0], scope, index)) return nullptr;
+  const int32_t vi = LocalVariableOf(s, scope, tok);
+  if (vi < 0) return nullptr;
+  std::vector<Value>& elems = scope.VarValues[size_t(vi)];
+  const std::vector<int32_t>& bounds = scope.VarBounds[size_t(vi)];
+  const double d = index.rawDouble();
+  if (bounds.size() != 1 || !(d >= 0 && d <= double(bounds[0]) && d < double(elems.size()))) return nullptr;
+  scope.EvalMark = 0;  // as the index's evaluation leaves it
+  return &elems[size_t(d)];
+}
+
 void EvalIndexes(TEvalState& st, const TExprToken& tok, TIndexValues& idx) {
   idx.count = 0;
   idx.failed = false;
@@ -122,6 +164,15 @@ bool ReadLocalElement(TEvalState& st, const TExprToken& tok, const TIndexValues&
 // off the stack of the far more common plain names.
 [[gnu::noinline]] void EvalIndexedName(TEvalState& st, const TExprToken& tok, Value& out) {
   TUScript& s = st.s;
+  if (const Value* element = QuickElement(s, st.scope, tok)) {
+    out = *element;
+    return;
+  }
+  TQuickKey key;
+  if (const TUZHash* table = QuickHashKey(s, st.scope, tok, key)) {
+    if (!table->TryGetValue(key.View(), out)) out = Value();
+    return;
+  }
   TIndexValues idx;
   EvalIndexes(st, tok, idx);
   // The indexes may have aborted the run or left the scope's variables changed: the

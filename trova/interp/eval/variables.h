@@ -42,11 +42,27 @@ int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok
 // come to (a global variable of the name comes first); nullptr otherwise. Takes
 // GlobalsLock.
 TUZHash* ScopeHashTable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
-// Evaluates an index expression as EvalParsedExpr does; an index that is a whole number
-// or a plain name of a scalar holding one (a[i], a[3]) is read without the evaluator's
-// set-up.
+// Evaluates an index (or any) expression as EvalParsedExpr does; one that is a whole
+// number or a plain name of a scalar holding one (a[i], a[3]) is read without the
+// evaluator's set-up.
 void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value,
                    bool& failed);
+// The element a[i] of a local one-dimensional array, when the one index is a number or a
+// scalar holding a whole number inside the bounds: what evaluating the index and the
+// element access would reach, without the index list; nullptr when the full path must
+// decide. The pointer lasts until the scope's variables change.
+Value* QuickElement(TUScript& s, THensuFmt& scope, const TExprToken& tok);
+// The scope's own hash table a one-index name token h[...] reaches when the index is a
+// text literal joined to a scalar holding a number ("key" + i), with the key the addition
+// would make built into key; nullptr when the full path must decide (or the key is longer
+// than the room).
+constexpr size_t kQuickKeyRoom = 64;
+struct TQuickKey {
+  wchar_t room[kQuickKeyRoom];
+  size_t size = 0;
+  std::wstring_view View() const { return std::wstring_view(room, size); }
+};
+TUZHash* QuickHashKey(TUScript& s, THensuFmt& scope, const TExprToken& tok, TQuickKey& key);
 // The variable found before through the token's slot, else -1 (no look-up at all).
 inline int32_t SlotVariableOf(const THensuFmt& scope, const TExprToken& tok) {
   if (tok.slotOwner < 0 || tok.slotOwner != scope.SlotOwner || size_t(tok.slot) >= scope.Slots.size()) return -1;

@@ -24,11 +24,12 @@ namespace trova {
 namespace {
 
 // The value of a prepared expression (or of the text when none was prepared); false
-// when the evaluation reported an error.
+// when the evaluation reported an error. A lone number or whole-number scalar (a[i] = 0,
+// x = n) skips the evaluator's set-up as an index does.
 bool Evaluate(TUScript& s, THensuFmt& scope, const TParsedExpr* parsed, std::wstring_view text,
               Value& value) {
   bool failed = false;
-  if (parsed) EvalParsedExpr(s, *parsed, scope, value, false, failed);
+  if (parsed) EvalIndexExpr(s, *parsed, scope, value, failed);
   else EvalExpr(s, text, scope, value, false, failed);
   return !failed;
 }
@@ -66,6 +67,19 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
     static const TIndexValues kNoIndexes;
     PutValueSplit(s, form.Left, target.base, kNoIndexes, value, false, false, scope);
     return;
+  }
+  if (!s.AbortFlag) {
+    if (Value* element = QuickElement(s, scope, target)) {
+      *element = std::move(value);
+      return;
+    }
+    TQuickKey key;
+    if (TUZHash* table = QuickHashKey(s, scope, target, key)) {
+      std::wstring error;
+      WriteHashKey(*table, key.View(), value, error);
+      if (!error.empty()) ScriptError(s, error, scope, false, true);
+      return;
+    }
   }
   TIndexValues indexes;
   for (int32_t i = 0; i < target.indexCount; ++i) {

@@ -138,6 +138,25 @@ TEST_F(StatementAllocationTest, ElementsAndHashEntriesAreReadAndWrittenInPlace) 
   EXPECT_LE(more - fewer, 2);
 }
 
+TEST_F(StatementAllocationTest, KeysJoinedFromATextAndANumberMakeNoText) {
+  // H["key" + I] read and rewritten, at the main level and in a procedure's own table:
+  // the key is built without a text value, so a pass over existing keys allocates nothing.
+  const char* const scripts[] = {
+      "HASHTBL H\nFOR I = 0 TO 49\n  H[\"key\" + I] = I\nNEXT\nT = 0\n"
+      "FOR J = 1 TO %N%\n  I = J MOD 50\n  T = T + H[\"key\" + I]\n  H[\"key\" + I] = T\nNEXT\n",
+      "P()\nPROCEDURE P()\n  HASHTBL H\n  FOR I = 0 TO 9\n    H[\"k\" + I] = I\n  NEXT\n"
+      "  FOR J = 1 TO %N%\n    I = J MOD 10\n    H[\"k\" + I] = H[\"k\" + I] + 1\n  NEXT\nFEND\n",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    AllocationsOfRun(script, 100);
+    const long fewer = AllocationsOfRun(script, 200);
+    const long more = AllocationsOfRun(script, 2000);
+    ASSERT_GE(fewer, 0);
+    EXPECT_LE(more - fewer, 2);
+  }
+}
+
 TEST_F(AllocationTest, ThreadsShareParsedExpressionsAndGlobals) {
   PutValue(*s, L"G", Value(1.0), false, false, s->GlobalScope);
   constexpr int kThreads = 4;
