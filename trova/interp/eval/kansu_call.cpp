@@ -227,9 +227,14 @@ bool ArgumentByName(const TProcHeader& proc, size_t i) {
     if (ArgumentByName(proc, count)) {
       value = Value::Str(argument.text);
     } else if (!EvalPlainOperand(s, *argument.expr, scope, value)) {
-      bool failed = false;
-      EvalParsedExpr(s, *argument.expr, scope, value, false, failed);
-      if (failed) return false;
+      // n - 1 and the like skip the evaluator's set-up.
+      if (double number = 0; EvalWholeNumber(s, *argument.expr, scope, number)) {
+        value = Value(number);
+      } else {
+        bool failed = false;
+        EvalParsedExpr(s, *argument.expr, scope, value, false, failed);
+        if (failed) return false;
+      }
     }
     if (keepTexts) {
       if (count < texts.size()) texts[count].assign(argument.text);
