@@ -44,12 +44,12 @@ std::vector<std::wstring> MatchingFiles(const std::wstring& pattern) {
 }  // namespace
 
 bool frmLogFileViewer::CreateButtons() {
-  struct Spec {
+  struct ButtonRow {
     forms::ColorButton* button;
     const wchar_t* caption;
     std::function<void()> action;
   };
-  const Spec specs[] = {
+  const ButtonRow rows[] = {
       {&btnImageForder, L"画像フォルダ", [this] { OpenFolder(L"ImagePath"); }},
       {&btnLogForder, L"ﾛｸﾞﾌｧｲﾙﾌｫﾙﾀﾞ", [this] { OpenFolder(L"LogPath"); }},
       {&btnViewer, L"画像ビュー", [this] { ShowSelectedImage(); }},
@@ -57,12 +57,12 @@ bool frmLogFileViewer::CreateButtons() {
   };
   bool ok = true;
   int id = 101, top = 165;
-  for (const Spec& spec : specs) {
-    spec.button->onMouseDown = [action = spec.action](const forms::MouseEvent& event) {
+  for (const ButtonRow& row : rows) {
+    row.button->onMouseDown = [action = row.action](const forms::MouseEvent& event) {
       if (event.button == 1) action();
     };
-    ok = spec.button->Create(Handle(), spec.caption, {14085, top, 1425, 660}, id++) && ok;
-    spec.button->SetColors(kButtonText, kButtonBack);
+    ok = row.button->Create(Handle(), row.caption, {14085, top, 1425, 660}, id++) && ok;
+    row.button->SetColors(kButtonText, kButtonBack);
     top += 725;
   }
   return ok;

@@ -65,17 +65,17 @@ struct TField {
   PROPVARIANT Value{};
 };
 
-struct TSensorSpec {
+struct TSensorEntry {
   GUID Category{};
   bool OnlyWhileStarted = false;
   std::vector<TField> Fields;
 
-  TSensorSpec() = default;
-  TSensorSpec(const TSensorSpec&) = delete;
-  TSensorSpec& operator=(const TSensorSpec&) = delete;
-  TSensorSpec(TSensorSpec&& other) noexcept
+  TSensorEntry() = default;
+  TSensorEntry(const TSensorEntry&) = delete;
+  TSensorEntry& operator=(const TSensorEntry&) = delete;
+  TSensorEntry(TSensorEntry&& other) noexcept
       : Category(other.Category), OnlyWhileStarted(other.OnlyWhileStarted), Fields(std::move(other.Fields)) {}
-  ~TSensorSpec() {
+  ~TSensorEntry() {
     for (TField& field : Fields) PropVariantClear(&field.Value);
   }
 };
@@ -132,8 +132,8 @@ std::vector<std::wstring> SplitList(const std::vector<wchar_t>& buffer, DWORD le
 
 std::vector<wchar_t> ProfileBuffer() { return std::vector<wchar_t>(32768); }
 
-std::vector<TSensorSpec> LoadFixture() {
-  std::vector<TSensorSpec> sensors;
+std::vector<TSensorEntry> LoadFixture() {
+  std::vector<TSensorEntry> sensors;
   wchar_t path[MAX_PATH] = {};
   if (GetEnvironmentVariableW(L"TROVA_SENSOR_FIXTURE", path, MAX_PATH) == 0) return sensors;
   std::vector<wchar_t> names = ProfileBuffer();
@@ -141,7 +141,7 @@ std::vector<TSensorSpec> LoadFixture() {
   for (const std::wstring& section : SplitList(names, namesLength)) {
     std::vector<wchar_t> lines = ProfileBuffer();
     const DWORD length = GetPrivateProfileSectionW(section.c_str(), lines.data(), DWORD(lines.size()), path);
-    TSensorSpec sensor;
+    TSensorEntry sensor;
     for (const std::wstring& line : SplitList(lines, length)) {
       const size_t equals = line.find(L'=');
       if (equals == std::wstring::npos) continue;
@@ -164,7 +164,7 @@ std::vector<TSensorSpec> LoadFixture() {
 
 class TReport final : public TUnknown<ISensorDataReport> {
  public:
-  TReport(const TSensorSpec& spec, IUnknown* owner) : spec_(spec), owner_(owner) {}
+  TReport(const TSensorEntry& entry, IUnknown* owner) : entry_(entry), owner_(owner) {}
 
   HRESULT STDMETHODCALLTYPE GetTimestamp(SYSTEMTIME* time) override {
     if (time == nullptr) return E_POINTER;
@@ -173,7 +173,7 @@ class TReport final : public TUnknown<ISensorDataReport> {
   }
   HRESULT STDMETHODCALLTYPE GetSensorValue(REFPROPERTYKEY key, PROPVARIANT* value) override {
     if (value == nullptr) return E_POINTER;
-    for (const TField& field : spec_.Fields)
+    for (const TField& field : entry_.Fields)
       if (IsEqualPropertyKey(field.Key, key)) return PropVariantCopy(value, &field.Value);
     return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
   }
@@ -182,24 +182,24 @@ class TReport final : public TUnknown<ISensorDataReport> {
   }
 
  private:
-  const TSensorSpec& spec_;
-  ComPtr<IUnknown> owner_;  // the manager, which owns spec_
+  const TSensorEntry& entry_;
+  ComPtr<IUnknown> owner_;  // the manager, which owns entry_
 };
 
 class TSensor final : public TUnknown<ISensor> {
  public:
-  TSensor(const TSensorSpec& spec, IUnknown* owner) : spec_(spec), owner_(owner) {}
+  TSensor(const TSensorEntry& entry, IUnknown* owner) : entry_(entry), owner_(owner) {}
 
   HRESULT STDMETHODCALLTYPE GetCategory(SENSOR_CATEGORY_ID* category) override {
     if (category == nullptr) return E_POINTER;
-    *category = spec_.Category;
+    *category = entry_.Category;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetData(ISensorDataReport** report) override {
     if (report == nullptr) return E_POINTER;
     *report = nullptr;
-    if (spec_.OnlyWhileStarted && !listener_) return HRESULT_FROM_WIN32(ERROR_NOT_READY);
-    *report = new TReport(spec_, owner_.Get());
+    if (entry_.OnlyWhileStarted && !listener_) return HRESULT_FROM_WIN32(ERROR_NOT_READY);
+    *report = new TReport(entry_, owner_.Get());
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE SetEventSink(ISensorEvents* events) override {
@@ -225,7 +225,7 @@ class TSensor final : public TUnknown<ISensor> {
   HRESULT STDMETHODCALLTYPE SetEventInterest(GUID*, ULONG) override { return E_NOTIMPL; }
 
  private:
-  const TSensorSpec& spec_;
+  const TSensorEntry& entry_;
   ComPtr<IUnknown> owner_;
   ComPtr<ISensorEvents> listener_;
 };
@@ -264,10 +264,10 @@ class TManager final : public TUnknown<ISensorManager> {
     *found = nullptr;
     ComPtr<TCollection> collection;
     collection.Attach(new TCollection);
-    for (const TSensorSpec& spec : sensors_) {
-      if (!IsEqualGUID(category, SENSOR_CATEGORY_ALL) && !IsEqualGUID(category, spec.Category)) continue;
+    for (const TSensorEntry& entry : sensors_) {
+      if (!IsEqualGUID(category, SENSOR_CATEGORY_ALL) && !IsEqualGUID(category, entry.Category)) continue;
       ComPtr<ISensor> sensor;
-      sensor.Attach(new TSensor(spec, static_cast<ISensorManager*>(this)));
+      sensor.Attach(new TSensor(entry, static_cast<ISensorManager*>(this)));
       collection->Append(std::move(sensor));
     }
     ULONG count = 0;
@@ -282,7 +282,7 @@ class TManager final : public TUnknown<ISensorManager> {
   HRESULT STDMETHODCALLTYPE RequestPermissions(HWND, ISensorCollection*, WINBOOL) override { return E_NOTIMPL; }
 
  private:
-  std::vector<TSensorSpec> sensors_;
+  std::vector<TSensorEntry> sensors_;
 };
 
 class TFactory final : public TUnknown<IClassFactory> {

@@ -94,14 +94,14 @@ TUMain_trova::~TUMain_trova() {
 
 void TUMain_trova::CreateButtons() {
   if (hwnd_ == nullptr) return;
-  struct TButtonSpec {
+  struct TButtonRow {
     HWND* handle;
     int id;
     const wchar_t* text;
     bool enabled;
   };
   // Save waits for a recording and Play for a script; Rec for the recorder library.
-  const TButtonSpec buttons[] = {
+  const TButtonRow buttons[] = {
       {&btnLoad_, kBtnLoad, L"Load", true}, {&btnSave_, kBtnSave, L"Save", false},
       {&btnPlay_, kBtnPlay, L"Play", false}, {&btnRec_, kBtnRec, L"Rec", false},
       {&btnTol_, kBtnTol, L"Opt", true},
