@@ -19,15 +19,15 @@ TVariant TVariant::Bool(bool b) {
   return v;
 }
 
-ComRef<IDispatch> TVariant::Object() const {
-  ComRef<IDispatch> object;
+ComPtr<IDispatch> TVariant::Object() const {
+  ComPtr<IDispatch> object;
   const VARIANT* v = &v_;
   if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
   IUnknown* unknown = nullptr;
   if (v->vt == VT_DISPATCH) unknown = v->pdispVal;
   if (v->vt == VT_UNKNOWN) unknown = v->punkVal;
   if (v->vt == (VT_BYREF | VT_DISPATCH) && v->ppdispVal) unknown = *v->ppdispVal;
-  if (unknown) unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object.Put()));
+  if (unknown) unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
   return object;
 }
 
@@ -75,11 +75,11 @@ HRESULT CallMember(IDispatch* object, const wchar_t* name, WORD kind, const VARI
   return hr;
 }
 
-HRESULT CreateAutomationObject(const wchar_t* progId, ComRef<IDispatch>& object) {
+HRESULT CreateAutomationObject(const wchar_t* progId, ComPtr<IDispatch>& object) {
   CLSID clsid;
   HRESULT hr = CLSIDFromProgID(progId, &clsid);
   if (FAILED(hr)) return hr;
-  return CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(object.Put()));
+  return CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
 }
 
 std::wstring ComFailureText(HRESULT hr) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <oaidl.h>
+#include <wrl/client.h>
 
 #include <cstdint>
 #include <string>
@@ -12,38 +13,7 @@
 
 namespace trova {
 
-// Owner of one interface pointer.
-template <class T>
-class ComRef {
- public:
-  ComRef() = default;
-  explicit ComRef(T* adopted) : p_(adopted) {}
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ComRef(ComRef&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-  ComRef& operator=(ComRef&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      p_ = std::exchange(o.p_, nullptr);
-    }
-    return *this;
-  }
-  ~ComRef() { Reset(); }
-
-  void Reset() {
-    if (p_) std::exchange(p_, nullptr)->Release();
-  }
-  T* Get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  T** Put() {
-    Reset();
-    return &p_;
-  }
-
- private:
-  T* p_ = nullptr;
-};
+using Microsoft::WRL::ComPtr;
 
 // Owner of one VARIANT (cleared on destruction).
 class TVariant {
@@ -67,7 +37,7 @@ class TVariant {
   }
   const VARIANT& get() const { return v_; }
   // The object it holds (AddRef'd), or an empty ref.
-  ComRef<IDispatch> Object() const;
+  ComPtr<IDispatch> Object() const;
   // Its text (empty when it converts to none).
   std::wstring Text() const;
   // Its value as a truth value (false when it converts to none).
@@ -90,7 +60,7 @@ HRESULT CallMethod(IDispatch* object, const wchar_t* name, VARIANT* result, cons
 }
 
 // The automation object of a class name (ProgID), created in this apartment.
-HRESULT CreateAutomationObject(const wchar_t* progId, ComRef<IDispatch>& object);
+HRESULT CreateAutomationObject(const wchar_t* progId, ComPtr<IDispatch>& object);
 
 // "OLE error 0x8000FFFF" style text of a failed call.
 std::wstring ComFailureText(HRESULT hr);

@@ -32,7 +32,7 @@ std::atomic<bool> g_active{false};
 std::wstring PhraseText(IDispatch* result) {
   TVariant info;
   if (FAILED(CallMember(result, L"PhraseInfo", DISPATCH_PROPERTYGET, nullptr, 0, info.Out()))) return {};
-  ComRef<IDispatch> phrase = info.Object();
+  ComPtr<IDispatch> phrase = info.Object();
   TVariant text;
   if (!phrase || FAILED(CallMethod(phrase.Get(), L"GetText", text.Out(), TVariant(0), TVariant(-1),
                                    TVariant::Bool(true)))) {
@@ -71,7 +71,7 @@ class TRecoSink final : public IDispatch {
     // The result is the last argument, which automation passes first.
     TVariant result;
     VariantCopy(result.Out(), &params->rgvarg[0]);
-    if (ComRef<IDispatch> object = result.Object()) RecoRecognition(PhraseText(object.Get()));
+    if (ComPtr<IDispatch> object = result.Object()) RecoRecognition(PhraseText(object.Get()));
     return S_OK;
   }
 
@@ -81,10 +81,10 @@ class TRecoSink final : public IDispatch {
 
 // The recognizer with its one context and grammar; GUI thread only.
 struct TRecognizer {
-  ComRef<IDispatch> Engine;
-  ComRef<IDispatch> RecoContext;
-  ComRef<IDispatch> RecoGrammar;
-  ComRef<IConnectionPoint> Events;
+  ComPtr<IDispatch> Engine;
+  ComPtr<IDispatch> RecoContext;
+  ComPtr<IDispatch> RecoGrammar;
+  ComPtr<IConnectionPoint> Events;
   DWORD Cookie = 0;
   bool DictationLoaded = false;
 
@@ -111,7 +111,7 @@ bool CreateRecognizer(TRecognizer& r) {
   TVariant inputs;
   TVariant input;
   if (FAILED(CallMethod(r.Engine.Get(), L"GetAudioInputs", inputs.Out()))) return false;
-  ComRef<IDispatch> list = inputs.Object();
+  ComPtr<IDispatch> list = inputs.Object();
   if (!list || FAILED(CallMethod(list.Get(), L"Item", input.Out(), TVariant(0)))) return false;
   if (FAILED(CallMember(r.Engine.Get(), L"AudioInput", DISPATCH_PROPERTYPUTREF, &input.get(), 1, nullptr))) {
     return false;
@@ -120,12 +120,13 @@ bool CreateRecognizer(TRecognizer& r) {
   if (FAILED(CallMethod(r.Engine.Get(), L"CreateRecoContext", context.Out()))) return false;
   r.RecoContext = context.Object();
   if (!r.RecoContext) return false;
-  ComRef<IConnectionPointContainer> points;
-  if (FAILED(r.RecoContext->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(points.Put()))) ||
-      FAILED(points->FindConnectionPoint(kRecoContextEventsIid, r.Events.Put()))) {
+  ComPtr<IConnectionPointContainer> points;
+  if (FAILED(r.RecoContext->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(points.ReleaseAndGetAddressOf()))) ||
+      FAILED(points->FindConnectionPoint(kRecoContextEventsIid, r.Events.ReleaseAndGetAddressOf()))) {
     return false;
   }
-  ComRef<IDispatch> sink(new TRecoSink());
+  ComPtr<IDispatch> sink;
+  sink.Attach(new TRecoSink());
   if (FAILED(r.Events->Advise(sink.Get(), &r.Cookie))) return false;
   TVariant grammar;
   if (FAILED(CallMethod(r.RecoContext.Get(), L"CreateGrammar", grammar.Out(), TVariant(0)))) return false;

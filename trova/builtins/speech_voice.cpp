@@ -13,8 +13,8 @@ namespace {
 
 // The voice of the platform: the newer class first unless OPTION ONLYSAPI asks for the
 // older one alone.
-ComRef<IDispatch> CreateVoice(bool onlySapi) {
-  ComRef<IDispatch> voice;
+ComPtr<IDispatch> CreateVoice(bool onlySapi) {
+  ComPtr<IDispatch> voice;
   if (!onlySapi) {
     for (int attempt = 0; attempt < 2 && !voice; ++attempt) {
       if (attempt > 0) Sleep(30);
@@ -141,7 +141,7 @@ void TTuSpeak::RunSync(IDispatch* voice, TSyncJob& job) {
 void TTuSpeak::Execute() {
   {
     TComApartment apartment;
-    ComRef<IDispatch> voice = CreateVoice(onlySapi_);
+    ComPtr<IDispatch> voice = CreateVoice(onlySapi_);
     if (!voice) {
       alive_ = false;
       start_ = TStart::Failed;
