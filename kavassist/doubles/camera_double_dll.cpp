@@ -6,6 +6,7 @@
 #include <olectl.h>
 
 #include "kavassist/doubles/camera_double.h"
+#include "olesite/stand_in_factory.h"
 #include "olesite/stand_in_registry.h"
 
 namespace {
@@ -17,40 +18,12 @@ constexpr CLSID kClassId = {0x26819E05, 0xF8BA, 0x11D2, {0xAA, 0x9C, 0x44, 0x45,
 LONG g_locks = 0;
 HINSTANCE g_module = nullptr;
 
-class Factory final : public IClassFactory {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }  // static object
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    IDispatch* camera = kav::doubles::MakeCameraDouble(kav::doubles::CameraSwitchesFromEnvironment(), nullptr);
-    if (!camera) return E_OUTOFMEMORY;
-    const HRESULT hr = camera->QueryInterface(riid, object);
-    camera->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL lock) override {
-    if (lock) {
-      InterlockedIncrement(&g_locks);
-    } else {
-      InterlockedDecrement(&g_locks);
-    }
-    return S_OK;
-  }
-};
+IDispatch* NewCameraFromEnvironment() {
+  return kav::doubles::MakeCameraDouble(kav::doubles::CameraSwitchesFromEnvironment(), nullptr);
+}
 
-Factory g_factory;
+
+olesite::StandInFactory<IDispatch> g_factory(&NewCameraFromEnvironment, &g_locks);
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 
 #include "kavassist/doubles/link_wire.h"
 #include "olesite/stand_in_control.h"
+#include "olesite/stand_in_factory.h"
 #include "olesite/stand_in_registry.h"
 
 namespace {
@@ -290,40 +291,10 @@ STDMETHODIMP EventPoint::GetConnectionPointContainer(IConnectionPointContainer**
                                                              reinterpret_cast<void**>(container));
 }
 
-class Factory final : public IClassFactory {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }  // static object
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* control = new (std::nothrow) LinkControl();
-    if (!control) return E_OUTOFMEMORY;
-    const HRESULT hr = static_cast<IOleObject*>(control)->QueryInterface(riid, object);
-    static_cast<IOleObject*>(control)->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL lock) override {
-    if (lock) {
-      InterlockedIncrement(&g_objects);
-    } else {
-      InterlockedDecrement(&g_objects);
-    }
-    return S_OK;
-  }
-};
+IOleObject* NewLinkControl() { return new (std::nothrow) LinkControl(); }
 
-Factory g_factory;
+
+olesite::StandInFactory<IOleObject> g_factory(&NewLinkControl, &g_objects);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "fake_dispatch.h"
 #include "fake_recognizer.h"
 #include "fake_voice.h"
+#include "olesite/stand_in_factory.h"
 #include "olesite/stand_in_registry.h"
 
 namespace speechdouble {
@@ -28,43 +29,8 @@ const DoubleClass kClasses[] = {
     {L"SAPI.SpInprocRecognizer", &kRecognizerClassId},
 };
 
-class Factory final : public IClassFactory {
- public:
-  explicit Factory(IDispatch* (*create)()) : create_(create) {}
-  STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }  // static object
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    IDispatch* created = create_();
-    const HRESULT hr = created->QueryInterface(riid, object);
-    created->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL lock) override {
-    if (lock) {
-      InterlockedIncrement(&g_objects);
-    } else {
-      InterlockedDecrement(&g_objects);
-    }
-    return S_OK;
-  }
-
- private:
-  IDispatch* (*create_)();
-};
-
-Factory g_factories[] = {Factory(&NewFakeVoice), Factory(&NewFakeRecognizer)};
+olesite::StandInFactory<IDispatch> g_factories[] = {{&NewFakeVoice, &g_objects},
+                                                     {&NewFakeRecognizer, &g_objects}};
 
 }  // namespace
 }  // namespace speechdouble
