@@ -32,16 +32,6 @@ camera_folder() {
   camera_program "$PROGRAM" "$P" "$DOUBLES" 'KAF\camera macro.txt'
   cp "$PLAN/night.txt" "$PROGRAM/KAF/"
 }
-until_within() {
-  local n=$1
-  shift
-  for _ in $(seq "$n"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-has_line() { [ -f "$1" ] && grep -q "$2" "$1"; }
 cooling_wait() { [[ "$(drive text "${MAIN[@]}" --all --id 1106 | tr -d '\r')" == '*冷却完了まで待機中*' ]]; }
 shown() { drive find "${CAMERA[@]}" >/dev/null 2>&1; }
 loaded() { drive find --all "${CAMERA[@]}" >/dev/null 2>&1; }

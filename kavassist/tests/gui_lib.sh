@@ -49,6 +49,18 @@ ends_within() {
   return 1
 }
 
+# until_within <tenths> <command...>: waits until the command succeeds.
+until_within() {
+  local n=$1
+  shift
+  for _ in $(seq "$n"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# has_line <file> <pattern>: the file exists and holds the pattern.
+has_line() { [ -f "$1" ] && grep -q "$2" "$1"; }
 ini_value() {  # section key: the settings file's value (ANSI bytes turned into UTF-8)
   iconv -f CP932 -t UTF-8 "$PROGRAM/KAVassist.ini" | tr -d '\r' |
     awk -F= -v s="[$1]" -v k="$2" '/^\[/ { in_s = ($0 == s) } in_s && $1 == k { sub(/^[^=]*=/, ""); print; exit }'

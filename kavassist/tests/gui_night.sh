@@ -64,17 +64,6 @@ from_the_first() {
     "$(drive msgbox --exe KAVassist2.exe --timeout 10000 --button "$YES" | tr -d '\r')"
 }
 
-# until_within <tenths> <command...>: waits until the command succeeds.
-until_within() {
-  local n=$1
-  shift
-  for _ in $(seq "$n"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-has_line() { [ -f "$1" ] && grep -q "$2" "$1"; }
 # The simulator's log without its times.
 sim_log() { cut -f2- "$WORK/sim.log" 2>/dev/null; }
 record() { tr -d '\r' <"$PROGRAM/$1" 2>/dev/null; }
