@@ -12,6 +12,7 @@
 
 #include "kavassist/doubles/double_record.h"
 #include "kavassist/forms/clock.h"
+#include "olesite/dispatch_by_id.h"
 
 namespace kav::doubles {
 namespace {
@@ -38,34 +39,15 @@ std::string Card(const std::string& key, const std::string& value) {
   return std::string(card, 80);
 }
 
-class CameraDouble final : public IDispatch {
+class CameraDouble final : public olesite::DispatchById {
  public:
   CameraDouble(const CameraSwitches& switches, std::vector<std::wstring>* log)
-      : s_(switches), log_(log), temperature_(switches.startTemperature), setPoint_(switches.startTemperature),
+      : DispatchById(kInterfaceId),
+        s_(switches),
+        log_(log),
+        temperature_(switches.startTemperature),
+        setPoint_(switches.startTemperature),
         changed_(forms::TheClock().Now()) {}
-
-  STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == kInterfaceId) {
-      *object = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return left;
-  }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
 
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                       UINT*) override {
@@ -244,7 +226,6 @@ class CameraDouble final : public IDispatch {
 
   CameraSwitches s_;
   std::vector<std::wstring>* log_;
-  LONG refs_ = 1;
   bool linked_ = false, cooler_ = false, exposing_ = false;
   double temperature_, setPoint_, changed_;
   double readyAt_ = 0, exposure_ = 0;

@@ -2,34 +2,15 @@
 
 #include <oleauto.h>
 
+#include "olesite/dispatch_by_id.h"
+
 namespace kav::session {
 
 // Receives the control's events; only event 9 (channel, text, an unused value) matters.
-class OleControllerLink::Sink final : public IDispatch {
+class OleControllerLink::Sink final : public olesite::DispatchById {
  public:
-  Sink(REFIID events, OleControllerLink* owner) : events_(events), owner_(owner) {}
+  Sink(REFIID events, OleControllerLink* owner) : DispatchById(events), owner_(owner) {}
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == events_) {
-      *object = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return left;
-  }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
     if (member != 9 || !params || params->cArgs < 2 || !owner_) return S_OK;
@@ -49,9 +30,7 @@ class OleControllerLink::Sink final : public IDispatch {
 
  private:
   ~Sink() = default;
-  IID events_;
   OleControllerLink* owner_;
-  LONG refs_ = 1;
 };
 
 namespace {
