@@ -8,14 +8,16 @@ script "$WORK/second.tqv" $'PRINT "second started"\nWHILE TRUE\nWEND\n'
 chord() { drive keys --chord "$1" || fail "cannot press $1"; }
 print_windows() { drive find --class TUScript --exe "$NAME.exe" | wc -l; }
 two_print_windows() { [ "$(print_windows)" -ge 2 ]; }
+# The log keeps the lines of the earlier sections: a play shows as one more "played".
+played_at_least() { [ "$(printed | grep -cx played)" -ge "$1" ]; }
 
 # --- Default hotkeys (none stored).
 write_ini
 start_interactive
 load_script "$WORK/s.tqv"
 chord ALT+F1
-wait_until 20 printed_at_least 1 || fail "ALT+F1 did not play"
-wait_until 10 idle
+wait_until 20 played_at_least 1 || fail "ALT+F1 did not play"
+wait_until 10 idle || fail "the played script did not end"
 
 load_script "$WORK/long.tqv"
 chord ALT+F1
@@ -42,8 +44,8 @@ drive sweep --exe "$NAME.exe" >/dev/null || fail "a box at start with PlayHotKey
 drive hotkey --chord ALT+F3 && fail "the record hotkey ALT+F3 is not registered"
 load_script "$WORK/s.tqv"
 chord ALT+F1
-wait_until 20 printed_at_least 2 || fail "ALT+F1 did not play with PlayHotKey 99,2"
-wait_until 10 idle
+wait_until 20 played_at_least 2 || fail "ALT+F1 did not play with PlayHotKey 99,2"
+wait_until 10 idle || fail "the script played with PlayHotKey 99,2 did not end"
 chord CTRL+ALT+W
 wait_until 5 hidden || fail "the tray hotkey does not work with PlayHotKey 99,2"
 chord CTRL+ALT+W
