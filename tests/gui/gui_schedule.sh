@@ -53,7 +53,11 @@ retitle "Log"
 
 # The long run: of the two rows due meanwhile, the separate-process row (the queue's
 # head) starts at once, the other waits.
-wait_until 90 has_line "long start" || { fail "the long row did not run: $(lines); M5 $(ini_value SCHEDULE M5); $(drive find --exe "$NAME.exe" --all | cut -f3,4 | tr "\n" " ")"; exit; }
+# A run writes its log once a minute: its first line is read from its print window.
+print_has() {
+  drive text --class TUScript --exe "$NAME.exe" --all --child-class Edit | tr -d '\r' | grep -qx "$1"
+}
+wait_until 90 print_has "long start" || { fail "the long row did not run: $(lines); M5 $(ini_value SCHEDULE M5); $(drive find --exe "$NAME.exe" --all | cut -f3,4 | tr "\n" " ")"; exit; }
 wait_until 20 test -s "$CMDLINE" || fail "the separate-process row started nothing"
 expect_eq "separate process command line" \
   "\"$(winpath "$PROGDIR")\\trova.exe\" \"$(winpath "$PROGDIR/sep.tqv")\" p1 p2" "$(tr -d '\r\n' <"$CMDLINE")"
