@@ -131,6 +131,22 @@ std::wstring Unescape(const std::wstring& value) {
   return out;
 }
 
+// Wine moves the display's pointer only when the position it keeps changes, and a
+// motion event handled late by another program can leave that position right while
+// the pointer stays where it was; a position read 100 ms after the last change comes
+// from the pointer. So each try passes through a neighbouring point first, and the
+// move counts once the pointer itself reads back.
+bool MoveCursorFirmly(int x, int y) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SetCursorPos(x + 1, y);
+    SetCursorPos(x, y);
+    Sleep(150);
+    POINT at{};
+    if (GetCursorPos(&at) && at.x == x && at.y == y) return true;
+  }
+  return false;
+}
+
 bool Parse(int argc, wchar_t** argv, Options* options) {
   for (int i = 2; i < argc; ++i) {
     const std::wstring name = argv[i];
@@ -201,7 +217,7 @@ int Run(const std::wstring& command, const Options& o) {
                        false);
   }
   if (command == L"cursor") {
-    return SetCursorPos(static_cast<int>(o.Number(L"x", 0)), static_cast<int>(o.Number(L"y", 0))) ? 0 : 1;
+    return MoveCursorFirmly(static_cast<int>(o.Number(L"x", 0)), static_cast<int>(o.Number(L"y", 0))) ? 0 : 1;
   }
   if (command == L"sweep") {
     const int found = ListDialogs(window, 0, L"", true);
