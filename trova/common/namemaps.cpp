@@ -231,6 +231,7 @@ void TUZHash::Rehash(size_t slotCount) {
 void TUZHash::Compact() {
   // Removed entries leave holes, in the entries and in the key text: close them and
   // renumber the key order (the slots are rebuilt by the caller).
+  DropRemovedFromOrder();
   std::vector<int32_t> renumbered(entries_.size(), -1);
   std::vector<wchar_t> text;
   text.reserve(keyText_.size());
@@ -251,6 +252,7 @@ void TUZHash::Compact() {
 
 void TUZHash::Clear() {
   order_.clear();
+  orderHasRemoved_ = false;
   entries_.clear();
   keyText_.clear();
   // The slots keep their number: a table filled again to its old size does not grow anew.
@@ -265,6 +267,7 @@ void TUZHash::Assign(const TUZHash& src) {
   Clear();
   caseSensitive_ = src.caseSensitive_;
   sortFlag_ = src.sortFlag_;
+  src.DropRemovedFromOrder();
   entries_.reserve(src.order_.size());
   order_.reserve(src.order_.size());
   for (const int32_t e : src.order_) {
@@ -331,12 +334,8 @@ bool TUZHash::Remove(std::wstring_view key) {
   const uint32_t hash = HashOf(key);
   const int32_t e = FindEntry(key, hash);
   if (e < 0) return false;
-  for (size_t i = 0; i < order_.size(); ++i) {
-    if (order_[i] == e) {
-      DeleteKeyAt(int32_t(i));
-      break;
-    }
-  }
+  // The key order loses the entry at its next use: removing many keys stays linear.
+  orderHasRemoved_ = true;
   const size_t mask = slots_.size() - 1;
   size_t i = HomeSlot(hash);
   while (slots_[i].entry != e) i = (i + 1) & mask;
@@ -349,7 +348,14 @@ bool TUZHash::Remove(std::wstring_view key) {
   return true;
 }
 
+void TUZHash::DropRemovedFromOrder() const {
+  if (!orderHasRemoved_) return;
+  orderHasRemoved_ = false;
+  std::erase_if(order_, [this](int32_t e) { return !entries_[size_t(e)].live; });
+}
+
 void TUZHash::EnsureOrder() const {
+  DropRemovedFromOrder();
   if (sortFlag_ && !sorted_) {
     sorted_ = true;
     SortOrder();
@@ -357,6 +363,7 @@ void TUZHash::EnsureOrder() const {
 }
 
 void TUZHash::SortOrder() const {
+  DropRemovedFromOrder();
   if (order_.size() > 1)
     QuickSortKeys(order_, 0, ptrdiff_t(order_.size()) - 1,
                   [this](int32_t e) { return KeyOf(entries_[size_t(e)]); });
@@ -377,6 +384,7 @@ const Value& TUZHash::ValueAt(int32_t pos) const {
 void TUZHash::SortKeys() { SortOrder(); }
 
 void TUZHash::DeleteKeyAt(int32_t pos) {
+  DropRemovedFromOrder();
   if (pos < 0 || size_t(pos) >= order_.size()) ThrowRange(pos, order_.size());
   order_.erase(order_.begin() + pos);
 }

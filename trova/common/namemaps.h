@@ -153,10 +153,13 @@ class TUZHash {
   void InsertNew(std::wstring_view key, uint32_t hash, Value value);
   void EnsureOrder() const;
   void SortOrder() const;
+  // Takes the entries removed since the last use out of the key order.
+  void DropRemovedFromOrder() const;
 
   bool caseSensitive_;
   bool sortFlag_;
   mutable bool sorted_ = false;
+  mutable bool orderHasRemoved_ = false;
   int32_t live_ = 0;
   int32_t removedSlots_ = 0;
   int shift_ = 64;  // 64 - log2(slot count)
