@@ -26,6 +26,9 @@ if command -v python3 >/dev/null 2>&1; then
   python=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null || true)
 fi
 
+# Lua 5.4, when installed, for a third column (Trova / Lua).
+lua=$(command -v lua5.4 || command -v lua || true)
+
 set -a
 # shellcheck disable=SC1090
 . "$build/wine.env"
@@ -68,9 +71,27 @@ trova_result() {
 trova_empty=$(time_runs cpu "$root/tools/wine-run.sh" "$build" "$trova" "$(winpath "$scripts/empty.tqv")")
 python_empty=""
 [ -n "$python" ] && python_empty=$(time_runs cpu "$python" "$scripts/empty.py")
+lua_empty=""
+[ -n "$lua" ] && lua_empty=$(time_runs cpu "$lua" "$scripts/empty.lua")
+
+# lua_figures WORKLOAD TROVA_MS: Lua's time and Trova's ratio to it ("" without Lua).
+lua_figures() {
+  [ -n "$lua" ] || return 0
+  local l
+  l=$(( $(time_runs cpu "$lua" "$scripts/$1.lua") - lua_empty ))
+  [ "$l" -lt 1 ] && l=1
+  printf ' %8s %8s' "$l" "$(awk -v a="$2" -v b="$l" 'BEGIN { printf "%.2f", a / b }')"
+  if [ -n "$python" ] && [ "$("$lua" "$scripts/$1.lua")" != "$("$python" "$scripts/$1.py")" ]; then
+    printf ' LUA-WRONG'
+  fi
+}
 
 echo "process time (user + system) in ms, median of $rounds runs, less the empty script's"
-printf '%-9s %10s %12s %8s\n' workload "Trova" "CPython" ratio
+if [ -n "$lua" ]; then
+  printf '%-9s %10s %12s %8s %8s %8s\n' workload "Trova" "CPython" ratio "Lua" "/Lua"
+else
+  printf '%-9s %10s %12s %8s\n' workload "Trova" "CPython" ratio
+fi
 for w in "${workloads[@]}"; do
   t=$(( $(time_runs cpu "$root/tools/wine-run.sh" "$build" "$trova" "$(winpath "$scripts/$w.tqv")") - trova_empty ))
   [ "$t" -lt 1 ] && t=1
@@ -82,9 +103,11 @@ for w in "${workloads[@]}"; do
   [ "$p" -lt 1 ] && p=1
   check=""
   if [ "$(trova_result "$scripts/$w.tqv")" != "$("$python" "$scripts/$w.py")" ]; then check=" WRONG"; fi
-  printf '%-9s %10s %12s %8s%s\n' "$w" "$t" "$p" "$(awk -v a="$t" -v b="$p" 'BEGIN { printf "%.2f", a / b }')" "$check"
+  printf '%-9s %10s %12s %8s%s%s\n' "$w" "$t" "$p" "$(awk -v a="$t" -v b="$p" 'BEGIN { printf "%.2f", a / b }')" \
+    "$(lua_figures "$w" "$t")" "$check"
 done
 [ -n "$python" ] || echo "CPython (python3) not found on the PATH: its column is skipped"
+[ -n "$lua" ] || echo "Lua 5.4 (lua5.4) not found on the PATH: its columns are skipped"
 
 echo
 echo "start-up and shut-down, wall time in ms (median of $rounds runs):"
