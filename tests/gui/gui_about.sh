@@ -30,12 +30,15 @@ NEWER=$(printf 'Trova\nThere is the latest version.|Ver 5.12|Do you download it 
 check() {
   if [ "$1" == - ]; then rm -f "$WORK/www/trova_update.txt"; else printf '%b' "$1" >"$WORK/www/trova_update.txt"; fi
   drive command "${B[@]}" --id 1104
-  local box
-  box=$(drive msgbox --exe "$NAME.exe" --title Trova --button No --timeout 20000 2>/dev/null |
-        tr '\r' '|' | sed 's/|$//')
+  local box code
+  box=$(drive msgbox --exe "$NAME.exe" --title Trova --button No --timeout 20000 2>"$WORK/msgbox.err" |
+        tr '\r' '|' | sed 's/|$//'; exit "${PIPESTATUS[0]}")
+  code=$?
   # A box without No is closed with OK.
   drive msgbox --exe "$NAME.exe" --title Trova --timeout 300 >/dev/null 2>&1
-  expect_eq "update file [$1]" "$2" "$box"
+  # The driver's own account goes with a failure ("no button No" is expected for a box
+  # with OK only).
+  expect_eq "update file [$1] (driver exit code $code: $(grep -v 'no button No' "$WORK/msgbox.err" | tr '\n' ' '))" "$2" "$box"
   [ -e "$TEMP_DIR/trova_update.txt" ] && fail "update file [$1]: the local copy was left behind"
   drive gone --class '#32770' --exe "$NAME.exe" --title Trova --timeout 5000 || fail "the answer box stays"
 }
