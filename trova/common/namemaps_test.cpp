@@ -187,5 +187,41 @@ TEST(NameMaps, ZHashAgreesWithAModelThroughGrowthAndRemovals) {
   EXPECT_EQ(h.Count(), 1);
 }
 
+// Removals take their keys out of the key order whenever the order is next read: a
+// key dropped from the order only stays findable and leaves the order alone when it is
+// removed later; positional reads, sorting and copies between removals see the order
+// without the removed keys.
+TEST(NameMaps, ZHashKeyOrderAfterRemovalsAndOrderOnlyDrops) {
+  TUZHash h(false, false);
+  for (const wchar_t* k : {L"a", L"b", L"c", L"d", L"e", L"f"}) h.SetValue(k, Value());
+  EXPECT_TRUE(h.Remove(L"b"));
+  h.DeleteKeyAt(1);  // "c": out of the order, still in the table
+  EXPECT_NE(h.Find(L"c"), nullptr);
+  EXPECT_EQ(h.Keys(1), L"d");
+  EXPECT_TRUE(h.Remove(L"c"));
+  EXPECT_TRUE(h.Remove(L"e"));
+  EXPECT_EQ(h.Count(), 3);
+  TUZHash copy(h);
+  EXPECT_EQ(copy.Keys(0), L"a");
+  EXPECT_EQ(copy.Keys(1), L"d");
+  EXPECT_EQ(copy.Keys(2), L"f");
+  EXPECT_TRUE(h.Remove(L"a"));
+  h.SortKeys();
+  EXPECT_EQ(h.Keys(0), L"d");
+  EXPECT_EQ(h.Keys(1), L"f");
+  EXPECT_THROW(h.Keys(2), std::out_of_range);
+
+  // Many keys removed one after another, then the order read once.
+  TUZHash many(false, false);
+  for (int i = 0; i < 50000; ++i) many.SetValue(L"k" + std::to_wstring(i), Value(double(i)));
+  for (int i = 0; i < 50000; i += 2) ASSERT_TRUE(many.Remove(L"k" + std::to_wstring(i)));
+  ASSERT_EQ(many.Count(), 25000);
+  EXPECT_EQ(many.Keys(0), L"k1");
+  EXPECT_EQ(many.Keys(24999), L"k49999");
+  EXPECT_EQ(many.ValueAt(100).rawDouble(), 201.0);
+  EXPECT_TRUE(many.SetValue(L"k0", Value(-1.0)));
+  EXPECT_EQ(many.Keys(25000), L"k0") << "a key added again goes to the end of the order";
+}
+
 }  // namespace
 }  // namespace trova
