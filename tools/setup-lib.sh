@@ -20,10 +20,11 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# configure_and_build <build-dir> <arch>
+# configure_and_build <build-dir> <arch> [cmake options...]
 configure_and_build() {
   local dir=$1 arch=$2
+  shift 2
   cmake -S "$TROVA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$TROVA_ROOT/cmake/toolchain-$arch-w64-mingw32.cmake" >/dev/null
+        -DCMAKE_TOOLCHAIN_FILE="$TROVA_ROOT/cmake/toolchain-$arch-w64-mingw32.cmake" "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }

@@ -8,7 +8,9 @@ cd "$TROVA_ROOT"
 ensure_packages
 python3 tools/check_includes.py
 configure_and_build "$TROVA_BUILD_X64" x86_64
-configure_and_build "$TROVA_BUILD_X86" i686   # compile check only
+# The 32-bit programs are compile-checked only: their tests never run here, so they are
+# not built (half the build time on a small machine).
+configure_and_build "$TROVA_BUILD_X86" i686 -DTROVA_BUILD_TESTS=OFF
 
 tools/wine-env.sh start "$TROVA_BUILD_X64"
 trap 'tools/wine-env.sh stop "$TROVA_BUILD_X64"' EXIT
