@@ -461,6 +461,45 @@ namespace {
   return true;
 }
 
+// A plain call that finds its frame kept by the last call of the same procedure, with
+// every argument given and nothing but its own variables declared: the variables and
+// their slots stand, so entering is what OpenScope and EnterCall do in that case, in
+// one place. False (nothing done) for any other call.
+bool EnterKeptFrame(TUScript& s, const TMainTrd& record, const std::wstring& module, int32_t header,
+                    const TProcHeader& proc, TCallFrame& frame, THensuFmt& caller,
+                    std::vector<Value>& argValues, int32_t kind, int32_t& resultVar) {
+  THensuFmt& callee = frame.Scope;
+  const size_t count = proc.Params.size();
+  const bool function = (kind & kProcFunction) != 0;
+  if (frame.KeptHeader != header || frame.KeptKind != kind || !frame.SlotsKept || proc.HasArrayParams ||
+      argValues.size() < count || frame.DeclaredOrder.size() < count + (function ? 1 : 0) ||
+      callee.ModuleName != module || !callee.VarNames || callee.VarNames->Count() != frame.KeptCount ||
+      size_t(header) >= record.LineKinds.size() || record.LineKinds[size_t(header)] < 1 ||
+      size_t(header) >= s.PreparedInfo.size() ||
+      s.PreparedInfo[size_t(header)].Header.get() != &proc)
+    return false;
+  frame.Reusing = true;
+  frame.NextDeclared = 0;
+  InitScope(callee);
+  callee.VarCount = frame.KeptCount;
+  callee.LineBase = header;
+  callee.Lines = &s.PreparedLines[size_t(header)];
+  callee.LineCount = proc.BodyLength;
+  callee.SlotOwner = header;
+  callee.ThreadSlot = caller.ThreadSlot;
+  callee.CatchDepth = caller.CatchDepth;
+  callee.StackFloor = caller.StackFloor;
+  ClearAbortForCall(s);
+  resultVar = -1;
+  if (function) {
+    resultVar = frame.DeclaredOrder[frame.NextDeclared++];
+    BindSlot(callee, proc.ResultSlot, resultVar);
+  }
+  frame.BindingCodes.resize(count);
+  BindKeptParameters(proc, frame, argValues, frame.BindingCodes.data());
+  return true;
+}
+
 // After the body: RESULT, the VAR parameters back, an error for the caller's TRY.
 [[gnu::noinline]] void LeaveCall(TUScript& s, const TProcHeader& proc, TCallFrame& frame, THensuFmt& caller,
                                  const std::vector<std::wstring>& argTexts, Value& result, bool callFlag,
@@ -500,7 +539,9 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
   TFrameLease lease(record);
   TCallFrame& frame = lease.Frame();
   int32_t resultVar = -1;
-  if (!EnterCall(s, record, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag, kind,
+  if ((callFlag || threadFlag ||
+       !EnterKeptFrame(s, record, module, header, proc, frame, caller, argValues, kind, resultVar)) &&
+      !EnterCall(s, record, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag, kind,
                  resultVar))
     return;
   if (threadFlag) {
