@@ -262,7 +262,8 @@ void CallResolvedUserProcedure(TUScript& s, const TExprToken& call, int64_t targ
   if (!EvaluateSplitArguments(s, *call.callArgs, *s.PreparedInfo[size_t(header)].Header, scope, lists.Texts,
                               lists.Values))
     return;
-  if (s.Hooks.ResolvedUserCall) {
+  // Without UserCall no user procedure is called, whichever way it was found.
+  if (s.Hooks.ResolvedUserCall && s.Hooks.UserCall) {
     s.Hooks.ResolvedUserCall(s, record, header, kind, scope, lists.Texts, lists.Values, result);
     return;
   }
