@@ -16,6 +16,7 @@ namespace trova {
 
 class TUScript;
 struct THensuFmt;
+struct TMainTrd;
 
 struct TInterpHooks {
   // --- calls: runs a user FUNCTION or PROCEDURE (empty: the call is refused with a
@@ -23,6 +24,13 @@ struct TInterpHooks {
   void (*UserCall)(TUScript& s, const std::wstring& module, int32_t headerLine, Value& result,
                    bool threadFlag, THensuFmt& caller, std::vector<std::wstring>& argTexts,
                    std::vector<Value>& argValues, bool callFlag, int32_t kind) = nullptr;
+
+  // The same for a plain call resolved to a prepared procedure outside any module, made
+  // on the calling thread's record (found once for the call) with its arguments
+  // evaluated (empty: UserCall makes it).
+  void (*ResolvedUserCall)(TUScript& s, TMainTrd& record, int32_t headerLine, int32_t kind, THensuFmt& caller,
+                           std::vector<std::wstring>& argTexts, std::vector<Value>& argValues,
+                           Value& result) = nullptr;
 
   // An assignment text (target "=" expression) executed in the scope, as EVAL runs its
   // ":=" form (empty: EVAL reports that it is not available).

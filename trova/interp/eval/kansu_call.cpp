@@ -255,12 +255,18 @@ void CallResolvedUserProcedure(TUScript& s, const TExprToken& call, int64_t targ
     DispatchCall(s, call.base, call.args, call.text, scope, false, false, result);
     return;
   }
-  TArgumentLease lease(s.ThreadRecords[size_t(ThreadStateIndex(s, scope))]);
+  TMainTrd& record = s.ThreadRecords[size_t(ThreadStateIndex(s, scope))];
+  TArgumentLease lease(record);
   TCallArguments& lists = lease.Lists();
   lists.Values.clear();
   if (!EvaluateSplitArguments(s, *call.callArgs, *s.PreparedInfo[size_t(header)].Header, scope, lists.Texts,
                               lists.Values))
     return;
+  // Without UserCall no user procedure is called, whichever way it was found.
+  if (s.Hooks.ResolvedUserCall && s.Hooks.UserCall) {
+    s.Hooks.ResolvedUserCall(s, record, header, kind, scope, lists.Texts, lists.Values, result);
+    return;
+  }
   static const std::wstring kNoModule;
   RunUserProcedure(s, call.base, kNoModule, header, kind, scope, false, false, lists, result);
 }

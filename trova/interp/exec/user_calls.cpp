@@ -60,6 +60,20 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
   if (kept == 0) frame.KeptHeader = -1;
 }
 
+// The variables of a frame that declared nothing but the ones it keeps, all scalars,
+// emptied (what DropVariables does with them); false, when it must go the long way.
+bool EmptyKeptScalars(TCallFrame& frame) {
+  THensuFmt& scope = frame.Scope;
+  if (frame.KeptHeader < 0 || frame.KeptCount <= 0 || scope.VarValues.size() != size_t(frame.KeptCount)) return false;
+  for (size_t vi = 0; vi < scope.VarValues.size(); ++vi) {
+    std::vector<Value>& elements = scope.VarValues[vi];
+    if (elements.size() != 1 || !scope.VarBounds[vi].empty()) return false;
+    elements[0] = Value();
+  }
+  frame.SlotsKept = true;
+  return true;
+}
+
 // A call scope taken from the calling thread's frames for the duration of one call and
 // emptied when given back, so that a call allocates next to nothing.
 class TFrameLease {
@@ -79,7 +93,7 @@ class TFrameLease {
  private:
   [[gnu::noinline]] static void Recycle(TCallFrame& frame) {
     THensuFmt& scope = frame.Scope;
-    DropVariables(frame, frame.KeptHeader >= 0 ? frame.KeptCount : 0);
+    if (!EmptyKeptScalars(frame)) DropVariables(frame, frame.KeptHeader >= 0 ? frame.KeptCount : 0);
     scope.SlotOwner = -1;
     if (scope.HashNames) FreeScopeHashTables(scope);
     scope.WithStack.clear();
@@ -282,8 +296,8 @@ bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallF
 // A kept frame declares its parameters in the same order as the call that kept it: each
 // takes its argument without the checks of the first binding (all plain values, every
 // argument given, the header already cached on this thread).
-void BindKeptParameters(const TProcHeader& proc, TCallFrame& frame, std::vector<Value>& argValues,
-                        int32_t* codes) {
+[[gnu::always_inline]] inline void BindKeptParameters(const TProcHeader& proc, TCallFrame& frame,
+                                                      std::vector<Value>& argValues, int32_t* codes) {
   THensuFmt& callee = frame.Scope;
   const size_t count = proc.Params.size();
   const int32_t* order = frame.DeclaredOrder.data() + frame.NextDeclared;
@@ -461,6 +475,59 @@ namespace {
   return true;
 }
 
+// A plain call that finds its frame kept by the last call of the same procedure, with
+// every argument given and nothing but its own variables declared: the variables and
+// their slots stand, so entering is what OpenScope and EnterCall do in that case, in
+// one place. False (nothing done) for any other call.
+bool EnterKeptFrame(TUScript& s, const TMainTrd& record, const std::wstring& module, int32_t header,
+                    const TProcHeader& proc, TCallFrame& frame, THensuFmt& caller,
+                    std::vector<Value>& argValues, int32_t kind, int32_t& resultVar) {
+  THensuFmt& callee = frame.Scope;
+  const size_t count = proc.Params.size();
+  const bool function = (kind & kProcFunction) != 0;
+  if (frame.KeptHeader != header || frame.KeptKind != kind || !frame.SlotsKept || proc.HasArrayParams ||
+      argValues.size() < count || frame.DeclaredOrder.size() < count + (function ? 1 : 0) ||
+      callee.ModuleName != module || !callee.VarNames || callee.VarNames->Count() != frame.KeptCount ||
+      size_t(header) >= record.LineKinds.size() || record.LineKinds[size_t(header)] < 1 ||
+      size_t(header) >= s.PreparedInfo.size() ||
+      s.PreparedInfo[size_t(header)].Header.get() != &proc)
+    return false;
+  frame.Reusing = true;
+  frame.NextDeclared = 0;
+  InitScope(callee);
+  callee.VarCount = frame.KeptCount;
+  callee.LineBase = header;
+  callee.Lines = &s.PreparedLines[size_t(header)];
+  callee.LineCount = proc.BodyLength;
+  callee.SlotOwner = header;
+  callee.ThreadSlot = caller.ThreadSlot;
+  callee.CatchDepth = caller.CatchDepth;
+  callee.StackFloor = caller.StackFloor;
+  ClearAbortForCall(s);
+  resultVar = -1;
+  if (function) {
+    resultVar = frame.DeclaredOrder[frame.NextDeclared++];
+    BindSlot(callee, proc.ResultSlot, resultVar);
+  }
+  frame.BindingCodes.resize(count);
+  BindKeptParameters(proc, frame, argValues, frame.BindingCodes.data());
+  return true;
+}
+
+// What LeaveCall does after a body that left no error for the caller's TRY and no VAR
+// parameter to write back: a FUNCTION's scalar RESULT taken, nothing for a PROCEDURE.
+// False: nothing done, LeaveCall does it.
+inline bool LeaveQuickly(const TUScript& s, const TProcHeader& proc, THensuFmt& callee, int32_t kind,
+                         int32_t resultVar, Value& result) {
+  if (proc.HasVarParams || callee.TryRaised) return false;
+  if ((kind & kProcFunction) == 0) return true;
+  if (resultVar < 0 || s.AbortFlag || !callee.VarBounds[size_t(resultVar)].empty() ||
+      callee.VarValues[size_t(resultVar)].empty())
+    return false;
+  result = std::move(callee.VarValues[size_t(resultVar)][0]);
+  return true;
+}
+
 // After the body: RESULT, the VAR parameters back, an error for the caller's TRY.
 [[gnu::noinline]] void LeaveCall(TUScript& s, const TProcHeader& proc, TCallFrame& frame, THensuFmt& caller,
                                  const std::vector<std::wstring>& argTexts, Value& result, bool callFlag,
@@ -487,20 +554,23 @@ namespace {
 
 }  // namespace
 
-void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value& result,
-                  bool threadFlag, THensuFmt& caller, std::vector<std::wstring>& argTexts,
-                  std::vector<Value>& argValues, bool callFlag, int32_t kind) {
-  result = Value::Int32(0);
-  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
-  if (threadFlag && !s.Hooks.ThreadStart) return ReportNoThreads(s, caller);
-  TMainTrd& record = s.ThreadRecords[size_t(ThreadStateIndex(s, caller))];
+namespace {
+
+// A call on the calling thread's record, from the depth check on (inlined into both
+// entries: a call level keeps one frame fewer on the stack).
+[[gnu::always_inline]] inline void MakeCall(TUScript& s, TMainTrd& record, const std::wstring& module,
+                                            int32_t header, Value& result, bool threadFlag, THensuFmt& caller,
+                                            std::vector<std::wstring>& argTexts, std::vector<Value>& argValues,
+                                            bool callFlag, int32_t kind) {
   if (CallLevelRefused(s, record, module, header, caller)) return;
   std::unique_ptr<TProcHeader> holder;
   const TProcHeader& proc = HeaderAt(s, header, holder);
   TFrameLease lease(record);
   TCallFrame& frame = lease.Frame();
   int32_t resultVar = -1;
-  if (!EnterCall(s, record, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag, kind,
+  if ((callFlag || threadFlag ||
+       !EnterKeptFrame(s, record, module, header, proc, frame, caller, argValues, kind, resultVar)) &&
+      !EnterCall(s, record, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag, kind,
                  resultVar))
     return;
   if (threadFlag) {
@@ -508,7 +578,28 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
     return;
   }
   RunBody(s, frame.Scope);
+  if (LeaveQuickly(s, proc, frame.Scope, kind, resultVar, result)) return;
   LeaveCall(s, proc, frame, caller, argTexts, result, callFlag, kind, resultVar);
+}
+
+}  // namespace
+
+void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value& result,
+                  bool threadFlag, THensuFmt& caller, std::vector<std::wstring>& argTexts,
+                  std::vector<Value>& argValues, bool callFlag, int32_t kind) {
+  result = Value::Int32(0);
+  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
+  if (threadFlag && !s.Hooks.ThreadStart) return ReportNoThreads(s, caller);
+  MakeCall(s, s.ThreadRecords[size_t(ThreadStateIndex(s, caller))], module, header, result, threadFlag, caller,
+           argTexts, argValues, callFlag, kind);
+}
+
+void CallResolvedUserProc(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
+                          std::vector<std::wstring>& argTexts, std::vector<Value>& argValues, Value& result) {
+  static const std::wstring kNoModule;
+  result = Value::Int32(0);
+  if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
+  MakeCall(s, record, kNoModule, header, result, false, caller, argTexts, argValues, false, kind);
 }
 
 void CopyArrayArgument(TUScript& s, const std::wstring& source, THensuFmt& callee,

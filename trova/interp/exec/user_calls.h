@@ -13,6 +13,7 @@ namespace trova {
 
 class TUScript;
 struct THensuFmt;
+struct TMainTrd;
 
 // Runs the procedure whose header is the global line `header`. callFlag: a called script
 // file (the arguments become PARAM_STR); threadFlag: start it as a script thread (the
@@ -20,6 +21,11 @@ struct THensuFmt;
 void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value& result,
                   bool threadFlag, THensuFmt& caller, std::vector<std::wstring>& argTexts,
                   std::vector<Value>& argValues, bool callFlag, int32_t kind);
+
+// CallUserProc of a plain call (no module, no script file, no thread) on the calling
+// thread's record.
+void CallResolvedUserProc(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
+                          std::vector<std::wstring>& argTexts, std::vector<Value>& argValues, Value& result);
 
 // Runs the body lines 1 .. LineCount-1 of a call scope until the scope is left, the run
 // is aborted or stopped (FINALLY parts still run under OPTION OPTFINALLY).

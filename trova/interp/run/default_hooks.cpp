@@ -12,6 +12,7 @@ namespace trova {
 TInterpHooks DefaultInterpHooks() {
   TInterpHooks hooks;
   hooks.UserCall = &CallUserProc;
+  hooks.ResolvedUserCall = &CallResolvedUserProc;
   hooks.AssignText = &ExecAssignmentText;
   hooks.ErrorToExcept = &DispatchErrorToExcept;
   hooks.FinallyOnLeave = &RunPendingFinally;

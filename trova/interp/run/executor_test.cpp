@@ -259,6 +259,14 @@ TEST_F(ExecTest, RunTimeFailuresOfUncheckedScripts) {
   }
 }
 
+TEST_F(ExecTest, WithoutTheCallSeamNoUserProcedureRuns) {
+  // A call whose target its token keeps goes the same way: refused, and the run ends.
+  s->Hooks.UserCall = nullptr;
+  EXPECT_EQ(Run("PRINT \"before\"\nX = F(1)\nPRINT X\nFUNCTION F(A)\n  RESULT = A\nFEND\n"),
+            Lines{L"before"});
+  EXPECT_EQ(s->LastErrorMessage, L"KansuCall:User procedures cannot be called yet: F");
+}
+
 TEST_F(ExecTest, CalleeResizingAWholeArrayResizesTheCallers) {
   EXPECT_EQ(Run("DIM V[] = 1, 2, 3\n"
                 "Grow(V)\n"
