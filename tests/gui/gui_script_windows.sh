@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # LOGPRINT and STOPFORM as the user sees them: a command-line run places, hides and shows
 # its print window and its stop window, and the driver reads where they stand and whether
-# they show. The script waits for the mouse cursor between the steps.
+# they show. The script waits for the mouse cursor between the steps. Last, MUSCUR reads
+# the I-beam (6) once the pointer rests on the print window's memo.
 . "$(dirname "$0")/gui_lib.sh" "$@"
 
 NAME=TrovaGuiScriptWindows
@@ -18,7 +19,14 @@ WHILE G_MOUSE_X <> 8
 WEND
 STOPFORM(FALSE)
 WHILE G_MOUSE_X <> 9
-WEND'
+WEND
+LOGPRINT(TRUE, 0, 0, 300, 200)
+PRINT "over the memo?"
+FOR i = 1 TO 600
+  IF MUSCUR() = 6 THEN BREAK
+  SLEEP(0.05)
+NEXT
+PRINT "cursor " + MUSCUR()'
 
 hold
 start "$WORK/run" "$(winpath "$EXE")" "$(winpath "$WORK/windows.tqv")"
@@ -43,6 +51,9 @@ fi
 drive cursor --x 8 --y 8
 drive gone --class TFTeisi --exe $NAME.exe --timeout 20000 || fail "STOPFORM(FALSE) left the stop window shown"
 drive cursor --x 9 --y 9
+PID=$(window_pid TUMain_trova $NAME.exe --all)
+wait_print "$PID" "over the memo?" && drive cursor --x 150 --y 120
 end_code "$RUN"
+expect_eq "MUSCUR over the memo" "cursor 6" "$(log_lines "$SETTINGS_DIR/${NAME^^}.LOG" | tail -1)"
 expect_eq "exit code" 0 "$EXIT_CODE"
 expect_eq "boxes" "" "$(boxes "$WORK/run")"
