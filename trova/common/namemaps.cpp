@@ -35,10 +35,6 @@ size_t NameHash::operator()(std::wstring_view s) const noexcept {
   return size_t(h ^ (h >> 32));
 }
 
-bool NameEq::operator()(std::wstring_view a, std::wstring_view b) const noexcept {
-  return caseSensitive ? a == b : EqualsNoCaseAscii(a, b);
-}
-
 }  // namespace detail
 
 namespace {
@@ -202,25 +198,28 @@ size_t TUZHash::HomeSlot(uint32_t hash) const noexcept {
 
 int32_t TUZHash::FindEntry(std::wstring_view key, uint32_t hash) const noexcept {
   if (slots_.empty()) return -1;
-  const detail::NameEq eq{caseSensitive_};
   const size_t mask = slots_.size() - 1;
   for (size_t i = HomeSlot(hash);; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.entry == kEmptySlot) return -1;
-    if (slot.entry >= 0 && slot.hash == hash && eq(KeyOf(entries_[size_t(slot.entry)]), key)) return slot.entry;
+    const Slot slot = slots_[i];
+    if (slot == kEmptySlot) return -1;
+    if (slot < 0) continue;
+    const Entry& e = entries_[size_t(slot)];
+    if (e.hash != hash || e.keyLength != key.size()) continue;
+    const std::wstring_view stored = KeyOf(e);
+    if (caseSensitive_ ? stored == key : EqualsNoCaseAscii(stored, key)) return slot;
   }
 }
 
 void TUZHash::PlaceInSlots(int32_t entry, uint32_t hash) noexcept {
   const size_t mask = slots_.size() - 1;
   size_t i = HomeSlot(hash);
-  while (slots_[i].entry >= 0) i = (i + 1) & mask;
-  if (slots_[i].entry == kRemovedSlot) --removedSlots_;
-  slots_[i] = Slot{hash, entry};
+  while (slots_[i] >= 0) i = (i + 1) & mask;
+  if (slots_[i] == kRemovedSlot) --removedSlots_;
+  slots_[i] = entry;
 }
 
 void TUZHash::Rehash(size_t slotCount) {
-  slots_.assign(slotCount, Slot{0, kEmptySlot});
+  slots_.assign(slotCount, kEmptySlot);
   removedSlots_ = 0;
   shift_ = 64;
   for (size_t n = slotCount; n > 1; n >>= 1) --shift_;
@@ -256,7 +255,7 @@ void TUZHash::Clear() {
   entries_.clear();
   keyText_.clear();
   // The slots keep their number: a table filled again to its old size does not grow anew.
-  std::fill(slots_.begin(), slots_.end(), Slot{0, kEmptySlot});
+  std::fill(slots_.begin(), slots_.end(), kEmptySlot);
   live_ = 0;
   removedSlots_ = 0;
   sorted_ = false;
@@ -338,8 +337,8 @@ bool TUZHash::Remove(std::wstring_view key) {
   orderHasRemoved_ = true;
   const size_t mask = slots_.size() - 1;
   size_t i = HomeSlot(hash);
-  while (slots_[i].entry != e) i = (i + 1) & mask;
-  slots_[i].entry = kRemovedSlot;
+  while (slots_[i] != e) i = (i + 1) & mask;
+  slots_[i] = kRemovedSlot;
   ++removedSlots_;
   Entry& gone = entries_[size_t(e)];
   gone.live = false;

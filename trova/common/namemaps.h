@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "trova/common/strconv.h"
 #include "trova/common/value.h"
 
 namespace trova {
@@ -29,7 +30,12 @@ struct NameHash {
 struct NameEq {
   using is_transparent = void;
   bool caseSensitive = false;
-  bool operator()(std::wstring_view a, std::wstring_view b) const noexcept;
+  // Inline: the linear search of a small name list calls it once per name, and most
+  // names differ in length.
+  bool operator()(std::wstring_view a, std::wstring_view b) const noexcept {
+    if (a.size() != b.size()) return false;
+    return caseSensitive ? a == b : EqualsNoCaseAscii(a, b);
+  }
 };
 
 }  // namespace detail
@@ -127,9 +133,10 @@ class TUZHash {
  private:
   // Entries sit in one array in the order they were added (a removed one stays as a
   // hole until the array is compacted), their keys one after another in one text; an
-  // open-addressing table of slots, each with the key's hash, finds them. A look-up
-  // compares a key only when the hashes agree, and an entry costs no allocation of its
-  // own.
+  // open-addressing table of slots, each the index of an entry, finds them. A look-up
+  // compares a key only when the entry's cached hash agrees, and an entry costs no
+  // allocation of its own. A slot is four bytes: a big table's slots stay small enough
+  // for the processor's caches, where the first touch of a look-up lands.
   struct Entry {
     uint32_t keyStart = 0;  // in keyText_
     uint32_t keyLength = 0;
@@ -137,10 +144,7 @@ class TUZHash {
     bool live = false;
     Value value;
   };
-  struct Slot {
-    uint32_t hash;
-    int32_t entry;  // kEmptySlot, kRemovedSlot or an index into entries_
-  };
+  using Slot = int32_t;  // kEmptySlot, kRemovedSlot or an index into entries_
   static constexpr int32_t kEmptySlot = -1;
   static constexpr int32_t kRemovedSlot = -2;
 

@@ -1,5 +1,7 @@
 // The operands of an expression that look something up: names (variables, predefined
 // names, module members, COM members) and calls.
+#include <cmath>
+
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/messages.h"
@@ -18,8 +20,12 @@ TUZHash* ScopeHashTable(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
   if (tok.dotted || !scope.HashNames || &scope == &s.GlobalScope) return nullptr;
   const int32_t hi = scope.HashNames->IndexOf(tok.base);
   if (hi < 0) return nullptr;
-  {
-    // A global variable of the name comes first.
+  // A global variable of the name comes first. Only a running script thread can
+  // declare one meanwhile (it is counted before it starts and after its last touch of
+  // the globals): with none, the GUI thread reads the global names without the lock.
+  if (CurrentThreadIdFast() == s.GuiThreadId && s.LiveScriptThreads.load(std::memory_order_acquire) == 0) {
+    if (FindGlobalIndex(s, tok.base, scope, kGlobalVariable) >= 0) return nullptr;
+  } else {
     CsGuard lock(s.GlobalsLock);
     if (FindGlobalIndex(s, tok.base, scope, kGlobalVariable) >= 0) return nullptr;
   }
@@ -43,6 +49,20 @@ int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok
     if (vi >= 0) tok.slotHint.store(vi, std::memory_order_relaxed);
   }
   return vi;
+}
+
+size_t CountDigitsInto(double d, wchar_t* out) {
+  if (!(d >= 0 && d < 1e9) || std::signbit(d)) return 0;
+  uint32_t n = static_cast<uint32_t>(d);
+  if (static_cast<double>(n) != d) return 0;
+  wchar_t reversed[kMaxCountDigits];
+  size_t count = 0;
+  do {
+    reversed[count++] = wchar_t(L'0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  for (size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+  return count;
 }
 
 namespace {
@@ -100,10 +120,20 @@ TUZHash* QuickHashKey(TUScript& s, THensuFmt& scope, const TExprToken& tok, TQui
   if (!number.isDouble() || LocalVariableOf(s, scope, tok) >= 0) return nullptr;
   TUZHash* table = ScopeHashTable(s, scope, tok);
   if (!table) return nullptr;
-  // The text of the number as the addition joins it (short: no allocation).
+  // The text of the number as the addition joins it (short: no allocation); a count
+  // (a whole number from 0 below a billion) is written here without the conversion.
+  const std::wstring_view head = text.literal.wide();
+  if (head.size() + kMaxCountDigits <= kQuickKeyRoom) {
+    const size_t written = CountDigitsInto(number.rawDouble(), key.room + head.size());
+    if (written > 0) {
+      for (size_t i = 0; i < head.size(); ++i) key.room[i] = head[i];
+      key.size = head.size() + written;
+      scope.EvalMark = 0;  // as the index's evaluation leaves it
+      return table;
+    }
+  }
   std::wstring digits;
   if (!TryToText(number, digits)) return nullptr;
-  const std::wstring_view head = text.literal.wide();
   if (head.size() + digits.size() > kQuickKeyRoom) return nullptr;
   head.copy(key.room, head.size());
   digits.copy(key.room + head.size(), digits.size());

@@ -63,6 +63,10 @@ struct TQuickKey {
   std::wstring_view View() const { return std::wstring_view(room, size); }
 };
 TUZHash* QuickHashKey(TUScript& s, THensuFmt& scope, const TExprToken& tok, TQuickKey& key);
+// The text of a whole number from 0 below 1e9 (digits only, as the number's text reads)
+// written at out; 0, nothing written, for any other number.
+constexpr size_t kMaxCountDigits = 9;
+size_t CountDigitsInto(double d, wchar_t* out);
 // The variable found before through the token's slot, else -1 (no look-up at all).
 inline int32_t SlotVariableOf(const THensuFmt& scope, const TExprToken& tok) {
   if (tok.slotOwner < 0 || tok.slotOwner != scope.SlotOwner || size_t(tok.slot) >= scope.Slots.size()) return -1;

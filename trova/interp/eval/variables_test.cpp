@@ -1,3 +1,4 @@
+#include "trova/common/value_convert.h"
 #include "trova/interp/eval/declarations.h"
 #include "trova/interp/eval/interp_test_support.h"
 #include "trova/interp/eval/variables.h"
@@ -164,6 +165,34 @@ TEST_F(VariablesTest, HashTableModes) {
   // A plain assignment to the table's name makes a variable of that name.
   EXPECT_EQ(Assign(L"H", L"5"), L"");
   EXPECT_EQ(Read(L"H"), L"5");
+}
+
+// The digits a joined key h["k" + n] takes without the number's conversion: the same
+// text as the conversion for the counts it accepts, nothing for every other number.
+TEST(QuickKeyDigits, CountsReadAsTheirTextOthersAreLeft) {
+  struct Row {
+    double number;
+    bool written;
+  };
+  const Row rows[] = {
+      {0.0, true},          {1.0, true},    {9.0, true},     {10.0, true},  {50000.0, true},
+      {65536.0, true},      {999999999.0, true}, {1e9, false}, {4294967296.0, false},
+      {-0.0, false},        {-1.0, false},  {0.5, false},    {1e15, false}, {12345678901234567.0, false},
+      {1e-300, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "row " << (&row - rows));
+    wchar_t room[kMaxCountDigits + 1] = {};
+    const size_t written = CountDigitsInto(row.number, room);
+    EXPECT_EQ(written > 0, row.written);
+    if (written > 0) {
+      std::wstring text;
+      ASSERT_TRUE(TryToText(Value(row.number), text));
+      EXPECT_EQ(std::wstring(room, written), text);
+    } else {
+      EXPECT_EQ(room[0], L'\0');
+    }
+  }
 }
 
 TEST_F(VariablesTest, HashTableOptions) {

@@ -42,8 +42,8 @@ inline void EvaluateBlockExpr(TUScript& s, THensuFmt& scope, const TParsedExpr* 
 // numbers without building its value, anything else evaluated and tested as usual.
 inline bool BlockConditionHolds(TUScript& s, THensuFmt& scope, const PreparedLineInfo& info) {
   bool holds = false;
-  if (info.ExprParsed && EvalComparison(s, *info.ExprParsed, scope, holds))
-    return ConditionIsTrue(holds ? s.TrueValue : s.FalseValue);
+  // The comparison's value would be TRUE or FALSE, whose truth is the comparison's own.
+  if (info.ExprParsed && EvalComparison(s, *info.ExprParsed, scope, holds)) return holds;
   Value condition;
   EvaluateBlockExpr(s, scope, info.ExprParsed.get(), info.Expr, true, condition);
   return ConditionIsTrue(condition);
