@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "olesite/dispatch_by_id.h"
 #include "trova/builtins/dispatch_call.h"
 #include "trova/builtins/speech_events.h"
 #include "trova/builtins/speech_grammar.h"
@@ -42,30 +43,9 @@ std::wstring PhraseText(IDispatch* result) {
 }
 
 // Receives the recognition context's events on the GUI thread.
-class TRecoSink final : public IDispatch {
+class TRecoSink final : public olesite::DispatchById {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == kRecoContextEventsIid) {
-      *object = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return left;
-  }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+  TRecoSink() : DispatchById(kRecoContextEventsIid) {}
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
     if (id != kRecognitionDispId || !params || params->cArgs < 4) return S_OK;
     // The result is the last argument, which automation passes first.
@@ -74,9 +54,6 @@ class TRecoSink final : public IDispatch {
     if (ComPtr<IDispatch> object = result.Object()) RecoRecognition(PhraseText(object.Get()));
     return S_OK;
   }
-
- private:
-  LONG refs_ = 1;
 };
 
 // The recognizer with its one context and grammar; GUI thread only.
