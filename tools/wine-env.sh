@@ -16,12 +16,26 @@ envfile=$build/wine.env
 # (ctest would otherwise wait for those services to close it).
 quiet() { "$@" </dev/null >/dev/null 2>&1; }
 
-pick_display() {
-  local n
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then echo "$n"; return; fi
+# Xvfb picks a free display number itself and tells it when it is ready: environments
+# started at the same moment (tests run in parallel) never end up on one display, where
+# one test's pointer moves would reach another test's programs.
+start_xvfb() {
+  local numberfile=$build/xvfb.display
+  n=
+  rm -f "$numberfile"
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 9>"$numberfile" &
+  xpid=$!
+  for _ in $(seq 600); do  # up to 30 s on a loaded machine
+    # The number is whole once its line has ended.
+    if [ "$(tail -c1 "$numberfile" 2>/dev/null | wc -l)" -eq 1 ]; then
+      n=$(tr -dc '0-9' <"$numberfile")
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+    fi
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.05
   done
-  echo "no free X display number" >&2; exit 1
+  rm -f "$numberfile"
+  [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] || { echo "Xvfb did not start" >&2; exit 1; }
 }
 
 stop_env() {
@@ -54,12 +68,8 @@ start_env() {
   printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$ALSA_CONFIG_PATH"
   export WINEDLLOVERRIDES="mscoree,mshtml="
 
-  local n
-  n=$(pick_display)
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-  local xpid=$!
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
-  [ -e "/tmp/.X11-unix/X$n" ] || { echo "Xvfb :$n did not start" >&2; exit 1; }
+  local n xpid
+  start_xvfb
   export DISPLAY=":$n"
 
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
