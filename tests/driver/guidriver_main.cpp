@@ -135,15 +135,17 @@ std::wstring Unescape(const std::wstring& value) {
 // motion event handled late by another program can leave that position right while
 // the pointer stays where it was; a position read 100 ms after the last change comes
 // from the pointer. So each try passes through a neighbouring point first, and the
-// move counts once the pointer itself reads back.
+// move counts once the pointer itself reads back. The neighbour lies below, not beside:
+// scripts wait for G_MOUSE_X to reach the next number, which must never show early.
 bool MoveCursorFirmly(int x, int y) {
+  POINT at{};
   for (int attempt = 0; attempt < 20; ++attempt) {
-    SetCursorPos(x + 1, y);
+    SetCursorPos(x, y + 1);
     SetCursorPos(x, y);
     Sleep(150);
-    POINT at{};
     if (GetCursorPos(&at) && at.x == x && at.y == y) return true;
   }
+  Error(L"the pointer stays at " + std::to_wstring(at.x) + L"," + std::to_wstring(at.y));
   return false;
 }
 

@@ -45,7 +45,7 @@ if drive wait --class TFTeisi --exe $NAME.exe --timeout 20000 >/dev/null; then
   # LOGPRINT(FALSE) hid the print window, and the PRINT after it did not show it again.
   drive find --class TUScript --exe $NAME.exe >/dev/null && fail "the print window shows after LOGPRINT(FALSE)"
 else
-  fail "the stop window did not show"
+  fail "the stop window did not show; windows of the run: [$(drive find --exe $NAME.exe --all 2>&1 | tr '\n\t' '| ')]; printed: [$(print_text "$(window_pid TUMain_trova $NAME.exe --all)" 2>&1 | tr '\n' '|')]"
 fi
 
 drive cursor --x 8 --y 8
