@@ -75,13 +75,13 @@ bool PlainWholeNumber(const Value& v) {
 }
 
 // The value of a one-token index that is a number or the name of a scalar of the scope
-// holding a whole number; false when the full evaluation must decide.
-bool QuickIndexValue(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value) {
+// holding a whole number (a Double); false when the full evaluation must decide.
+bool QuickIndexNumber(TUScript& s, const TParsedExpr& index, THensuFmt& scope, double& number) {
   if (index.tokens.size() != 1 || index.nestedTooDeeply || s.CheckMode || s.AbortFlag) return false;
   const TExprToken& tok = index.tokens[0];
   if (tok.kind == kTokNumber) {
     if (tok.bad || !PlainWholeNumber(tok.literal)) return false;
-    value = tok.literal;
+    number = tok.literal.rawDouble();
     return true;
   }
   if (tok.kind != kTokName || tok.indexCount != 0 || tok.dotted) return false;
@@ -89,7 +89,7 @@ bool QuickIndexValue(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Va
   if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
   const Value& held = scope.VarValues[size_t(vi)][0];
   if (!PlainWholeNumber(held)) return false;
-  value = held;
+  number = held.rawDouble();
   return true;
 }
 
@@ -97,7 +97,9 @@ bool QuickIndexValue(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Va
 
 void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value,
                    bool& failed) {
-  if (QuickIndexValue(s, index, scope, value)) {
+  double number = 0;
+  if (QuickIndexNumber(s, index, scope, number)) {
+    value = Value(number);
     failed = false;
     scope.EvalMark = 0;  // as every evaluation starts
     return;
@@ -144,13 +146,12 @@ TUZHash* QuickHashKey(TUScript& s, THensuFmt& scope, const TExprToken& tok, TQui
 
 Value* QuickElement(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
   if (tok.indexCount != 1 || tok.dotted) return nullptr;
-  Value index;
-  if (!QuickIndexValue(s, *tok.indexes[0], scope, index)) return nullptr;
+  double d = 0;
+  if (!QuickIndexNumber(s, *tok.indexes[0], scope, d)) return nullptr;
   const int32_t vi = LocalVariableOf(s, scope, tok);
   if (vi < 0) return nullptr;
   std::vector<Value>& elems = scope.VarValues[size_t(vi)];
   const std::vector<int32_t>& bounds = scope.VarBounds[size_t(vi)];
-  const double d = index.rawDouble();
   if (bounds.size() != 1 || !(d >= 0 && d <= double(bounds[0]) && d < double(elems.size()))) return nullptr;
   scope.EvalMark = 0;  // as the index's evaluation leaves it
   return &elems[size_t(d)];

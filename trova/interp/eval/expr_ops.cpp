@@ -297,6 +297,28 @@ bool OpCompare(const TUScript& s, TExprTokenKind op, const Value& a, bool aIsEmp
   return true;
 }
 
+bool QuickCompare(const TUScript& s, TExprTokenKind op, const Value& a, const Value& b, bool& result) {
+  int order = 0;
+  if (a.isDouble() && b.isDouble()) {
+    const double x = a.rawDouble();
+    const double y = b.rawDouble();
+    order = x < y ? -1 : (x > y ? 1 : 0);
+  } else {
+    bool same = false;
+    if ((op != kTokEq && op != kTokNe) || !SameAsciiTexts(s, a, b, same)) return false;
+    order = same ? 0 : 1;
+  }
+  switch (op) {
+    case kTokEq: result = order == 0; return true;
+    case kTokNe: result = order != 0; return true;
+    case kTokLt: result = order < 0; return true;
+    case kTokGt: result = order > 0; return true;
+    case kTokLe: result = order <= 0; return true;
+    case kTokGe: result = order >= 0; return true;
+    default: return false;
+  }
+}
+
 bool OpNot(const Value& v, bool& result) {
   if (v.isEmpty()) {
     result = true;
