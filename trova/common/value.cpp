@@ -12,7 +12,7 @@ namespace {
 
 // One empty text shared by every empty string value, never freed.
 WideText* EmptyWide() noexcept {
-  static WideText* const empty = new WideText{{1}, {}};
+  static WideText* const empty = new WideText{{2}, {}, 0, true};
   return empty;
 }
 
@@ -21,7 +21,7 @@ WideText* EmptyWide() noexcept {
 WideText* SingleCharWide(wchar_t c) noexcept {
   static WideText* const* const table = [] {
     auto** t = new WideText*[256];
-    for (int i = 0; i < 256; ++i) t[i] = new WideText{{1}, std::wstring(1, wchar_t(i))};
+    for (int i = 0; i < 256; ++i) t[i] = new WideText{{2}, std::wstring(1, wchar_t(i)), 0, true};
     return t;
   }();
   return table[size_t(c)];
@@ -59,8 +59,7 @@ bool Value::isNumber() const noexcept {
 Value Value::Str(std::wstring&& s) {
   Value v;
   WideText* shared = SharedStorageFor(s);
-  v.u_.wide = shared ? shared : new WideText{{0}, std::move(s)};
-  v.u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
+  v.u_.wide = shared ? shared : new WideText{{1}, std::move(s)};
   v.type_ = VType::UStr;
   return v;
 }
@@ -68,8 +67,7 @@ Value Value::Str(std::wstring&& s) {
 Value Value::Text(VType t, std::wstring_view s) {
   Value v;
   WideText* shared = SharedStorageFor(s);
-  v.u_.wide = shared ? shared : new WideText{{0}, std::wstring(s)};
-  v.u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
+  v.u_.wide = shared ? shared : new WideText{{1}, std::wstring(s)};
   v.type_ = (t == VType::OleStr) ? VType::OleStr : VType::UStr;
   return v;
 }
@@ -119,7 +117,7 @@ void Value::addRef() const noexcept {
   switch (type_) {
     case VType::UStr:
     case VType::OleStr:
-      u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
+      if (!u_.wide->lasting) u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
       break;
     case VType::AStr:
       u_.bytes->refs.fetch_add(1, std::memory_order_relaxed);
@@ -140,7 +138,7 @@ void Value::release() noexcept {
   switch (type_) {
     case VType::UStr:
     case VType::OleStr:
-      if (u_.wide->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.wide;
+      if (!u_.wide->lasting && u_.wide->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.wide;
       break;
     case VType::AStr:
       if (u_.bytes->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.bytes;

@@ -55,6 +55,9 @@ struct SharedText {
   std::atomic<int32_t> refs;
   std::basic_string<Ch> text;
   uint8_t flags = 0;
+  // Made once and never freed (the empty and the one-character texts): holders do not
+  // count themselves, and refs stays above 1, so that no holder ever holds it alone.
+  bool lasting = false;
 };
 // SharedText::flags bits, one per fact; each is set by the code that scanned for it.
 constexpr uint8_t kTextHoldsNoMark = 1;        // no "<#" special-character mark (evaluator)
@@ -183,12 +186,12 @@ class Value {
   void release() noexcept;
   // The same, with the most frequent kind (a text) handled in line.
   void addRefShared() const noexcept {
-    if (type_ == VType::UStr) u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
-    else addRef();
+    if (type_ != VType::UStr) addRef();
+    else if (!u_.wide->lasting) u_.wide->refs.fetch_add(1, std::memory_order_relaxed);
   }
   void releaseShared() noexcept {
     if (type_ != VType::UStr) return release();
-    if (u_.wide->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) DeleteText(u_.wide);
+    if (!u_.wide->lasting && u_.wide->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) DeleteText(u_.wide);
     type_ = VType::Empty;
     u_.i = 0;
   }

@@ -130,5 +130,48 @@ TEST(Value, SharedTextsSurviveCopiesOnManyThreads) {
   EXPECT_EQ(last.wideString(), L"shared between threads");
 }
 
+// The empty and one-character texts are made once and shared uncounted: however many
+// holders come and go (on several threads, as UStr and OleStr), none ever holds one
+// alone, so none may change it in place; a text of its own is alone until copied.
+TEST(Value, LastingTextsAreNeverHeldAlone) {
+  const struct {
+    Value value;
+    std::wstring_view text;
+  } rows[] = {
+      {Value::Str(L""), L""},
+      {Value::Str(L"a"), L"a"},
+      {Value::Str(std::wstring(1, wchar_t(0xE9))), L"\u00e9"},
+      {Value::OleText(L"x"), L"x"},
+      {Value::Str(std::wstring_view(L"ab").substr(1)), L"b"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "text of " << row.text.size() << " characters, type " << int(row.value.type()));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+      threads.emplace_back([&row] {
+        for (int i = 0; i < 5000; ++i) {
+          Value copy = row.value;
+          Value again = Value::Text(row.value.type(), row.text);
+          copy = std::move(again);
+        }
+      });
+    for (auto& th : threads) th.join();
+    Value alone = Value::Text(row.value.type(), row.text);
+    EXPECT_FALSE(alone.holdsTextAlone());
+    EXPECT_FALSE(row.value.holdsTextAlone());
+    EXPECT_EQ(alone.wide(), row.text);
+    EXPECT_EQ(row.value.wide(), row.text);
+  }
+  Value own = Value::Str(L"own text");
+  EXPECT_TRUE(own.holdsTextAlone());
+  {
+    const Value copy = own;
+    EXPECT_FALSE(own.holdsTextAlone());
+  }
+  EXPECT_TRUE(own.holdsTextAlone());
+  Value fromMoved = Value::Str(std::wstring(L"moved in"));
+  EXPECT_TRUE(fromMoved.holdsTextAlone());
+}
+
 }  // namespace
 }  // namespace trova

@@ -96,6 +96,29 @@ bool ComparisonOf(const THensuFmt& scope, const TCompiledExpr& tree, const TExpr
   }
 }
 
+// An operand read where it is held, as the tree's walk would read it: a literal, a local
+// scalar known by its slot, or a one-index element of a local array that QuickElement
+// finds. nullptr when the walk must read it.
+const Value* OperandInPlace(TUScript& s, THensuFmt& scope, const TCompiledExpr& tree, int32_t at) {
+  const TExprNode& n = tree.nodes[size_t(at)];
+  if (n.kind == TNodeKind::Literal) return &tree.constants[size_t(n.constant)];
+  if (n.kind != TNodeKind::Name || n.token->dotted) return nullptr;
+  const TExprToken& tok = *n.token;
+  if (tok.indexCount != 0) return QuickElement(s, scope, tok);
+  const int32_t vi = SlotVariableOf(scope, tok);
+  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return nullptr;
+  return &scope.VarValues[size_t(vi)][0];
+}
+
+// A Compare node of two operands read in place, when the operator needs neither a
+// conversion nor the locale for them (numbers, plain ASCII texts): no copies are made.
+bool CompareInPlace(TUScript& s, THensuFmt& scope, const TCompiledExpr& tree, const TExprNode& n, bool& holds) {
+  const Value* a = OperandInPlace(s, scope, tree, n.left);
+  if (!a) return false;
+  const Value* b = OperandInPlace(s, scope, tree, n.right);
+  return b && QuickCompare(s, n.op, *a, *b, holds);
+}
+
 // Arith, Add or Compare over numeric operands, when all of them hold Doubles.
 bool EvalInDoubles(TEvalState& st, const TCompiledExpr& tree, const TExprNode& n, Value& out) {
   if (st.s.CheckMode || st.s.AbortFlag || st.Moved()) return false;
@@ -263,8 +286,11 @@ bool EvalWholeNumber(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, d
 }
 
 bool EvalComparison(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, bool& holds) {
-  const TExprNode* root = DoublesRoot(s, parsed, scope);
-  if (!root || root->kind != TNodeKind::Compare || !ComparisonOf(scope, *parsed.compiled, *root, holds))
+  if (!parsed.compiled || s.CheckMode || s.AbortFlag || !StackHasRoom(scope.StackFloor)) return false;
+  const TCompiledExpr& tree = *parsed.compiled;
+  const TExprNode& root = tree.nodes[size_t(tree.root)];
+  if (root.kind != TNodeKind::Compare) return false;
+  if (!(root.inDoubles && ComparisonOf(scope, tree, root, holds)) && !CompareInPlace(s, scope, tree, root, holds))
     return false;
   scope.EvalMark = 0;
   return true;

@@ -195,6 +195,63 @@ TEST_F(CompiledEvalTest, PlainOperandsAgreeWithTheFullEvaluation) {
   s->CheckMode = 0;
 }
 
+// A block condition comparing two operands read in place (literals, slot-bound scalars,
+// one-index elements) answers without the evaluation only for numbers and for = and <>
+// of plain ASCII texts; where it answers, the full evaluation gives the same truth and
+// no error, with and without OPTION SAMESTR. Everything else is left to the evaluation.
+TEST_F(CompiledEvalTest, ComparisonsInPlaceAgreeWithTheFullEvaluation) {
+  PutValue(*s, L"A[0]", Value::Str(std::wstring_view(L"Ab")), false, false, scope);
+  PutValue(*s, L"W", Value::Str(std::wstring_view(L"\u00e9")), false, false, scope);
+  PutValue(*s, L"MK", Value::Str(std::wstring_view(L"a<#CR>")), false, false, scope);
+  PutValue(*s, L"I", Value(1.0), false, false, scope);
+  constexpr int32_t kOwner = 3;
+  scope.SlotOwner = kOwner;
+  scope.Slots.clear();
+  for (int32_t i = 0; i < scope.VarNames->Count(); ++i) scope.Slots.push_back(i);
+  const struct {
+    const wchar_t* text;
+    bool answered;
+  } rows[] = {
+      {L"N = 5", true},           {L"N <> 5", true},          {L"F < N", true},           {L"A[1] = 7", true},
+      {L"A[I] >= N", true},       {L"A[I] <> A[1]", true},    {L"7 = A[1]", true},        {L"S = \"abc\"", true},
+      {L"S = \"ABC\"", true},    {L"S <> \"abd\"", true},   {L"A[0] = \"aB\"", true},  {L"\"a\" = \"A\"", true},
+      {L"ES = \"\"", true},      {L"ES <> S", true},
+      {L"S < \"abd\"", false},   {L"S >= \"ABC\"", false},  {L"NS = 12", false},        {L"A[1] = \"7\"", false},
+      {L"W = \"\u00c9\"", false}, {L"W <> \"e\"", false}, {L"MK = \"A<#CR>\"", false},
+      {L"A[9] = 0", false},       {L"A[2] = 0", false},       {L"A[F] = 7", false},       {L"A[N - 4] = 7", false},
+      {L"H[\"k\"] = 4", false},  {L"E = EMPTY", false},      {L"NL = 0", false},         {L"B = TRUE", false},
+      {L"UNDEFINED = 0", false},  {L"N + 1 = 6", true},       {L"A[1] + 1 = 8", false},
+  };
+  for (const int sameStr : {0, 1}) {
+    s->OptionFlags.SameStr = sameStr;
+    for (const auto& row : rows) {
+      SCOPED_TRACE(::testing::Message() << ToUtf8(row.text) << (sameStr ? " (SAMESTR)" : ""));
+      const std::unique_ptr<TParsedExpr> pe = ParseExpression(row.text);
+      ASSERT_TRUE(pe && pe->compiled);
+      for (TExprToken& tok : pe->tokens) {
+        const int32_t vi = tok.kind == kTokName ? scope.VarNames->IndexOf(tok.base) : -1;
+        if (vi >= 0) {
+          tok.slot = vi;
+          tok.slotOwner = kOwner;
+        }
+      }
+      scope.EvalMark = 1;
+      bool holds = false;
+      const bool answered = EvalComparison(*s, *pe, scope, holds);
+      EXPECT_EQ(answered, row.answered);
+      if (!answered) continue;
+      EXPECT_EQ(scope.EvalMark, 0);
+      const Result full = Run([&](Value& v, bool& failed) { EvalParsedExpr(*s, *pe, scope, v, false, failed); });
+      const Value& expected = holds ? s->TrueValue : s->FalseValue;
+      EXPECT_FALSE(full.failed);
+      EXPECT_EQ(full.type, expected.type());
+      EXPECT_EQ(full.text, TextOf(expected));
+      EXPECT_EQ(full.error, L"");
+    }
+  }
+  s->OptionFlags.SameStr = 0;
+}
+
 // The tree is walked recursively: an expression deeper than its limit keeps its tokens,
 // which take an operator chain in a loop (50,000 levels of tree would end the test
 // thread's small stack). An index expression has its own tree.

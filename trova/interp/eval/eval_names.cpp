@@ -67,29 +67,33 @@ size_t CountDigitsInto(double d, wchar_t* out) {
 
 namespace {
 
-// A whole number the evaluation gives back unchanged (no 15-digit rounding to do).
-bool PlainWholeNumber(const Value& v) {
+// A whole number the evaluation gives back unchanged (no 15-digit rounding to do), and
+// that number as an integer.
+inline bool PlainWholeNumber(const Value& v, int64_t& whole) {
   if (!v.isDouble()) return false;
   const double d = v.rawDouble();
-  return d > -4.5e15 && d < 4.5e15 && d == static_cast<double>(static_cast<int64_t>(d));
+  if (!(d > -4.5e15 && d < 4.5e15)) return false;
+  whole = static_cast<int64_t>(d);
+  return d == static_cast<double>(whole);
 }
 
 // The value of a one-token index that is a number or the name of a scalar of the scope
-// holding a whole number; false when the full evaluation must decide.
-bool QuickIndexValue(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value) {
+// holding a whole number (a Double, and the same number as an integer); false when the
+// full evaluation must decide.
+bool QuickIndexNumber(TUScript& s, const TParsedExpr& index, THensuFmt& scope, double& number, int64_t& whole) {
   if (index.tokens.size() != 1 || index.nestedTooDeeply || s.CheckMode || s.AbortFlag) return false;
   const TExprToken& tok = index.tokens[0];
   if (tok.kind == kTokNumber) {
-    if (tok.bad || !PlainWholeNumber(tok.literal)) return false;
-    value = tok.literal;
+    if (tok.bad || !PlainWholeNumber(tok.literal, whole)) return false;
+    number = tok.literal.rawDouble();
     return true;
   }
   if (tok.kind != kTokName || tok.indexCount != 0 || tok.dotted) return false;
   const int32_t vi = LocalVariableOf(s, scope, tok);
   if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
   const Value& held = scope.VarValues[size_t(vi)][0];
-  if (!PlainWholeNumber(held)) return false;
-  value = held;
+  if (!PlainWholeNumber(held, whole)) return false;
+  number = held.rawDouble();
   return true;
 }
 
@@ -97,7 +101,10 @@ bool QuickIndexValue(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Va
 
 void EvalIndexExpr(TUScript& s, const TParsedExpr& index, THensuFmt& scope, Value& value,
                    bool& failed) {
-  if (QuickIndexValue(s, index, scope, value)) {
+  double number = 0;
+  int64_t whole = 0;
+  if (QuickIndexNumber(s, index, scope, number, whole)) {
+    value = Value(number);
     failed = false;
     scope.EvalMark = 0;  // as every evaluation starts
     return;
@@ -144,16 +151,17 @@ TUZHash* QuickHashKey(TUScript& s, THensuFmt& scope, const TExprToken& tok, TQui
 
 Value* QuickElement(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
   if (tok.indexCount != 1 || tok.dotted) return nullptr;
-  Value index;
-  if (!QuickIndexValue(s, *tok.indexes[0], scope, index)) return nullptr;
+  double d = 0;
+  int64_t k = 0;
+  if (!QuickIndexNumber(s, *tok.indexes[0], scope, d, k)) return nullptr;
   const int32_t vi = LocalVariableOf(s, scope, tok);
   if (vi < 0) return nullptr;
   std::vector<Value>& elems = scope.VarValues[size_t(vi)];
   const std::vector<int32_t>& bounds = scope.VarBounds[size_t(vi)];
-  const double d = index.rawDouble();
-  if (bounds.size() != 1 || !(d >= 0 && d <= double(bounds[0]) && d < double(elems.size()))) return nullptr;
+  // k is d exactly (-0 reads as 0): the bounds compared as integers.
+  if (bounds.size() != 1 || k < 0 || k > bounds[0] || uint64_t(k) >= elems.size()) return nullptr;
   scope.EvalMark = 0;  // as the index's evaluation leaves it
-  return &elems[size_t(d)];
+  return &elems[size_t(k)];
 }
 
 void EvalIndexes(TEvalState& st, const TExprToken& tok, TIndexValues& idx) {

@@ -259,6 +259,19 @@ bool CompareTexts(const TUScript& s, const Value& a, const Value& b, int& order)
   return true;
 }
 
+// Whether the comparison op holds for two operands in the order given (-1, 0, 1).
+bool OrderHolds(TExprTokenKind op, int order, bool& result) {
+  switch (op) {
+    case kTokEq: result = order == 0; return true;
+    case kTokNe: result = order != 0; return true;
+    case kTokLt: result = order < 0; return true;
+    case kTokGt: result = order > 0; return true;
+    case kTokLe: result = order <= 0; return true;
+    case kTokGe: result = order >= 0; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 bool OpCompare(const TUScript& s, TExprTokenKind op, const Value& a, bool aIsEmptyName,
@@ -285,16 +298,21 @@ bool OpCompare(const TUScript& s, TExprTokenKind op, const Value& a, bool aIsEmp
       order = dx < dy ? -1 : (dx > dy ? 1 : 0);
     }
   }
-  switch (op) {
-    case kTokEq: result = order == 0; break;
-    case kTokNe: result = order != 0; break;
-    case kTokLt: result = order < 0; break;
-    case kTokGt: result = order > 0; break;
-    case kTokLe: result = order <= 0; break;
-    case kTokGe: result = order >= 0; break;
-    default: return false;
+  return OrderHolds(op, order, result);
+}
+
+bool QuickCompare(const TUScript& s, TExprTokenKind op, const Value& a, const Value& b, bool& result) {
+  int order = 0;
+  if (a.isDouble() && b.isDouble()) {
+    const double x = a.rawDouble();
+    const double y = b.rawDouble();
+    order = x < y ? -1 : (x > y ? 1 : 0);
+  } else {
+    bool same = false;
+    if ((op != kTokEq && op != kTokNe) || !SameAsciiTexts(s, a, b, same)) return false;
+    order = same ? 0 : 1;
   }
-  return true;
+  return OrderHolds(op, order, result);
 }
 
 bool OpNot(const Value& v, bool& result) {

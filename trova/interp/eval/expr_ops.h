@@ -22,6 +22,9 @@ bool OpBitwise(TExprTokenKind op, const Value& a, const Value& b, Value& out);
 // = <> < > <= >=; aIsEmptyName: the operand's first token was the name EMPTY.
 bool OpCompare(const TUScript& s, TExprTokenKind op, const Value& a, bool aIsEmptyName,
                const Value& b, bool bIsEmptyName, bool& result);
+// OpCompare's result where it needs neither a conversion nor the locale: two Doubles, or
+// = and <> of two wide texts of plain ASCII. False when undecided (nothing was done).
+bool QuickCompare(const TUScript& s, TExprTokenKind op, const Value& a, const Value& b, bool& result);
 // "!": TRUE when the operand equals 0 (Empty counts as 0).
 bool OpNot(const Value& v, bool& result);
 // Unary minus (a text is read as a number first).

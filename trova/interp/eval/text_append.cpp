@@ -38,6 +38,18 @@ bool AssignByAppending(TUScript& s, THensuFmt& scope, const TStatementForm& form
   const TCompiledExpr& tree = *form.RightExpr->compiled;
   const TExprNode& root = tree.nodes[size_t(tree.root)];
   scope.EvalMark = 0;
+  // A literal rest changes nothing when read: the target's characters need not be held
+  // apart from it while it is read, nor the literal copied.
+  const TExprNode& rest = tree.nodes[size_t(root.right)];
+  if (rest.kind == TNodeKind::Literal) {
+    const Value& literal = tree.constants[size_t(rest.constant)];
+    Value& cell = scope.VarValues[size_t(vi)][0];
+    if (literal.isWideText() && cell.holdsTextAlone() && JoinHoldsNoMark(cell, literal.wide())) {
+      cell.textHeldAlone().append(literal.wide());
+      cell.setTextFlags(kTextHoldsNoMark);
+      return true;
+    }
+  }
   TEvalState st{s, scope, *form.RightExpr};
   st.pcAtEntry = scope.ProgramCounter;
   Value sum = scope.VarValues[size_t(vi)][0];

@@ -178,7 +178,8 @@ void ExecForIn(TUScript& s, THensuFmt& scope) {
         Value item;
         const bool done = !items.Next(item);
         if (variable.mode != 1) variable = LocateLoopVariable(s, scope, info.Expr);
-        WriteLoopVariable(s, scope, variable, std::move(item));
+        if (variable.mode == 1) LoopStorage(scope.VarValues, variable) = std::move(item);
+        else WriteLoopVariable(s, scope, variable, std::move(item));
         if (done) break;
         pc = start + 1;
       }

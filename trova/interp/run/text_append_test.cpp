@@ -29,6 +29,11 @@ TEST_F(TextAppendTest, AppendedTextsEqualThePlainSum) {
       {Grown("S = S + \"x<#TAB>\"\n") + plainTab + "PRINT S = W\n", Lines{L"True"}},
       // A text another variable shares is not changed under it.
       {Grown("T = S\nS = S + \"z\"\n") + "PRINT S = T + \"z\"\n", Lines{L"True"}},
+      // A literal appended, or appended to: the literal's own text never changes, a line
+      // run again starts from it, a number literal joins as its text.
+      {"S = \"ab\"\nS = S + \"c\"\nS = S + \"d\"\nPRINT S + \" \" + \"ab\"\n", Lines{L"abcd ab"}},
+      {"FOR I = 1 TO 3\n  T = \"q\"\n  T = T + \"r\"\n  T = T + \"s\"\nNEXT\nPRINT T\n", Lines{L"qrs"}},
+      {"S = \"x\"\nS = S + \"y\"\nS = S + 1\nS = S + 2.5\nPRINT S\n", Lines{L"xy12.5"}},
       // A text in a parameter and RESULT: the caller's value stays.
       {"A = \"kept\"\nPRINT F(A)\nPRINT A\nFUNCTION F(P)\n  P = P + \"-more\"\n  RESULT = P\nFEND\n",
        (Lines{L"kept-more", L"kept"})},
