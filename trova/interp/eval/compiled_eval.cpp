@@ -83,17 +83,7 @@ bool ComparisonOf(const THensuFmt& scope, const TCompiledExpr& tree, const TExpr
   double a = 0;
   double b = 0;
   if (!NumberOf(scope, tree, n.left, a) || !NumberOf(scope, tree, n.right, b)) return false;
-  // The order as the comparison of two Doubles takes it (a NaN compares equal).
-  const int order = a < b ? -1 : (a > b ? 1 : 0);
-  switch (n.op) {
-    case kTokEq: holds = order == 0; return true;
-    case kTokNe: holds = order != 0; return true;
-    case kTokLt: holds = order < 0; return true;
-    case kTokGt: holds = order > 0; return true;
-    case kTokLe: holds = order <= 0; return true;
-    case kTokGe: holds = order >= 0; return true;
-    default: return false;
-  }
+  return OrderHolds(n.op, DoubleOrder(a, b), holds);
 }
 
 // An operand read where it is held, as the tree's walk would read it: a literal, a local

@@ -259,28 +259,13 @@ bool CompareTexts(const TUScript& s, const Value& a, const Value& b, int& order)
   return true;
 }
 
-// Whether the comparison op holds for two operands in the order given (-1, 0, 1).
-bool OrderHolds(TExprTokenKind op, int order, bool& result) {
-  switch (op) {
-    case kTokEq: result = order == 0; return true;
-    case kTokNe: result = order != 0; return true;
-    case kTokLt: result = order < 0; return true;
-    case kTokGt: result = order > 0; return true;
-    case kTokLe: result = order <= 0; return true;
-    case kTokGe: result = order >= 0; return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 bool OpCompare(const TUScript& s, TExprTokenKind op, const Value& a, bool aIsEmptyName,
                const Value& b, bool bIsEmptyName, bool& result) {
   int order = 0;
   if (a.isDouble() && b.isDouble()) {
-    const double x = a.rawDouble();
-    const double y = b.rawDouble();
-    order = x < y ? -1 : (x > y ? 1 : 0);
+    order = DoubleOrder(a.rawDouble(), b.rawDouble());
   } else {
     Value xHolder;
     Value yHolder;
@@ -304,9 +289,7 @@ bool OpCompare(const TUScript& s, TExprTokenKind op, const Value& a, bool aIsEmp
 bool QuickCompare(const TUScript& s, TExprTokenKind op, const Value& a, const Value& b, bool& result) {
   int order = 0;
   if (a.isDouble() && b.isDouble()) {
-    const double x = a.rawDouble();
-    const double y = b.rawDouble();
-    order = x < y ? -1 : (x > y ? 1 : 0);
+    order = DoubleOrder(a.rawDouble(), b.rawDouble());
   } else {
     bool same = false;
     if ((op != kTokEq && op != kTokNe) || !SameAsciiTexts(s, a, b, same)) return false;

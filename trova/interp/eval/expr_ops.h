@@ -22,6 +22,20 @@ bool OpBitwise(TExprTokenKind op, const Value& a, const Value& b, Value& out);
 // = <> < > <= >=; aIsEmptyName: the operand's first token was the name EMPTY.
 bool OpCompare(const TUScript& s, TExprTokenKind op, const Value& a, bool aIsEmptyName,
                const Value& b, bool bIsEmptyName, bool& result);
+// The order of two Doubles as a comparison takes it (-1, 0, 1; a NaN compares equal).
+inline int DoubleOrder(double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); }
+// Whether the comparison op holds for two operands in that order; false for another op.
+inline bool OrderHolds(TExprTokenKind op, int order, bool& result) {
+  switch (op) {
+    case kTokEq: result = order == 0; return true;
+    case kTokNe: result = order != 0; return true;
+    case kTokLt: result = order < 0; return true;
+    case kTokGt: result = order > 0; return true;
+    case kTokLe: result = order <= 0; return true;
+    case kTokGe: result = order >= 0; return true;
+    default: return false;
+  }
+}
 // OpCompare's result where it needs neither a conversion nor the locale: two Doubles, or
 // = and <> of two wide texts of plain ASCII. False when undecided (nothing was done).
 bool QuickCompare(const TUScript& s, TExprTokenKind op, const Value& a, const Value& b, bool& result);
