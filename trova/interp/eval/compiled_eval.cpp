@@ -40,11 +40,9 @@ inline int64_t Remainder(int64_t ia, int64_t ib) {
 
 // A local scalar known by its slot and holding a Double.
 inline bool LocalNumber(const THensuFmt& scope, const TExprToken& tok, double& d) {
-  const int32_t vi = SlotVariableOf(scope, tok);
-  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
-  const Value& v = scope.VarValues[size_t(vi)][0];
-  if (!v.isDouble()) return false;
-  d = v.rawDouble();
+  const Value* v = ScalarCell(scope, SlotVariableOf(scope, tok));
+  if (!v || !v->isDouble()) return false;
+  d = v->rawDouble();
   return true;
 }
 
@@ -95,9 +93,7 @@ const Value* OperandInPlace(TUScript& s, THensuFmt& scope, const TCompiledExpr& 
   if (n.kind != TNodeKind::Name || n.token->dotted) return nullptr;
   const TExprToken& tok = *n.token;
   if (tok.indexCount != 0) return QuickElement(s, scope, tok);
-  const int32_t vi = SlotVariableOf(scope, tok);
-  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return nullptr;
-  return &scope.VarValues[size_t(vi)][0];
+  return ScalarCell(scope, SlotVariableOf(scope, tok));
 }
 
 // A Compare node of two operands read in place, when the operator needs neither a

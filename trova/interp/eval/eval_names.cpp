@@ -89,11 +89,9 @@ bool QuickIndexNumber(TUScript& s, const TParsedExpr& index, THensuFmt& scope, d
     return true;
   }
   if (tok.kind != kTokName || tok.indexCount != 0 || tok.dotted) return false;
-  const int32_t vi = LocalVariableOf(s, scope, tok);
-  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
-  const Value& held = scope.VarValues[size_t(vi)][0];
-  if (!PlainWholeNumber(held, whole)) return false;
-  number = held.rawDouble();
+  const Value* held = ScalarCell(scope, LocalVariableOf(s, scope, tok));
+  if (!held || !PlainWholeNumber(*held, whole)) return false;
+  number = held->rawDouble();
   return true;
 }
 

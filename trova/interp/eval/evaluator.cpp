@@ -371,9 +371,8 @@ bool EvalPlainOperand(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, 
   if (tok.kind == kTokNumber && !tok.bad) {
     value = &tok.literal;
   } else if (tok.kind == kTokName && tok.indexCount == 0 && !tok.dotted) {
-    const int32_t vi = LocalVariableOf(s, scope, tok);
-    if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
-    value = &scope.VarValues[size_t(vi)][0];
+    value = ScalarCell(scope, LocalVariableOf(s, scope, tok));
+    if (!value) return false;
   } else {
     return false;
   }

@@ -72,6 +72,15 @@ inline int32_t SlotVariableOf(const THensuFmt& scope, const TExprToken& tok) {
   if (tok.slotOwner < 0 || tok.slotOwner != scope.SlotOwner || size_t(tok.slot) >= scope.Slots.size()) return -1;
   return scope.Slots[size_t(tok.slot)];
 }
+// The value of the scope's variable vi when that is a plain scalar (not an array, a
+// value held); nullptr for vi < 0 and for anything else.
+inline Value* ScalarCell(THensuFmt& scope, int32_t vi) {
+  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return nullptr;
+  return &scope.VarValues[size_t(vi)][0];
+}
+inline const Value* ScalarCell(const THensuFmt& scope, int32_t vi) {
+  return ScalarCell(const_cast<THensuFmt&>(scope), vi);
+}
 inline int32_t LocalVariableOf(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
   const int32_t found = SlotVariableOf(scope, tok);
   return found >= 0 ? found : LookUpLocalVariable(s, scope, tok);

@@ -98,11 +98,11 @@ bool AssignWholeNumber(TUScript& s, THensuFmt& scope, const TStatementForm& form
   if (!form.Target || !form.RightExpr) return false;
   const TExprToken& target = form.Target->tokens[0];
   if (target.indexCount != 0 || target.dotted) return false;
-  const int32_t vi = SlotVariableOf(scope, target);
-  if (vi < 0 || !scope.VarBounds[size_t(vi)].empty() || scope.VarValues[size_t(vi)].empty()) return false;
+  Value* cell = ScalarCell(scope, SlotVariableOf(scope, target));
+  if (!cell) return false;
   double number = 0;
   if (!EvalWholeNumber(s, *form.RightExpr, scope, number)) return false;
-  scope.VarValues[size_t(vi)][0] = Value(number);
+  *cell = Value(number);
   return true;
 }
 
