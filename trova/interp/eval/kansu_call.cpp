@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "trova/common/namemaps.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/text_scan.h"
@@ -256,6 +258,26 @@ inline bool EvaluateCutArgument(TUScript& s, const TCallArgument& argument, THen
   return true;
 }
 
+// Up to kMaxStackArguments values on the stack, as many made as asked for.
+class TStackValues {
+ public:
+  explicit TStackValues(size_t count) : count_(count) {
+    for (size_t i = 0; i < count_; ++i) new (&At(i)) Value();
+  }
+  ~TStackValues() {
+    for (size_t i = 0; i < count_; ++i) At(i).~Value();
+  }
+  TStackValues(const TStackValues&) = delete;
+  TStackValues& operator=(const TStackValues&) = delete;
+  Value& operator[](size_t i) { return At(i); }
+
+ private:
+  Value& At(size_t i) { return *std::launder(reinterpret_cast<Value*>(storage_ + i * sizeof(Value))); }
+
+  alignas(Value) unsigned char storage_[kMaxStackArguments * sizeof(Value)];
+  size_t count_;
+};
+
 // A call binding values only, with every argument given: the values go into a list on
 // the stack, and a frame kept for the procedure takes them from there. False when that
 // does not apply (nothing evaluated).
@@ -264,10 +286,10 @@ bool CallWithStackArguments(TUScript& s, TMainTrd& record, const TExprToken& cal
   const std::vector<TCallArgument>& arguments = *call.callArgs;
   const size_t count = arguments.size();
   if (!proc.ValuesOnly || count != proc.Params.size() || !s.Hooks.KeptUserCall) return false;
-  Value values[kMaxStackArguments];
+  TStackValues values(count);
   for (size_t i = 0; i < count; ++i)
     if (!EvaluateCutArgument(s, arguments[i], scope, values[i])) return true;
-  if (s.Hooks.KeptUserCall(s, record, header, kind, scope, values, count, result)) return true;
+  if (s.Hooks.KeptUserCall(s, record, header, kind, scope, &values[0], count, result)) return true;
   // The frame was not kept: the long way, with the values evaluated.
   TArgumentLease lease(record);
   TCallArguments& lists = lease.Lists();

@@ -65,7 +65,7 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
 // emptied (what DropVariables does with them); false, when it must go the long way.
 bool EmptyKeptScalars(TCallFrame& frame) {
   THensuFmt& scope = frame.Scope;
-  if (frame.KeptHeader < 0 || frame.KeptCount <= 0 || scope.VarValues.size() != size_t(frame.KeptCount)) return false;
+  if (frame.KeptHeader < 0 || frame.KeptCount < 0 || scope.VarValues.size() != size_t(frame.KeptCount)) return false;
   for (size_t vi = 0; vi < scope.VarValues.size(); ++vi) {
     std::vector<Value>& elements = scope.VarValues[vi];
     if (elements.size() != 1 || !scope.VarBounds[vi].empty()) return false;
@@ -344,7 +344,7 @@ void CopyBack(TUScript& s, const TProcHeader& proc, THensuFmt& callee, THensuFmt
 }  // namespace
 
 void RunBody(TUScript& s, THensuFmt& callee) {
-  if (OnGuiThread(s)) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
+  if (CurrentThreadIdFast() == s.GuiThreadId) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
   callee.ProgramCounter = 1;
   while (callee.ProgramCounter < callee.LineCount) {
     // The stop count is read here first: a call per statement to learn that no stop is asked.
