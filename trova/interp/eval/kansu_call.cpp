@@ -270,6 +270,7 @@ class TStackValues {
   TStackValues(const TStackValues&) = delete;
   TStackValues& operator=(const TStackValues&) = delete;
   Value& operator[](size_t i) { return At(i); }
+  Value* Data() { return count_ > 0 ? &At(0) : nullptr; }
 
  private:
   Value& At(size_t i) { return *std::launder(reinterpret_cast<Value*>(storage_ + i * sizeof(Value))); }
@@ -289,7 +290,7 @@ bool CallWithStackArguments(TUScript& s, TMainTrd& record, const TExprToken& cal
   TStackValues values(count);
   for (size_t i = 0; i < count; ++i)
     if (!EvaluateCutArgument(s, arguments[i], scope, values[i])) return true;
-  if (s.Hooks.KeptUserCall(s, record, header, kind, scope, &values[0], count, result)) return true;
+  if (s.Hooks.KeptUserCall(s, record, header, kind, scope, values.Data(), count, result)) return true;
   // The frame was not kept: the long way, with the values evaluated.
   TArgumentLease lease(record);
   TCallArguments& lists = lease.Lists();
