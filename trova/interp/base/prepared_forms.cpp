@@ -86,6 +86,7 @@ std::unique_ptr<TProcHeader> HeaderOf(const std::wstring& text, int32_t bodyLeng
   auto header = std::make_unique<TProcHeader>();
   header->BodyLength = bodyLength;
   const size_t open = text.find(L'(');
+  header->ValuesOnly = true;
   if (open == std::wstring::npos) return header;
   const std::vector<std::wstring_view> pieces = ParameterPieces(std::wstring_view(text).substr(open + 1));
   for (std::wstring_view piece : pieces)
@@ -119,6 +120,10 @@ std::unique_ptr<TProcHeader> HeaderOf(const std::wstring& text, int32_t bodyLeng
     header->HasVarParams = header->HasVarParams || param.IsVar;
     header->Params.push_back(std::move(param));
   }
+  bool anyByName = false;
+  for (bool byName : header->ArgumentByName) anyByName = anyByName || byName;
+  header->ValuesOnly = !header->HasArrayParams && !header->HasVarParams && !anyByName &&
+                       header->Params.size() <= kMaxStackArguments;
   return header;
 }
 

@@ -114,12 +114,19 @@ struct TProcParam {
   int32_t Slot = -1;                      // Name's slot in the procedure (not for arrays)
 };
 
+// Parameters a call binding values only may pass on the stack.
+constexpr size_t kMaxStackArguments = 6;
+
 struct TProcHeader {
   int32_t BodyLength = 0;  // lines from the header up to (not including) its FEND
   int32_t SlotCount = 0;   // names numbered in the procedure's lines (TExprToken::slot)
   int32_t ResultSlot = -1; // the slot of RESULT
   bool HasArrayParams = false;  // a parameter written with "[" (array or hash table)
   bool HasVarParams = false;    // a VAR parameter: its argument's text is written back
+  // Every parameter takes its argument's value and nothing is written back (no VAR, no
+  // array, no argument passed by name), and there are few enough of them for a call to
+  // evaluate its arguments into a list of its own on the stack.
+  bool ValuesOnly = false;
   std::vector<TProcParam> Params;
   // Per argument position: the header's piece there holds "[" outside quotes, so the
   // argument travels as its text (an array passed by name).

@@ -32,6 +32,12 @@ struct TInterpHooks {
                            std::vector<std::wstring>& argTexts, std::vector<Value>& argValues,
                            Value& result) = nullptr;
 
+  // The same with the argument values in a list of the caller's own, taken only when the
+  // call finds its frame kept (see CallKeptUserProc); false: not made, ResolvedUserCall
+  // makes it (empty: always false).
+  bool (*KeptUserCall)(TUScript& s, TMainTrd& record, int32_t headerLine, int32_t kind, THensuFmt& caller,
+                       Value* argValues, size_t given, Value& result) = nullptr;
+
   // An assignment text (target "=" expression) executed in the scope, as EVAL runs its
   // ":=" form (empty: EVAL reports that it is not available).
   void (*AssignText)(TUScript& s, const std::wstring& text, THensuFmt& scope) = nullptr;

@@ -141,8 +141,32 @@ struct TMainTrd {
   // PEEKCOLOR bitmap) is added by those subsystems.
 };
 
-// Every counter and flag of a scope back to its start value (a new call frame).
-void InitScope(THensuFmt& scope);
+// Forgets the names of the scope's hash tables (out of line: the name list is opaque here).
+void DropScopeHashNames(THensuFmt& scope);
+
+// Every counter and flag of a scope back to its start value (a new call frame). Inline:
+// every call runs it.
+inline void InitScope(THensuFmt& scope) {
+  scope.ScopeExited = 0;
+  scope.BreakCount = 0;
+  scope.ContinueCount = 0;
+  scope.EvalMark = 0;
+  scope.ValueMissing = 0;
+  scope.CheckLoopDepth = 0;
+  scope.ThreadSlot = 0;
+  scope.ProgramCounter = 0;
+  scope.LineBase = 0;
+  scope.VarCount = 0;
+  scope.TimeStamp = 0;
+  scope.CatchDepth = 0;
+  scope.CollectingForIn = 0;
+  scope.TryRaised = 0;
+  scope.G_IMG_X = kNoValue;
+  scope.G_IMG_Y = kNoValue;
+  scope.WithTarget = Value();
+  if (scope.HashNames) DropScopeHashNames(scope);
+  scope.SlotOwner = -1;
+}
 // Frees the scope's hash tables and their names.
 void FreeScopeHashTables(THensuFmt& scope);
 

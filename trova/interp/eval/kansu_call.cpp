@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "trova/common/namemaps.h"
 #include "trova/interp/base/messages.h"
 #include "trova/interp/base/text_scan.h"
@@ -212,9 +214,25 @@ bool ArgumentByName(const TProcHeader& proc, size_t i) {
   return i < proc.ArgumentByName.size() && proc.ArgumentByName[i];
 }
 
-// The arguments cut beforehand, evaluated as EvaluateArguments evaluates the text (out
-// of line likewise). Only a VAR parameter reads its argument's text, so the texts are
-// copied only for a procedure that has one.
+// One argument cut beforehand, evaluated as EvaluateArguments evaluates its text; false
+// when the call must not be made.
+inline bool EvaluateCutArgument(TUScript& s, const TCallArgument& argument, THensuFmt& scope, Value& value) {
+  if (!EvalPlainOperand(s, *argument.expr, scope, value)) {
+    // n - 1 and the like skip the evaluator's set-up.
+    if (double number = 0; EvalWholeNumber(s, *argument.expr, scope, number)) {
+      value = Value(number);
+    } else {
+      bool failed = false;
+      EvalParsedExpr(s, *argument.expr, scope, value, false, failed);
+      if (failed) return false;
+    }
+  }
+  return !(s.AbortFlag || (s.StopCount > 0 && StopRequested(s, scope)));
+}
+
+// The arguments cut beforehand, evaluated (out of line, as EvaluateArguments, so that a
+// user call keeps little on the stack). Only a VAR parameter reads its argument's text,
+// so the texts are copied only for a procedure that has one.
 [[gnu::noinline]] bool EvaluateSplitArguments(TUScript& s, const std::vector<TCallArgument>& arguments,
                                               const TProcHeader& proc, THensuFmt& scope,
                                               std::vector<std::wstring>& texts, std::vector<Value>& values) {
@@ -226,24 +244,60 @@ bool ArgumentByName(const TProcHeader& proc, size_t i) {
     Value& value = values.emplace_back();
     if (ArgumentByName(proc, count)) {
       value = Value::Str(argument.text);
-    } else if (!EvalPlainOperand(s, *argument.expr, scope, value)) {
-      // n - 1 and the like skip the evaluator's set-up.
-      if (double number = 0; EvalWholeNumber(s, *argument.expr, scope, number)) {
-        value = Value(number);
-      } else {
-        bool failed = false;
-        EvalParsedExpr(s, *argument.expr, scope, value, false, failed);
-        if (failed) return false;
-      }
+      if (s.AbortFlag || (s.StopCount > 0 && StopRequested(s, scope))) return false;
+    } else if (!EvaluateCutArgument(s, argument, scope, value)) {
+      return false;
     }
     if (keepTexts) {
       if (count < texts.size()) texts[count].assign(argument.text);
       else texts.emplace_back(argument.text);
     }
     ++count;
-    if (s.AbortFlag || (s.StopCount > 0 && StopRequested(s, scope))) return false;
   }
   if (keepTexts) texts.resize(count);
+  return true;
+}
+
+// Up to kMaxStackArguments values on the stack, as many made as asked for.
+class TStackValues {
+ public:
+  explicit TStackValues(size_t count) : count_(count) {
+    for (size_t i = 0; i < count_; ++i) new (&At(i)) Value();
+  }
+  ~TStackValues() {
+    for (size_t i = 0; i < count_; ++i) At(i).~Value();
+  }
+  TStackValues(const TStackValues&) = delete;
+  TStackValues& operator=(const TStackValues&) = delete;
+  Value& operator[](size_t i) { return At(i); }
+  Value* Data() { return count_ > 0 ? &At(0) : nullptr; }
+
+ private:
+  Value& At(size_t i) { return *std::launder(reinterpret_cast<Value*>(storage_ + i * sizeof(Value))); }
+
+  alignas(Value) unsigned char storage_[kMaxStackArguments * sizeof(Value)];
+  size_t count_;
+};
+
+// A call binding values only, with every argument given: the values go into a list on
+// the stack, and a frame kept for the procedure takes them from there. False when that
+// does not apply (nothing evaluated).
+bool CallWithStackArguments(TUScript& s, TMainTrd& record, const TExprToken& call, int32_t header, int32_t kind,
+                            const TProcHeader& proc, THensuFmt& scope, Value& result) {
+  const std::vector<TCallArgument>& arguments = *call.callArgs;
+  const size_t count = arguments.size();
+  if (!proc.ValuesOnly || count != proc.Params.size() || !s.Hooks.KeptUserCall) return false;
+  TStackValues values(count);
+  for (size_t i = 0; i < count; ++i)
+    if (!EvaluateCutArgument(s, arguments[i], scope, values[i])) return true;
+  if (s.Hooks.KeptUserCall(s, record, header, kind, scope, values.Data(), count, result)) return true;
+  // The frame was not kept: the long way, with the values evaluated.
+  TArgumentLease lease(record);
+  TCallArguments& lists = lease.Lists();
+  lists.Texts.clear();
+  lists.Values.clear();
+  for (size_t i = 0; i < count; ++i) lists.Values.push_back(std::move(values[i]));
+  s.Hooks.ResolvedUserCall(s, record, header, kind, scope, lists.Texts, lists.Values, result);
   return true;
 }
 
@@ -255,15 +309,16 @@ void CallResolvedUserProcedure(TUScript& s, const TExprToken& call, int64_t targ
     DispatchCall(s, call.base, call.args, call.text, scope, false, false, result);
     return;
   }
+  const TProcHeader& proc = *s.PreparedInfo[size_t(header)].Header;
   TMainTrd& record = s.ThreadRecords[size_t(ThreadStateIndex(s, scope))];
+  // Without UserCall no user procedure is called, whichever way it was found.
+  const bool resolved = s.Hooks.ResolvedUserCall && s.Hooks.UserCall;
+  if (resolved && CallWithStackArguments(s, record, call, header, kind, proc, scope, result)) return;
   TArgumentLease lease(record);
   TCallArguments& lists = lease.Lists();
   lists.Values.clear();
-  if (!EvaluateSplitArguments(s, *call.callArgs, *s.PreparedInfo[size_t(header)].Header, scope, lists.Texts,
-                              lists.Values))
-    return;
-  // Without UserCall no user procedure is called, whichever way it was found.
-  if (s.Hooks.ResolvedUserCall && s.Hooks.UserCall) {
+  if (!EvaluateSplitArguments(s, *call.callArgs, proc, scope, lists.Texts, lists.Values)) return;
+  if (resolved) {
     s.Hooks.ResolvedUserCall(s, record, header, kind, scope, lists.Texts, lists.Values, result);
     return;
   }

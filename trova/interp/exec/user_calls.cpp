@@ -24,6 +24,7 @@ namespace trova {
 namespace {
 
 const std::wstring kResultName = L"RESULT";
+const std::wstring kNoModule;
 
 // Argument binding codes of one call.
 constexpr int32_t kBindValue = 0;
@@ -64,7 +65,7 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
 // emptied (what DropVariables does with them); false, when it must go the long way.
 bool EmptyKeptScalars(TCallFrame& frame) {
   THensuFmt& scope = frame.Scope;
-  if (frame.KeptHeader < 0 || frame.KeptCount <= 0 || scope.VarValues.size() != size_t(frame.KeptCount)) return false;
+  if (frame.KeptHeader < 0 || frame.KeptCount < 0 || scope.VarValues.size() != size_t(frame.KeptCount)) return false;
   for (size_t vi = 0; vi < scope.VarValues.size(); ++vi) {
     std::vector<Value>& elements = scope.VarValues[vi];
     if (elements.size() != 1 || !scope.VarBounds[vi].empty()) return false;
@@ -296,8 +297,8 @@ bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallF
 // A kept frame declares its parameters in the same order as the call that kept it: each
 // takes its argument without the checks of the first binding (all plain values, every
 // argument given, the header already cached on this thread).
-[[gnu::always_inline]] inline void BindKeptParameters(const TProcHeader& proc, TCallFrame& frame,
-                                                      std::vector<Value>& argValues, int32_t* codes) {
+[[gnu::always_inline]] inline void BindKeptParameters(const TProcHeader& proc, TCallFrame& frame, Value* argValues,
+                                                      int32_t* codes) {
   THensuFmt& callee = frame.Scope;
   const size_t count = proc.Params.size();
   const int32_t* order = frame.DeclaredOrder.data() + frame.NextDeclared;
@@ -343,7 +344,7 @@ void CopyBack(TUScript& s, const TProcHeader& proc, THensuFmt& callee, THensuFmt
 }  // namespace
 
 void RunBody(TUScript& s, THensuFmt& callee) {
-  if (OnGuiThread(s)) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
+  if (CurrentThreadIdFast() == s.GuiThreadId) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
   callee.ProgramCounter = 1;
   while (callee.ProgramCounter < callee.LineCount) {
     // The stop count is read here first: a call per statement to learn that no stop is asked.
@@ -463,7 +464,7 @@ namespace {
   const std::vector<int32_t>& lineKinds = record.LineKinds;
   if (keepable && frame.Reusing && frame.NextDeclared + proc.Params.size() <= frame.DeclaredOrder.size() &&
       size_t(header) < lineKinds.size() && lineKinds[size_t(header)] >= 1) [[likely]] {
-    BindKeptParameters(proc, frame, argValues, frame.BindingCodes.data());
+    BindKeptParameters(proc, frame, argValues.data(), frame.BindingCodes.data());
   } else if (!BindParameters(s, header, proc, frame, caller, record.LineKinds, argTexts, argValues,
                       frame.BindingCodes.data()))
     return false;
@@ -475,23 +476,26 @@ namespace {
   return true;
 }
 
-// A plain call that finds its frame kept by the last call of the same procedure, with
-// every argument given and nothing but its own variables declared: the variables and
-// their slots stand, so entering is what OpenScope and EnterCall do in that case, in
-// one place. False (nothing done) for any other call.
-bool EnterKeptFrame(TUScript& s, const TMainTrd& record, const std::wstring& module, int32_t header,
-                    const TProcHeader& proc, TCallFrame& frame, THensuFmt& caller,
-                    std::vector<Value>& argValues, int32_t kind, int32_t& resultVar) {
-  THensuFmt& callee = frame.Scope;
+// The frame was kept by the last call of the same procedure made the same way, with
+// nothing but its own variables declared: a plain call giving every argument finds the
+// variables and their slots standing.
+inline bool FrameKeptFor(const TUScript& s, const TMainTrd& record, const std::wstring& module, int32_t header,
+                         const TProcHeader& proc, const TCallFrame& frame, size_t given, int32_t kind) {
+  const THensuFmt& callee = frame.Scope;
   const size_t count = proc.Params.size();
   const bool function = (kind & kProcFunction) != 0;
-  if (frame.KeptHeader != header || frame.KeptKind != kind || !frame.SlotsKept || proc.HasArrayParams ||
-      argValues.size() < count || frame.DeclaredOrder.size() < count + (function ? 1 : 0) ||
-      callee.ModuleName != module || !callee.VarNames || callee.VarNames->Count() != frame.KeptCount ||
-      size_t(header) >= record.LineKinds.size() || record.LineKinds[size_t(header)] < 1 ||
-      size_t(header) >= s.PreparedInfo.size() ||
-      s.PreparedInfo[size_t(header)].Header.get() != &proc)
-    return false;
+  return frame.KeptHeader == header && frame.KeptKind == kind && frame.SlotsKept && !proc.HasArrayParams &&
+         given >= count && frame.DeclaredOrder.size() >= count + (function ? 1 : 0) &&
+         callee.ModuleName == module && callee.VarNames && callee.VarNames->Count() == frame.KeptCount &&
+         size_t(header) < record.LineKinds.size() && record.LineKinds[size_t(header)] >= 1 &&
+         size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header.get() == &proc;
+}
+
+// Enters a frame FrameKeptFor accepted: what OpenScope and EnterCall do in that case, in
+// one place. The index of RESULT, or -1 for a PROCEDURE.
+inline int32_t EnterKeptFrame(TUScript& s, int32_t header, const TProcHeader& proc, TCallFrame& frame,
+                              const THensuFmt& caller, Value* argValues, int32_t kind) {
+  THensuFmt& callee = frame.Scope;
   frame.Reusing = true;
   frame.NextDeclared = 0;
   InitScope(callee);
@@ -504,14 +508,14 @@ bool EnterKeptFrame(TUScript& s, const TMainTrd& record, const std::wstring& mod
   callee.CatchDepth = caller.CatchDepth;
   callee.StackFloor = caller.StackFloor;
   ClearAbortForCall(s);
-  resultVar = -1;
-  if (function) {
+  int32_t resultVar = -1;
+  if ((kind & kProcFunction) != 0) {
     resultVar = frame.DeclaredOrder[frame.NextDeclared++];
     BindSlot(callee, proc.ResultSlot, resultVar);
   }
-  frame.BindingCodes.resize(count);
+  frame.BindingCodes.resize(proc.Params.size());
   BindKeptParameters(proc, frame, argValues, frame.BindingCodes.data());
-  return true;
+  return resultVar;
 }
 
 // What LeaveCall does after a body that left no error for the caller's TRY and no VAR
@@ -568,11 +572,13 @@ namespace {
   TFrameLease lease(record);
   TCallFrame& frame = lease.Frame();
   int32_t resultVar = -1;
-  if ((callFlag || threadFlag ||
-       !EnterKeptFrame(s, record, module, header, proc, frame, caller, argValues, kind, resultVar)) &&
-      !EnterCall(s, record, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag, kind,
-                 resultVar))
+  if (!callFlag && !threadFlag &&
+      FrameKeptFor(s, record, module, header, proc, frame, argValues.size(), kind)) {
+    resultVar = EnterKeptFrame(s, header, proc, frame, caller, argValues.data(), kind);
+  } else if (!EnterCall(s, record, module, header, proc, frame, caller, argTexts, argValues, callFlag, threadFlag,
+                        kind, resultVar)) {
     return;
+  }
   if (threadFlag) {
     result = Value::Int32(s.Hooks.ThreadStart(s, frame.Scope, proc.BodyLength, caller));
     return;
@@ -596,10 +602,29 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
 
 void CallResolvedUserProc(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
                           std::vector<std::wstring>& argTexts, std::vector<Value>& argValues, Value& result) {
-  static const std::wstring kNoModule;
   result = Value::Int32(0);
   if (header < 0 || size_t(header) >= s.PreparedLines.size()) return;
   MakeCall(s, record, kNoModule, header, result, false, caller, argTexts, argValues, false, kind);
+}
+
+bool CallKeptUserProc(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
+                      Value* argValues, size_t given, Value& result) {
+  if (size_t(header) >= s.PreparedInfo.size() || !s.PreparedInfo[size_t(header)].Header ||
+      size_t(record.FrameDepth) >= record.Frames.size())
+    return false;
+  const TProcHeader& proc = *s.PreparedInfo[size_t(header)].Header;
+  if (!FrameKeptFor(s, record, kNoModule, header, proc, *record.Frames[size_t(record.FrameDepth)], given, kind))
+    return false;
+  result = Value::Int32(0);
+  if (CallLevelRefused(s, record, kNoModule, header, caller)) return true;
+  TFrameLease lease(record);
+  TCallFrame& frame = lease.Frame();
+  const int32_t resultVar = EnterKeptFrame(s, header, proc, frame, caller, argValues, kind);
+  RunBody(s, frame.Scope);
+  if (LeaveQuickly(s, proc, frame.Scope, kind, resultVar, result)) return true;
+  static const std::vector<std::wstring> kNoTexts;
+  LeaveCall(s, proc, frame, caller, kNoTexts, result, false, kind, resultVar);
+  return true;
 }
 
 void CopyArrayArgument(TUScript& s, const std::wstring& source, THensuFmt& callee,

@@ -27,6 +27,13 @@ void CallUserProc(TUScript& s, const std::wstring& module, int32_t header, Value
 void CallResolvedUserProc(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
                           std::vector<std::wstring>& argTexts, std::vector<Value>& argValues, Value& result);
 
+// CallResolvedUserProc with the argument values on the caller's stack, when the frame
+// of the call's depth was kept by the last call of the same procedure (FUNCTION or
+// PROCEDURE as kind says) and so needs no binding by name; false, with nothing done,
+// for any other call.
+bool CallKeptUserProc(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
+                      Value* argValues, size_t given, Value& result);
+
 // Runs the body lines 1 .. LineCount-1 of a call scope until the scope is left, the run
 // is aborted or stopped (FINALLY parts still run under OPTION OPTFINALLY).
 void RunBody(TUScript& s, THensuFmt& callee);

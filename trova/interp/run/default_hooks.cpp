@@ -13,6 +13,7 @@ TInterpHooks DefaultInterpHooks() {
   TInterpHooks hooks;
   hooks.UserCall = &CallUserProc;
   hooks.ResolvedUserCall = &CallResolvedUserProc;
+  hooks.KeptUserCall = &CallKeptUserProc;
   hooks.AssignText = &ExecAssignmentText;
   hooks.ErrorToExcept = &DispatchErrorToExcept;
   hooks.FinallyOnLeave = &RunPendingFinally;
