@@ -4,7 +4,9 @@
 #   tools/wine-env.sh start build/x64 && bench/run.sh [build/x64] [rounds] [workload...]
 # Each program runs `rounds` times (default 5) and the median counts, less the median of
 # the engine's empty script (start-up and shut-down). The machine may be shared: the
-# median keeps one slow run from deciding a figure.
+# median keeps one slow run from deciding a figure. BENCH_STAT=min takes the fastest run
+# instead, for a machine whose speed swings between runs (others' load only ever slows a
+# run down, so the fastest is the steadiest figure there).
 # Trova's printed result (the last line of its log) must equal CPython's, else the
 # workload is marked WRONG.
 set -euo pipefail
@@ -35,7 +37,15 @@ set -a
 set +a
 trova_log=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/TROVA/TROVA.LOG
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+stat=${BENCH_STAT:-median}
+case $stat in
+  median | min) ;;
+  *) echo "BENCH_STAT must be median or min, not $stat" >&2; exit 2 ;;
+esac
+# The chosen statistic of the numbers on standard input.
+summary() {
+  sort -n | awk -v stat="$stat" '{ v[NR] = $1 } END { print (stat == "min") ? v[1] : v[int((NR + 1) / 2)] }'
+}
 
 # measure <command...>: "wall cpu" in ms for one run; cpu is the process's user + system
 # time (with its threads), which the load of other processes on the machine changes far
@@ -48,13 +58,13 @@ measure() {
   rm -f "$out"
 }
 
-# time_runs wall|cpu <command...>: the median in ms of `rounds` runs.
+# time_runs wall|cpu <command...>: the median (or fastest) in ms of `rounds` runs.
 time_runs() {
   local field=$1
   shift
   for _ in $(seq "$rounds"); do
     measure "$@"
-  done | awk -v f="$field" '{ print (f == "wall") ? $1 : $2 }' | median
+  done | awk -v f="$field" '{ print (f == "wall") ? $1 : $2 }' | summary
 }
 
 winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
@@ -86,7 +96,7 @@ lua_figures() {
   fi
 }
 
-echo "process time (user + system) in ms, median of $rounds runs, less the empty script's"
+echo "process time (user + system) in ms, $stat of $rounds runs, less the empty script's"
 if [ -n "$lua" ]; then
   printf '%-9s %10s %12s %8s %8s %8s\n' workload "Trova" "CPython" ratio "Lua" "/Lua"
 else
@@ -110,7 +120,7 @@ done
 [ -n "$lua" ] || echo "Lua 5.4 (lua5.4) not found on the PATH: its columns are skipped"
 
 echo
-echo "start-up and shut-down, wall time in ms (median of $rounds runs):"
+echo "start-up and shut-down, wall time in ms ($stat of $rounds runs):"
 echo "  Trova empty script    $(time_runs wall "$root/tools/wine-run.sh" "$build" "$trova" "$(winpath "$scripts/empty.tqv")")"
 if [ -x "$bare" ]; then
   echo "  a bare window program $(time_runs wall "$root/tools/wine-run.sh" "$build" "$bare")"
