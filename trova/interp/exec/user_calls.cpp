@@ -10,13 +10,14 @@
 #include "trova/interp/base/nesting_limits.h"
 #include "trova/interp/base/stack_room.h"
 #include "trova/interp/base/text_scan.h"
-#include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
 #include "trova/interp/eval/declarations.h"
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/eval/variables.h"
+#include "trova/interp/exec/array_arguments.h"
+#include "trova/interp/exec/call_frames.h"
 #include "trova/interp/exec/executor.h"
 #include "trova/interp/host/error_report.h"
 
@@ -25,143 +26,6 @@ namespace {
 
 const std::wstring kResultName = L"RESULT";
 const std::wstring kNoModule;
-
-// Argument binding codes of one call.
-constexpr int32_t kBindValue = 0;
-constexpr int32_t kBindArray = 1;
-constexpr int32_t kBindGlobalHash = 10000;
-constexpr int32_t kBindCallerHash = 20000;
-constexpr int32_t kBindSplitResult = 50000;
-
-// Drops the variables of the frame's scope from position keep on; the element lists go
-// to Spare for the next declarations. The kept ones are emptied back to scalars.
-void DropVariables(TCallFrame& frame, int32_t keep) {
-  constexpr size_t kKeptLists = 64;
-  constexpr size_t kKeptElements = 16;
-  THensuFmt& scope = frame.Scope;
-  const size_t kept = std::min(size_t(std::max(keep, 0)), scope.VarValues.size());
-  for (size_t vi = 0; vi < kept; ++vi) {
-    std::vector<Value>& elements = scope.VarValues[vi];
-    if (elements.size() != 1) elements.resize(1);
-    elements[0] = Value();
-    if (!scope.VarBounds[vi].empty()) scope.VarBounds[vi].clear();
-  }
-  for (size_t vi = kept; vi < scope.VarValues.size(); ++vi) {
-    std::vector<Value>& elements = scope.VarValues[vi];
-    if (frame.Spare.size() >= kKeptLists || elements.capacity() > kKeptElements) continue;
-    elements.clear();
-    frame.Spare.push_back(std::move(elements));
-  }
-  // The slots found point at kept variables only when the call declared no others.
-  frame.SlotsKept = kept > 0 && scope.VarValues.size() == kept;
-  if (frame.SlotsKept) return;
-  scope.VarValues.resize(kept);
-  scope.VarBounds.resize(kept);
-  if (scope.VarNames && scope.VarNames->Count() > int32_t(kept)) scope.VarNames->Truncate(int32_t(kept));
-  if (kept == 0) frame.KeptHeader = -1;
-}
-
-// The variables of a frame that declared nothing but the ones it keeps, all scalars,
-// emptied (what DropVariables does with them); false, when it must go the long way.
-bool EmptyKeptScalars(TCallFrame& frame) {
-  THensuFmt& scope = frame.Scope;
-  if (frame.KeptHeader < 0 || frame.KeptCount < 0 || scope.VarValues.size() != size_t(frame.KeptCount)) return false;
-  for (size_t vi = 0; vi < scope.VarValues.size(); ++vi) {
-    std::vector<Value>& elements = scope.VarValues[vi];
-    if (elements.size() != 1 || !scope.VarBounds[vi].empty()) return false;
-    elements[0] = Value();
-  }
-  frame.SlotsKept = true;
-  return true;
-}
-
-// A call scope taken from the calling thread's frames for the duration of one call and
-// emptied when given back, so that a call allocates next to nothing.
-class TFrameLease {
- public:
-  explicit TFrameLease(TMainTrd& record) : record_(record) {
-    if (size_t(record.FrameDepth) == record.Frames.size()) record.Frames.push_back(std::make_unique<TCallFrame>());
-    frame_ = record.Frames[size_t(record.FrameDepth++)].get();
-  }
-  ~TFrameLease() {
-    Recycle(*frame_);
-    --record_.FrameDepth;
-  }
-  TFrameLease(const TFrameLease&) = delete;
-  TFrameLease& operator=(const TFrameLease&) = delete;
-  TCallFrame& Frame() { return *frame_; }
-
- private:
-  [[gnu::noinline]] static void Recycle(TCallFrame& frame) {
-    THensuFmt& scope = frame.Scope;
-    if (!EmptyKeptScalars(frame)) DropVariables(frame, frame.KeptHeader >= 0 ? frame.KeptCount : 0);
-    scope.SlotOwner = -1;
-    if (scope.HashNames) FreeScopeHashTables(scope);
-    scope.WithStack.clear();
-    scope.LoopStack.clear();
-    scope.TryStack.clear();
-    scope.TryErrMsg.clear();
-    scope.TryErrLine.clear();
-    scope.ResultArrayName.clear();
-    scope.WithTarget = Value();
-  }
-
-  TMainTrd& record_;
-  TCallFrame* frame_ = nullptr;
-};
-
-// A fresh call scope: its own name map, the procedure's lines seen in place, its names'
-// slots unresolved (slots only for a procedure the preparation numbered). The variables
-// the frame kept stay when the same procedure is called the same way (keptFor), else go.
-void OpenScope(TUScript& s, TCallFrame& frame, const std::wstring& module, int32_t header,
-               const TProcHeader& proc, int32_t keptFor) {
-  THensuFmt& callee = frame.Scope;
-  if (!callee.VarNames) callee.VarNames = std::make_unique<TUHashedStrList>(true);
-  const bool keep = frame.KeptHeader == header && frame.KeptKind == keptFor && callee.VarNames->Count() == frame.KeptCount;
-  if (!keep) {
-    DropVariables(frame, 0);
-    frame.DeclaredOrder.clear();
-  }
-  frame.Reusing = keep;
-  frame.NextDeclared = 0;
-  frame.KeptHeader = -1;
-  InitScope(callee);
-  callee.VarCount = callee.VarNames->Count();
-  if (callee.ModuleName != module) callee.ModuleName = module;
-  callee.LineBase = header;
-  callee.Lines = &s.PreparedLines[size_t(header)];
-  callee.LineCount = proc.BodyLength;
-  if (size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header.get() == &proc) {
-    callee.SlotOwner = header;
-    if (!keep || !frame.SlotsKept) callee.Slots.assign(size_t(proc.SlotCount), -1);
-  }
-}
-
-// Declares a plain variable (kept when it exists) and returns its index.
-int32_t DeclareLocal(TCallFrame& frame, const std::wstring& name) {
-  if (frame.Reusing && frame.NextDeclared < frame.DeclaredOrder.size())
-    return frame.DeclaredOrder[frame.NextDeclared++];
-  THensuFmt& scope = frame.Scope;
-  int32_t vi = scope.VarNames->IndexOf(name);
-  if (!frame.Reusing) frame.DeclaredOrder.push_back(vi >= 0 ? vi : scope.VarNames->Count());
-  if (vi >= 0) return vi;
-  vi = scope.VarNames->Add(name);
-  if (frame.Spare.empty()) {
-    scope.VarValues.emplace_back(1);
-  } else {
-    scope.VarValues.push_back(std::move(frame.Spare.back()));
-    frame.Spare.pop_back();
-    scope.VarValues.back().resize(1);
-  }
-  scope.VarBounds.emplace_back();
-  ++scope.VarCount;
-  return vi;
-}
-
-// A variable declared by the call is known by its slot from the start.
-void BindSlot(THensuFmt& scope, int32_t slot, int32_t vi) {
-  if (scope.SlotOwner >= 0 && slot >= 0 && size_t(slot) < scope.Slots.size()) scope.Slots[size_t(slot)] = vi;
-}
 
 // The header of a procedure parsed now, for a program that was not prepared (as in tests).
 [[gnu::noinline]] const TProcHeader& ParsedHeaderAt(TUScript& s, int32_t header,
@@ -217,45 +81,6 @@ inline bool CallLevelRefused(TUScript& s, const TMainTrd& record, const std::wst
   return true;
 }
 
-bool BeginsSplitOrSlice(const std::wstring& text) {
-  return text.compare(0, 6, L"SPLIT(") == 0 || text.compare(0, 6, L"SLICE(") == 0;
-}
-
-// An array or hash-table parameter; returns its binding code.
-int32_t BindArrayParameter(TUScript& s, const TProcParam& param, const std::wstring& text,
-                           TCallFrame& frame, THensuFmt& caller) {
-  THensuFmt& callee = frame.Scope;
-  if (FindTopLevel(text, L"[", true, true, false) == kNotFound && BeginsSplitOrSlice(text)) {
-    const int32_t vi = DeclareLocal(frame, param.PlainName);
-    Value value;
-    EvalExpr(s, text, caller, value);
-    callee.VarValues[size_t(vi)][0] = std::move(value);
-    return kBindSplitResult;
-  }
-  const int32_t own = caller.HashNames ? caller.HashNames->IndexOf(text) : -1;
-  if (own >= 0) {
-    const int32_t made = DeclareHashTables(s, param.ArrayBase, callee);
-    if (made >= 0) callee.HashTables[size_t(made)]->Assign(*caller.HashTables[size_t(own)]);
-    return kBindCallerHash + own;
-  }
-  bool isGlobalHash = false;
-  {
-    CsGuard lock(s.GlobalsLock);
-    isGlobalHash = FindGlobalIndex(s, text, caller, kGlobalHashTable) >= 0;
-  }
-  if (isGlobalHash) {
-    const int32_t made = DeclareHashTables(s, param.ArrayBase, callee);
-    // Looked up again with the copy: other threads may change the tables meanwhile.
-    CsGuard lock(s.GlobalsLock);
-    const int32_t global = FindGlobalIndex(s, text, caller, kGlobalHashTable);
-    if (made >= 0 && global >= 0) callee.HashTables[size_t(made)]->Assign(*s.GlobalScope.HashTables[size_t(global)]);
-    return kBindGlobalHash + std::max(global, 0);
-  }
-  DeclareLocal(frame, param.ArrayBase);
-  CopyArrayArgument(s, text, callee, nullptr, caller);
-  return kBindArray;
-}
-
 // Binds the parameter list; false when the call must end without running its body.
 // The argument values are taken, not copied: nothing reads them after the binding.
 bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallFrame& frame,
@@ -294,53 +119,6 @@ bool BindParameters(TUScript& s, int32_t header, const TProcHeader& proc, TCallF
   return true;
 }
 
-// A kept frame declares its parameters in the same order as the call that kept it: each
-// takes its argument without the checks of the first binding (all plain values, every
-// argument given, the header already cached on this thread).
-[[gnu::always_inline]] inline void BindKeptParameters(const TProcHeader& proc, TCallFrame& frame, Value* argValues,
-                                                      int32_t* codes) {
-  THensuFmt& callee = frame.Scope;
-  const size_t count = proc.Params.size();
-  const int32_t* order = frame.DeclaredOrder.data() + frame.NextDeclared;
-  for (size_t i = 0; i < count; ++i) {
-    const int32_t vi = order[i];
-    callee.VarValues[size_t(vi)][0] = std::move(argValues[i]);
-    BindSlot(callee, proc.Params[i].Slot, vi);
-    codes[i] = kBindValue;
-  }
-  frame.NextDeclared += count;
-}
-
-void CopyHashTableBack(TUScript& s, THensuFmt& callee, const TProcParam& param, TUZHash& target) {
-  const int32_t own = callee.HashNames ? callee.HashNames->IndexOf(param.ArrayBase) : -1;
-  if (own >= 0) target.Assign(*callee.HashTables[size_t(own)]);
-  (void)s;
-}
-
-void CopyBack(TUScript& s, const TProcHeader& proc, THensuFmt& callee, THensuFmt& caller,
-              const std::vector<std::wstring>& argTexts, const int32_t* codes) {
-  const size_t n = std::min(argTexts.size(), proc.Params.size());
-  for (size_t i = 0; i < n; ++i) {
-    const TProcParam& param = proc.Params[i];
-    if (!param.IsVar) continue;
-    const int32_t code = codes[i];
-    if (code >= kBindSplitResult) continue;
-    if (code >= kBindCallerHash) {
-      CopyHashTableBack(s, callee, param, *caller.HashTables[size_t(code - kBindCallerHash)]);
-    } else if (code >= kBindGlobalHash) {
-      CsGuard lock(s.GlobalsLock);
-      CopyHashTableBack(s, callee, param, *s.GlobalScope.HashTables[size_t(code - kBindGlobalHash)]);
-    } else if (code == kBindArray) {
-      CopyArrayArgument(s, argTexts[i], callee, &param.Name, caller);
-    } else {
-      static const TIndexValues kNoIndexes;
-      Value value;
-      GetValueSplit(s, param.Name, param.Name, kNoIndexes, callee, value, false);
-      PutValue(s, argTexts[i], value, false, false, caller);
-    }
-  }
-}
-
 }  // namespace
 
 void RunBody(TUScript& s, THensuFmt& callee) {
@@ -358,57 +136,6 @@ void RunBody(TUScript& s, THensuFmt& callee) {
 }
 
 namespace {
-
-void DeclareParamStr(TUScript& s, THensuFmt& callee, const std::vector<Value>& values) {
-  DeclareArray(s, callee, L"PARAM_STR[" + std::to_wstring(static_cast<int64_t>(values.size()) - 1) + L"]");
-  const int32_t vi = callee.VarNames->IndexOf(L"PARAM_STR");
-  if (vi < 0) return;
-  std::vector<Value>& elements = callee.VarValues[size_t(vi)];
-  for (size_t i = 0; i < values.size() && i < elements.size(); ++i) elements[i] = values[i];
-}
-
-bool HasArray(TUScript& s, const std::wstring& base, THensuFmt& caller) {
-  if (caller.VarNames && caller.VarNames->IndexOf(base) >= 0) return true;
-  CsGuard lock(s.GlobalsLock);
-  return FindGlobalIndex(s, base, caller, kGlobalVariable) >= 0;
-}
-
-// Copies the owner's array (or the slice the indexes name) into the callee's array, or
-// back with calleeName; the error text when it cannot.
-std::wstring CopyArrayElements(const std::wstring& base, std::vector<Value>& storage,
-                               std::vector<int32_t>& bounds, int32_t given, const std::vector<int32_t>& ints,
-                               THensuFmt& callee, const std::wstring* calleeName) {
-  const int32_t dims = static_cast<int32_t>(bounds.size());
-  int64_t offset = 0, count = 1;
-  for (int32_t j = 0; j < dims; ++j) {
-    int64_t stride = 1;
-    for (int32_t m = j + 1; m < dims; ++m) stride *= int64_t(bounds[size_t(m)]) + 1;
-    if (j < given) offset += int64_t(ints[size_t(j)]) * stride;
-    else count *= int64_t(bounds[size_t(j)]) + 1;
-  }
-  const std::wstring& calleeBase = calleeName ? *calleeName : base;
-  const std::wstring calleeVar(Trimmed(std::wstring_view(calleeBase).substr(0, calleeBase.find(L'['))));
-  const int32_t ci = calleeName ? callee.VarNames->IndexOf(calleeVar)
-                                : (callee.VarCount > 0 ? callee.VarCount - 1 : -1);
-  if (given > dims || offset < 0 || count < 0 || ci < 0 || int64_t(storage.size()) < offset + count)
-    return InterpJapanese() ? L"変数: " + base + L" 配列をオーバーしてます" : L"It exceeded array: " + base;
-  if (!calleeName) {
-    callee.VarValues[size_t(ci)].assign(storage.begin() + offset, storage.begin() + offset + count);
-    callee.VarBounds[size_t(ci)].assign(bounds.begin() + given, bounds.end());
-    return std::wstring();
-  }
-  const std::vector<Value>& back = callee.VarValues[size_t(ci)];
-  const int64_t e = static_cast<int64_t>(back.size());
-  if (e != count && given > 0)
-    return Msg(L"Size cannot change by argument of multidimensional array",
-               L"多次元配列の引数をサイズ変更して返す事はできません");
-  if (e != count) {
-    storage.resize(size_t(e));
-    bounds = callee.VarBounds[size_t(ci)];
-  }
-  std::copy(back.begin(), back.end(), storage.begin() + offset);
-  return std::wstring();
-}
 
 // A procedure bound to a COM event or a hotkey, run in a scope of its own on the GUI
 // thread's record: `declare` gives it its variables, `after` reads them afterwards.
@@ -474,48 +201,6 @@ namespace {
     frame.KeptCount = callee.VarCount;
   }
   return true;
-}
-
-// The frame was kept by the last call of the same procedure made the same way, with
-// nothing but its own variables declared: a plain call giving every argument finds the
-// variables and their slots standing.
-inline bool FrameKeptFor(const TUScript& s, const TMainTrd& record, const std::wstring& module, int32_t header,
-                         const TProcHeader& proc, const TCallFrame& frame, size_t given, int32_t kind) {
-  const THensuFmt& callee = frame.Scope;
-  const size_t count = proc.Params.size();
-  const bool function = (kind & kProcFunction) != 0;
-  return frame.KeptHeader == header && frame.KeptKind == kind && frame.SlotsKept && !proc.HasArrayParams &&
-         given >= count && frame.DeclaredOrder.size() >= count + (function ? 1 : 0) &&
-         callee.ModuleName == module && callee.VarNames && callee.VarNames->Count() == frame.KeptCount &&
-         size_t(header) < record.LineKinds.size() && record.LineKinds[size_t(header)] >= 1 &&
-         size_t(header) < s.PreparedInfo.size() && s.PreparedInfo[size_t(header)].Header.get() == &proc;
-}
-
-// Enters a frame FrameKeptFor accepted: what OpenScope and EnterCall do in that case, in
-// one place. The index of RESULT, or -1 for a PROCEDURE.
-inline int32_t EnterKeptFrame(TUScript& s, int32_t header, const TProcHeader& proc, TCallFrame& frame,
-                              const THensuFmt& caller, Value* argValues, int32_t kind) {
-  THensuFmt& callee = frame.Scope;
-  frame.Reusing = true;
-  frame.NextDeclared = 0;
-  InitScope(callee);
-  callee.VarCount = frame.KeptCount;
-  callee.LineBase = header;
-  callee.Lines = &s.PreparedLines[size_t(header)];
-  callee.LineCount = proc.BodyLength;
-  callee.SlotOwner = header;
-  callee.ThreadSlot = caller.ThreadSlot;
-  callee.CatchDepth = caller.CatchDepth;
-  callee.StackFloor = caller.StackFloor;
-  ClearAbortForCall(s);
-  int32_t resultVar = -1;
-  if ((kind & kProcFunction) != 0) {
-    resultVar = frame.DeclaredOrder[frame.NextDeclared++];
-    BindSlot(callee, proc.ResultSlot, resultVar);
-  }
-  frame.BindingCodes.resize(proc.Params.size());
-  BindKeptParameters(proc, frame, argValues, frame.BindingCodes.data());
-  return resultVar;
 }
 
 // What LeaveCall does after a body that left no error for the caller's TRY and no VAR
@@ -625,34 +310,6 @@ bool CallKeptUserProc(TUScript& s, TMainTrd& record, int32_t header, int32_t kin
   static const std::vector<std::wstring> kNoTexts;
   LeaveCall(s, proc, frame, caller, kNoTexts, result, false, kind, resultVar);
   return true;
-}
-
-void CopyArrayArgument(TUScript& s, const std::wstring& source, THensuFmt& callee,
-                       const std::wstring* calleeName, THensuFmt& caller) {
-  const std::wstring base(Trimmed(std::wstring_view(source).substr(0, source.find(L'['))));
-  if (!HasArray(s, base, caller))
-    throw ScriptRaise(InterpJapanese() ? L"変数: " + base + L" が定義されていません" : L"It isn't defined: " + base);
-  // The indexes may call anything: evaluated before any lock is taken.
-  std::wstring name = source;
-  std::vector<std::wstring> indexTexts;
-  const int32_t given = hjgnbukai(s, name, indexTexts, caller);
-  std::vector<int32_t> ints;
-  IndexStrsToInts(given, indexTexts, ints);
-  std::wstring error;
-  const int32_t local = caller.VarNames ? caller.VarNames->IndexOf(base) : -1;
-  if (local >= 0) {
-    GlobalScopeGuard guard(s, caller);
-    error = CopyArrayElements(base, caller.VarValues[size_t(local)], caller.VarBounds[size_t(local)], given, ints,
-                              callee, calleeName);
-  } else {
-    // A global array is found and copied under one hold of the lock.
-    CsGuard lock(s.GlobalsLock);
-    const int32_t gi = FindGlobalIndex(s, base, caller, kGlobalVariable);
-    if (gi >= 0)
-      error = CopyArrayElements(base, s.GlobalScope.VarValues[size_t(gi)], s.GlobalScope.VarBounds[size_t(gi)],
-                                given, ints, callee, calleeName);
-  }
-  if (!error.empty()) ScriptError(s, error, caller, false, false);
 }
 
 void CallOleEventHandler(TUScript& s, const std::wstring& module, int32_t header,

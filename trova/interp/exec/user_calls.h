@@ -38,12 +38,6 @@ bool CallKeptUserProc(TUScript& s, TMainTrd& record, int32_t header, int32_t kin
 // is aborted or stopped (FINALLY parts still run under OPTION OPTFINALLY).
 void RunBody(TUScript& s, THensuFmt& callee);
 
-// Copies the caller's array named by `source` (or the slice of it that its indexes name)
-// into the callee's last declared array parameter; with calleeName the callee's array is
-// copied back instead.
-void CopyArrayArgument(TUScript& s, const std::wstring& source, THensuFmt& callee,
-                       const std::wstring* calleeName, THensuFmt& caller);
-
 // The procedure bound to a COM event: EVENT_ID and EVENT_PRM hold the event; the
 // arguments receive EVENT_PRM's values afterwards (by-reference answers).
 void CallOleEventHandler(TUScript& s, const std::wstring& module, int32_t header,
