@@ -61,6 +61,19 @@ until_within() {
 }
 # has_line <file> <pattern>: the file exists and holds the pattern.
 has_line() { [ -f "$1" ] && grep -q "$2" "$1"; }
+# What a run that stopped going on was doing: the windows on the environment's display and
+# the Windows programs running in its prefix, each with its run time and processor time.
+report_stall() {
+  local prefix pid
+  echo "--- windows" >&2
+  drive find --all >&2
+  echo "--- programs in the prefix: pid, run time, processor time, command" >&2
+  prefix=$(sed -n 's/^WINEPREFIX=//p' "$GUI_ENV/wine.env")
+  for pid in $(pgrep -f '[.]exe'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" &&
+      ps -o pid=,etime=,time=,args= -p "$pid" >&2
+  done
+}
 ini_value() {  # section key: the settings file's value (ANSI bytes turned into UTF-8)
   iconv -f CP932 -t UTF-8 "$PROGRAM/KAVassist.ini" | tr -d '\r' |
     awk -F= -v s="[$1]" -v k="$2" '/^\[/ { in_s = ($0 == s) } in_s && $1 == k { sub(/^[^=]*=/, ""); print; exit }'

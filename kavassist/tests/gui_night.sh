@@ -74,7 +74,7 @@ started=$SECONDS
 start_night night.txt
 from_the_first
 
-drive wait "${JOB_END[@]}" --timeout 90000 >/dev/null || fail "no closing question"
+drive wait "${JOB_END[@]}" --timeout 90000 >/dev/null || { fail "no closing question"; report_stall; }
 drive gone "${JOB_END[@]}" --timeout 20000 || fail "the closing question did not answer itself"
 until_within 200 has_line "$PROGRAM/moltrun_record.txt" 'Shutdown$' || fail "no closing macro"
 echo "the night took $((SECONDS - started)) s"
