@@ -210,10 +210,9 @@ inline bool LeaveQuickly(const TUScript& s, const TProcHeader& proc, THensuFmt& 
                          int32_t resultVar, Value& result) {
   if (proc.HasVarParams || callee.TryRaised) return false;
   if ((kind & kProcFunction) == 0) return true;
-  if (resultVar < 0 || s.AbortFlag || !callee.VarBounds[size_t(resultVar)].empty() ||
-      callee.VarValues[size_t(resultVar)].empty())
-    return false;
-  result = std::move(callee.VarValues[size_t(resultVar)][0]);
+  Value* const held = s.AbortFlag ? nullptr : ScalarCell(callee, resultVar);
+  if (!held) return false;
+  result = std::move(*held);
   return true;
 }
 
@@ -226,11 +225,9 @@ inline bool LeaveQuickly(const TUScript& s, const TProcHeader& proc, THensuFmt& 
     // RESULT as GetValue reads it: a scalar directly, anything else the long way.
     // Taken rather than copied (the frame empties it next) unless a VAR parameter of the
     // same name is still to be written back.
-    if (resultVar >= 0 && !s.AbortFlag && callee.VarBounds[size_t(resultVar)].empty() &&
-        !callee.VarValues[size_t(resultVar)].empty()) {
-      Value& held = callee.VarValues[size_t(resultVar)][0];
-      if (proc.HasVarParams) result = held;
-      else result = std::move(held);
+    if (Value* const held = s.AbortFlag ? nullptr : ScalarCell(callee, resultVar)) {
+      if (proc.HasVarParams) result = *held;
+      else result = std::move(*held);
     } else {
       static const TIndexValues kNoIndexes;
       GetValueSplit(s, kResultName, kResultName, kNoIndexes, callee, result, false);
