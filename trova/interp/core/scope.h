@@ -65,6 +65,9 @@ struct THensuFmt {
   std::unique_ptr<TUHashedStrList> VarNames;
   std::vector<std::vector<Value>> VarValues;   // per variable its elements, row-major
   std::vector<std::vector<int32_t>> VarBounds; // per variable its upper bounds; empty = scalar
+  // Element lists of variables a call scope dropped, emptied, for its next declarations:
+  // a procedure that declares its locals again at every call allocates nothing for them.
+  std::vector<std::vector<Value>> SpareElements;
 
   // The procedure's lines: a view of the prepared program (read-only during a run),
   // from the header line (index 0) to its FEND.
@@ -76,6 +79,8 @@ struct THensuFmt {
   // -1 until it is found. In force while SlotOwner is the header line of the procedure
   // the scope runs (-1: every name is looked up by name). Variables never leave a scope
   // while it runs, so a found index stays right until InitScope.
+  // A slot below -1 records that its name was no variable of the scope while the scope
+  // held SlotMissedAt's count of them: a look-up after a declaration looks again.
   int32_t SlotOwner = -1;
   std::vector<int32_t> Slots;
 
@@ -84,14 +89,17 @@ struct THensuFmt {
   uintptr_t StackFloor = 0;
 };
 
+// The slot value that records a name missed while the scope held count variables.
+constexpr int32_t SlotMissedAt(int32_t count) { return -2 - count; }
+
 // A call scope kept for reuse by the calls of one thread: its containers keep their
-// room from call to call, and the element lists of its last variables wait in Spare.
+// room from call to call, and the element lists of its last variables wait in the
+// scope's SpareElements.
 // The variables a call declares itself (RESULT and plain parameters) stay named in the
 // frame after the call, their values emptied, while KeptHeader names the procedure:
 // the next call of the same procedure in this frame finds them declared.
 struct TCallFrame {
   THensuFmt Scope;
-  std::vector<std::vector<Value>> Spare;
   int32_t KeptHeader = -1;
   int32_t KeptKind = 0;
   int32_t KeptCount = 0;
@@ -100,7 +108,7 @@ struct TCallFrame {
   std::vector<int32_t> DeclaredOrder;
   size_t NextDeclared = 0;
   bool Reusing = false;
-  bool SlotsKept = false;  // Scope.Slots still right for the kept procedure (nothing else declared)
+  bool SlotsKept = false;  // Scope.Slots still right for the kept procedure (its body's own locals unresolved)
   std::vector<int32_t> BindingCodes;  // per argument, for the copy back after the body
 };
 
@@ -167,6 +175,18 @@ inline void InitScope(THensuFmt& scope) {
   if (scope.HashNames) DropScopeHashNames(scope);
   scope.SlotOwner = -1;
 }
+// Declares the element list of a new scalar variable: one Empty element, in a list the
+// scope dropped before when it has one.
+inline void AppendScalarElements(THensuFmt& scope) {
+  if (scope.SpareElements.empty()) {
+    scope.VarValues.emplace_back(1);
+    return;
+  }
+  scope.VarValues.push_back(std::move(scope.SpareElements.back()));
+  scope.SpareElements.pop_back();
+  scope.VarValues.back().resize(1);
+}
+
 // Frees the scope's hash tables and their names.
 void FreeScopeHashTables(THensuFmt& scope);
 

@@ -38,8 +38,12 @@ int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok
   if (tok.slotOwner >= 0 && tok.slotOwner == scope.SlotOwner && size_t(tok.slot) < scope.Slots.size()) {
     int32_t& found = scope.Slots[size_t(tok.slot)];
     if (found >= 0) return found;
+    // A name that is no local (a global, a constant) is looked for again only when the
+    // scope declared a variable since it was last missed.
+    const int32_t count = names.Count();
+    if (found == SlotMissedAt(count)) return -1;
     const int32_t vi = names.IndexOf(tok.base);
-    if (vi >= 0) found = vi;
+    found = vi >= 0 ? vi : SlotMissedAt(count);
     return vi;
   }
   // A hint only, checked against the scope's name list (scopes declare in the same order).

@@ -8,7 +8,7 @@ namespace trova {
 namespace {
 
 // Drops the variables of the frame's scope from position keep on; the element lists go
-// to Spare for the next declarations. The kept ones are emptied back to scalars.
+// to the scope's spares for the next declarations. The kept ones are emptied back to scalars.
 void DropVariables(TCallFrame& frame, int32_t keep) {
   constexpr size_t kKeptLists = 64;
   constexpr size_t kKeptElements = 16;
@@ -22,17 +22,23 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
   }
   for (size_t vi = kept; vi < scope.VarValues.size(); ++vi) {
     std::vector<Value>& elements = scope.VarValues[vi];
-    if (frame.Spare.size() >= kKeptLists || elements.capacity() > kKeptElements) continue;
+    if (scope.SpareElements.size() >= kKeptLists || elements.capacity() > kKeptElements) continue;
     elements.clear();
-    frame.Spare.push_back(std::move(elements));
+    scope.SpareElements.push_back(std::move(elements));
   }
-  // The slots found point at kept variables only when the call declared no others.
-  frame.SlotsKept = kept > 0 && scope.VarValues.size() == kept;
-  if (frame.SlotsKept) return;
+  if (scope.VarValues.size() == kept) {
+    frame.SlotsKept = frame.KeptHeader >= 0;
+    return;
+  }
   scope.VarValues.resize(kept);
   scope.VarBounds.resize(kept);
   if (scope.VarNames && scope.VarNames->Count() > int32_t(kept)) scope.VarNames->Truncate(int32_t(kept));
-  if (kept == 0) frame.KeptHeader = -1;
+  // The locals the body declared are gone, and so is what was missed among them: those
+  // slots are found again by the next call, which keeps the others' (a procedure with
+  // locals of its own stays kept).
+  for (int32_t& vi : scope.Slots)
+    if (vi >= int32_t(kept) || vi < -1) vi = -1;
+  frame.SlotsKept = frame.KeptHeader >= 0;
 }
 
 // The variables of a frame that declared nothing but the ones it keeps, all scalars,
@@ -76,6 +82,7 @@ void OpenScope(TUScript& s, TCallFrame& frame, const std::wstring& module, int32
   if (!keep) {
     DropVariables(frame, 0);
     frame.DeclaredOrder.clear();
+    frame.SlotsKept = false;
   }
   frame.Reusing = keep;
   frame.NextDeclared = 0;
@@ -101,13 +108,7 @@ int32_t DeclareLocal(TCallFrame& frame, const std::wstring& name) {
   if (!frame.Reusing) frame.DeclaredOrder.push_back(vi >= 0 ? vi : scope.VarNames->Count());
   if (vi >= 0) return vi;
   vi = scope.VarNames->Add(name);
-  if (frame.Spare.empty()) {
-    scope.VarValues.emplace_back(1);
-  } else {
-    scope.VarValues.push_back(std::move(frame.Spare.back()));
-    frame.Spare.pop_back();
-    scope.VarValues.back().resize(1);
-  }
+  AppendScalarElements(scope);
   scope.VarBounds.emplace_back();
   ++scope.VarCount;
   return vi;
