@@ -70,6 +70,18 @@ std::unique_ptr<TStatementForm> StatementOf(const std::wstring& text) {
   return form;
 }
 
+// DIM NAME = EXPR of one plain name, cut as an assignment; nullptr for any other DIM
+// (several names, arrays, no value), which is cut when it runs.
+std::unique_ptr<TStatementForm> ScalarDimOf(const std::wstring& text) {
+  if (FindTopLevel(text, L",", true, true, true) != kNotFound) return nullptr;
+  std::unique_ptr<TStatementForm> form = StatementOf(text);
+  if (!form->IsAssign || form->LeftDotted || form->RightThread || !form->Target || !form->RightExpr ||
+      form->Target->tokens[0].indexCount != 0 || form->Left.find(L'[') != std::wstring::npos)
+    return nullptr;
+  form->AppendsToTarget = false;
+  return form;
+}
+
 // The pieces of a parameter list cut at "(", "," and ")", empty ones skipped.
 std::vector<std::wstring_view> ParameterPieces(std::wstring_view params) {
   std::vector<std::wstring_view> pieces;
@@ -150,6 +162,9 @@ void BuildRunForms(std::vector<PreparedLineInfo>& info, const std::vector<std::w
       case kKindCallFile:
         line.Statement = std::make_unique<TStatementForm>();
         CutCall(text, *line.Statement);
+        break;
+      case kKindDim:
+        line.Statement = ScalarDimOf(text);
         break;
       case kKindPrint:
       case kKindExitExit:

@@ -155,7 +155,7 @@ struct PreparedLineInfo {
   // expression; PRINT, EXITEXIT, WITH: the rest; FOR-TO: the start; FOR-IN: the collection.
   std::unique_ptr<TParsedExpr> ExprParsed;
   std::unique_ptr<TParsedExpr> EndParsed, StepParsed;  // FOR-TO
-  std::unique_ptr<TStatementForm> Statement;  // kind 0 with text, CALL
+  std::unique_ptr<TStatementForm> Statement;  // kind 0 with text, CALL, DIM of one plain name with a value
   std::unique_ptr<TProcHeader> Header;        // FUNCTION and PROCEDURE header lines
 };
 

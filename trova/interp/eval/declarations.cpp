@@ -122,6 +122,16 @@ void EnsureVarNames(THensuFmt& scope) {
 
 }  // namespace
 
+void DeclareScalar(TUScript& s, THensuFmt& scope, const std::wstring& name) {
+  GlobalScopeGuard guard(s, scope);
+  EnsureVarNames(scope);
+  if (scope.VarNames->IndexOf(name) >= 0) return;
+  scope.VarNames->Add(name);
+  AppendScalarElements(scope);
+  scope.VarBounds.emplace_back();
+  ++scope.VarCount;
+}
+
 void DeclareArray(TUScript& s, THensuFmt& scope, const std::wstring& declarator) {
   std::wstring name = declarator;
   TIndexValues indexes;
@@ -136,17 +146,10 @@ void DeclareArray(TUScript& s, THensuFmt& scope, const std::wstring& declarator)
     elements *= int64_t(bounds[i]) + 1;
     if (elements > kMaxArrayElements) WrongSize(name);
   }
+  if (n == 0) return DeclareScalar(s, scope, name);
   GlobalScopeGuard guard(s, scope);
   EnsureVarNames(scope);
   const int32_t vi = scope.VarNames->IndexOf(name);
-  if (n == 0) {
-    if (vi >= 0) return;
-    scope.VarNames->Add(name);
-    scope.VarValues.emplace_back(1);
-    scope.VarBounds.emplace_back();
-    ++scope.VarCount;
-    return;
-  }
   if (vi < 0) {
     scope.VarNames->Add(name);
     scope.VarValues.emplace_back(static_cast<size_t>(elements));

@@ -4,6 +4,7 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/interp/base/messages.h"
+#include "trova/interp/base/text_scan.h"
 #include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
@@ -152,7 +153,11 @@ void PutValueSplit(TUScript& s, std::wstring_view written, const std::wstring& b
       return;
     }
     try {
-      DeclareArray(s, scope, base);
+      // A plain name as written needs no cutting: declared as it stands.
+      if (indexes.count == 0 && base.find_first_of(L"[]") == std::wstring::npos && Trimmed(base).size() == base.size())
+        DeclareScalar(s, scope, base);
+      else
+        DeclareArray(s, scope, base);
     } catch (const ScriptRaise& e) {
       ScriptError(s, L"PutValue:" + e.message(), scope, false, true);
       return;

@@ -106,6 +106,20 @@ bool AssignWholeNumber(TUScript& s, THensuFmt& scope, const TStatementForm& form
   return true;
 }
 
+// DIM NAME = EXPR from its prepared form, as ExecDim runs it: NAME declared first (the
+// value sees the new variable), then the value evaluated and written.
+void DimScalar(TUScript& s, THensuFmt& scope, const TStatementForm& form) {
+  if (s.AbortFlag) return;
+  try {
+    DeclareScalar(s, scope, form.Left);
+    Value value;
+    if (!Evaluate(s, scope, form.RightExpr.get(), form.Right, value)) return;
+    AssignTarget(s, scope, form, std::move(value));
+  } catch (const ScriptRaise& e) {
+    ScriptError(s, e.message(), scope, false, false);
+  }
+}
+
 void CallStatement(TUScript& s, THensuFmt& scope, const TStatementForm& form) {
   Value result;
   KansuCallToken(s, form.CallToken, scope, result);
@@ -280,7 +294,8 @@ bool ExecKeywordStatement(TUScript& s, THensuFmt& scope, const PreparedLineInfo&
       ExecDefDll(s, scope, text);
       return true;
     case kKindDim:
-      ExecDim(s, text, scope);
+      if (const TStatementForm* form = info.Statement.get()) DimScalar(s, scope, *form);
+      else ExecDim(s, text, scope);
       return true;
     case kKindHashTbl:
       DeclareHashTables(s, text, scope);

@@ -101,6 +101,9 @@ TEST_F(StatementAllocationTest, LoopsAssignmentsTestsAndCallsDoNotAllocate) {
       // Recursion: every depth keeps its own frame from pass to pass.
       "FOR I = 1 TO %N%\n  X = Fib(5)\nNEXT\n"
       "FUNCTION Fib(N)\n  IFB N < 2 THEN\n    RESULT = N\n  ELSE\n    RESULT = Fib(N - 1) + Fib(N - 2)\n  ENDIF\nFEND\n",
+      // Locals a body declares at every call (by assignment and by DIM), at two depths.
+      "FOR I = 1 TO %N%\n  X = L(I)\nNEXT\n"
+      "FUNCTION L(N)\n  A = N + 1\n  DIM B = A * 2\n  RESULT = B\n  IF N > 0 THEN RESULT = L(0)\nFEND\n",
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
