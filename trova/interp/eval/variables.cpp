@@ -41,6 +41,42 @@ int32_t LocalHash(const THensuFmt& scope, const std::wstring& base) {
 
 }  // namespace
 
+namespace {
+
+// The global scalar of a plain name token, or nullptr; GlobalsLock held by the caller.
+Value* GlobalScalarCell(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
+  const int32_t gi = FindGlobalIndex(s, tok.base, scope, kGlobalVariable);
+  if (gi < 0) return nullptr;
+  THensuFmt& globals = s.GlobalScope;
+  if (!globals.VarBounds[size_t(gi)].empty() || globals.VarValues[size_t(gi)].empty()) return nullptr;
+  return &globals.VarValues[size_t(gi)][0];
+}
+
+bool PlainGlobalToken(const TUScript& s, const THensuFmt& scope, const TExprToken& tok) {
+  return &scope != &s.GlobalScope && tok.indexCount == 0 && !tok.dotted && !s.AbortFlag;
+}
+
+}  // namespace
+
+bool ReadGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& out) {
+  // TRUE and FALSE come before the globals (GetValueSplit).
+  if (!PlainGlobalToken(s, scope, tok) || tok.text == L"TRUE" || tok.text == L"FALSE") return false;
+  CsGuard lock(s.GlobalsLock);
+  const Value* held = GlobalScalarCell(s, scope, tok);
+  if (!held) return false;
+  out = *held;
+  return true;
+}
+
+bool WriteGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& value) {
+  if (!PlainGlobalToken(s, scope, tok)) return false;
+  CsGuard lock(s.GlobalsLock);
+  Value* held = GlobalScalarCell(s, scope, tok);
+  if (!held) return false;
+  *held = std::move(value);
+  return true;
+}
+
 void GetValueSplit(TUScript& s, std::wstring_view written, const std::wstring& base,
                    const TIndexValues& indexes, THensuFmt& scope, Value& value, bool quiet) {
   value = Value::Int32(0);

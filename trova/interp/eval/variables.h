@@ -37,6 +37,13 @@ void PutValueSplit(TUScript& s, std::wstring_view written, const std::wstring& b
 // scope runs the procedure the token belongs to, else by name); -1 when the scope has
 // no such variable. Never for GlobalScope, whose variables are shared.
 int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
+// A plain global scalar read or written through an undotted name token without
+// indexes that names no variable of the scope (the caller looked: LocalVariableOf gave
+// -1; never GlobalScope itself), as GetValueSplit and PutValueSplit reach it, under
+// GlobalsLock. False, with nothing done, when the global is no scalar or there is none:
+// the general way decides.
+bool ReadGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& out);
+bool WriteGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& value);
 // The scope's own hash table an undotted name token names, once the scope (never
 // GlobalScope) has no variable of that name: the table GetValueSplit and PutValueSplit
 // come to (a global variable of the name comes first); nullptr otherwise. Takes

@@ -63,6 +63,7 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
         scope.VarValues[size_t(vi)][0] = std::move(value);
         return;
       }
+      if (vi < 0 && WriteGlobalScalar(s, scope, target, value)) return;
     }
     static const TIndexValues kNoIndexes;
     PutValueSplit(s, form.Left, target.base, kNoIndexes, value, false, false, scope);
