@@ -104,9 +104,10 @@ bool TextAcceptedAt(const TBuiltinRow& row, int32_t position, std::wstring_view 
 }
 
 // Evaluates, converts and checks the argument at `position` (its trimmed source text
-// given); false when the call must end (the error was reported).
+// given, and its parsed form when the call token keeps one); false when the call must
+// end (the error was reported).
 bool TakeArgument(TUScript& s, const TBuiltinRow& row, TBuiltinArgs& args, int32_t position,
-                  std::wstring_view source, THensuFmt& scope) {
+                  std::wstring_view source, const TParsedExpr* parsed, THensuFmt& scope) {
   TBuiltinArg& arg = args.Arg[size_t(position)];
   if (row.Unevaluated.Has(position)) {
     arg.Text.assign(source);
@@ -118,9 +119,16 @@ bool TakeArgument(TUScript& s, const TBuiltinRow& row, TBuiltinArgs& args, int32
       if (args.Id == kScKeyId && position >= 1 && source.size() == 1) {
         vk[3] = source[0];
         expr = std::wstring_view(vk, 4);
+        parsed = nullptr;
       }
       Value value;
-      if (!EvalExpr(s, expr, scope, value)) return false;
+      if (parsed) {
+        bool failed = false;
+        EvalParsedExpr(s, *parsed, scope, value, false, failed);
+        if (failed) return false;
+      } else if (!EvalExpr(s, expr, scope, value)) {
+        return false;
+      }
       const bool varType = args.Id == kVarTypeId && position == 0;
       if (position < 2 && value.isWideText() && !varType) {
         // The text stays in the value until the builtin asks for it (TBuiltinArgs::Text).
@@ -153,23 +161,34 @@ bool TakeArgument(TUScript& s, const TBuiltinRow& row, TBuiltinArgs& args, int32
   return true;
 }
 
-// Cuts and takes every argument; false when the builtin must not run.
-bool TakeArguments(TUScript& s, const TBuiltinRow& row, const std::wstring& argText,
-                   TBuiltinArgs& args, THensuFmt& scope) {
-  std::wstring_view rest = argText;
+// Takes the next argument; false when the builtin must not run.
+bool TakeNextArgument(TUScript& s, const TBuiltinRow& row, TBuiltinArgs& args, std::wstring_view source,
+                      const TParsedExpr* parsed, THensuFmt& scope) {
+  if (args.Count == kMaxBuiltinArgs) {
+    ScriptError(s,
+                Msg(L"Error: There are too many arguments to the Function",
+                    L"Error: 関数への引数が多すぎます"),
+                scope, false, false);
+    return false;
+  }
+  const int32_t position = args.Count++;
+  if (!TakeArgument(s, row, args, position, source, parsed, scope)) return false;
+  return !(StopRequested(s, scope) || s.AbortFlag);
+}
+
+// Cuts (unless cut beforehand) and takes every argument; false when the builtin must not run.
+bool TakeArguments(TUScript& s, const TBuiltinRow& row, const std::wstring* argText,
+                   const std::vector<TCallArgument>* cut, TBuiltinArgs& args, THensuFmt& scope) {
+  if (cut) {
+    for (const TCallArgument& argument : *cut)
+      if (!TakeNextArgument(s, row, args, argument.text, argument.expr.get(), scope)) return false;
+    return true;
+  }
+  std::wstring_view rest = *argText;
   while (!Trimmed(rest).empty()) {
-    if (args.Count == kMaxBuiltinArgs) {
-      ScriptError(s,
-                  Msg(L"Error: There are too many arguments to the Function",
-                      L"Error: 関数への引数が多すぎます"),
-                  scope, false, false);
-      return false;
-    }
     wchar_t delim = 0;
     const std::wstring_view source = Trimmed(CutTopLevel(rest, L",", delim));
-    const int32_t position = args.Count++;
-    if (!TakeArgument(s, row, args, position, source, scope)) return false;
-    if (StopRequested(s, scope) || s.AbortFlag) return false;
+    if (!TakeNextArgument(s, row, args, source, nullptr, scope)) return false;
   }
   return true;
 }
@@ -221,8 +240,10 @@ std::wstring ThreadRefusalMessage(int32_t builtinId) {
   return std::wstring(name) + L": Can not be used from the thread";
 }
 
-void CallBuiltin(TUScript& s, int32_t id, const std::wstring& argText, Value& result,
-                 THensuFmt& scope) {
+namespace {
+
+void Dispatch(TUScript& s, int32_t id, const std::wstring* argText, const std::vector<TCallArgument>* cut,
+              Value& result, THensuFmt& scope) {
   result = Value::Str(std::wstring_view());
   if (id < kFirstDispatchedId || id >= kBuiltinCount || IsMathBuiltinId(id)) return;
   const TBuiltinRow& row = s.Builtins.Row(id);
@@ -236,9 +257,21 @@ void CallBuiltin(TUScript& s, int32_t id, const std::wstring& argText, Value& re
   TBuiltinArgs& args = lease.Args();
   args.Id = id;
   args.ThreadIndex = threadIndex;
-  if (!TakeArguments(s, row, argText, args, scope)) return;
+  if (!TakeArguments(s, row, argText, cut, args, scope)) return;
   if (!MayRunOnThisThread(s, row, id, scope)) return;
   row.Handler(s, args, result, scope);
+}
+
+}  // namespace
+
+void CallBuiltin(TUScript& s, int32_t id, const std::wstring& argText, Value& result,
+                 THensuFmt& scope) {
+  Dispatch(s, id, &argText, nullptr, result, scope);
+}
+
+void CallBuiltinCut(TUScript& s, int32_t id, const std::vector<TCallArgument>& cut, Value& result,
+                    THensuFmt& scope) {
+  Dispatch(s, id, nullptr, &cut, result, scope);
 }
 
 }  // namespace trova

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "trova/common/value.h"
+#include "trova/interp/base/expr_parse.h"
 #include "trova/interp/core/builtin_args_record.h"
 
 namespace trova {
@@ -24,6 +26,10 @@ struct THensuFmt;
 // leaves it for KansuCall to report.
 void CallBuiltin(TUScript& s, int32_t id, const std::wstring& argText, Value& result,
                  THensuFmt& scope);
+// The same for a call token whose argument text was cut beforehand (its callArgs, cut
+// as CallBuiltin cuts argText, each piece parsed once): nothing is cut or looked up again.
+void CallBuiltinCut(TUScript& s, int32_t id, const std::vector<TCallArgument>& cut, Value& result,
+                    THensuFmt& scope);
 
 // The text the argument model gives a value that is no Boolean: Null one U+0000, an
 // object its reference as an unsigned decimal number (NOTHING "0"), an error value

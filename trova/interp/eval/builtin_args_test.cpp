@@ -82,8 +82,25 @@ class BuiltinArgsTest : public InterpTest {
     bool caught = false; // a TRY would have taken it
   };
 
-  // Calls inside a TRY-EXCEPT, so that a catchable report is taken there.
+  // Calls inside a TRY-EXCEPT, so that a catchable report is taken there. Each call is
+  // made twice: from its text (EVAL, a call built at run time), and as a prepared line
+  // makes it, its arguments cut and parsed beforehand; both ways must see and give the
+  // same. The first way's outcome is returned (g_seen as it saw it).
   Call Run(const std::wstring& text) {
+    const Call fromText = RunOnce(text, false);
+    const TSeenArgs seenFromText = g_seen;
+    const Call prepared = RunOnce(text, true);
+    EXPECT_EQ(TextOf(prepared.result), TextOf(fromText.result)) << ToUtf8(text);
+    EXPECT_EQ(prepared.result.type(), fromText.result.type()) << ToUtf8(text);
+    EXPECT_EQ(ToUtf8(prepared.error), ToUtf8(fromText.error)) << ToUtf8(text);
+    EXPECT_EQ(prepared.caught, fromText.caught) << ToUtf8(text);
+    EXPECT_EQ(g_seen.calls, seenFromText.calls) << ToUtf8(text);
+    EXPECT_EQ(g_seen.texts, seenFromText.texts) << ToUtf8(text);
+    g_seen = seenFromText;
+    return fromText;
+  }
+
+  Call RunOnce(const std::wstring& text, bool cutBeforehand) {
     g_seen = {};
     ResetErrors();
     s->StopCount = 0;
@@ -91,10 +108,27 @@ class BuiltinArgsTest : public InterpTest {
     scope.TryRaised = 0;
     scope.CatchDepth = 1;
     Call call;
-    EvalExpr(*s, text, scope, call.result);
+    if (cutBeforehand) {
+      const std::unique_ptr<TParsedExpr> parsed = ParseExpression(text);
+      CutCallArguments(*parsed);
+      bool failed = false;
+      EvalParsedExpr(*s, *parsed, scope, call.result, false, failed);
+    } else {
+      EvalExpr(*s, text, scope, call.result);
+    }
     call.error = scope.TryErrMsg;
     call.caught = scope.TryRaised != 0;
     return call;
+  }
+
+  // What the preparation does to the calls of a line: their arguments cut and parsed,
+  // nested calls too.
+  static void CutCallArguments(TParsedExpr& parsed) {
+    for (TExprToken& tok : parsed.tokens) {
+      if (tok.kind != kTokCall) continue;
+      if (!tok.callArgs) SplitCallArguments(tok);
+      for (TCallArgument& argument : *tok.callArgs) CutCallArguments(*argument.expr);
+    }
   }
 
   TNullDispatch object_;

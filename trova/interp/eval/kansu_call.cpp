@@ -11,6 +11,7 @@
 #include "trova/interp/core/builtin_catalogue.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
+#include "trova/interp/eval/builtin_args.h"
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/host/error_report.h"
@@ -38,13 +39,16 @@ std::wstring_view NextParameter(std::wstring_view& params) {
   return {};
 }
 
-void CallBuiltinTimed(TUScript& s, int32_t id, const std::wstring& args, Value& result,
-                      THensuFmt& scope) {
+// cut: the arguments the call token cut beforehand, or nullptr. The interpreter's own
+// dispatcher takes them as they are; one put in its place gets the text.
+void CallBuiltinTimed(TUScript& s, int32_t id, const std::wstring& args, const std::vector<TCallArgument>* cut,
+                      Value& result, THensuFmt& scope) {
   if (OnGuiThread(s)) {
     int64_t gap = static_cast<int64_t>(GetTickCount64()) - s.LastBuiltinTick;
     s.BuiltinGapMs = gap < 0 ? 0 : (gap > 999 ? 999 : gap);
   }
-  s.Services.CallBuiltin(s, id, args, result, scope);
+  if (cut && s.Services.CallBuiltin == &CallBuiltin) CallBuiltinCut(s, id, *cut, result, scope);
+  else s.Services.CallBuiltin(s, id, args, result, scope);
   if (OnGuiThread(s)) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
 }
 
@@ -99,9 +103,9 @@ class TArgumentLease {
 }
 
 [[gnu::noinline]] void RunBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,
-                                  THensuFmt& scope) {
+                                  THensuFmt& scope, const std::vector<TCallArgument>* cut = nullptr) {
   if (s.Builtins.Row(id).Owner == TBuiltinOwner::Interp) CallCatalogueBuiltin(s, id, args, result, scope);
-  else CallBuiltinTimed(s, id, args, result, scope);
+  else CallBuiltinTimed(s, id, args, cut, result, scope);
 }
 
 // A builtin of that name, called; false when there is none.
@@ -345,7 +349,7 @@ void KansuCallToken(TUScript& s, const TExprToken& call, THensuFmt& scope, Value
         CallResolvedUserProcedure(s, call, target, scope, result);
         return;
       case kTargetBuiltin:
-        RunBuiltin(s, static_cast<int32_t>(target & 0xFFFFFFFF), call.args, result, scope);
+        RunBuiltin(s, static_cast<int32_t>(target & 0xFFFFFFFF), call.args, result, scope, call.callArgs.get());
         return;
       default:
         DispatchCall(s, call.base, call.args, call.text, scope, false, false, result);
