@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "trova/interp/base/messages.h"
+#include "trova/interp/base/prepared_program.h"
 #include "trova/interp/base/test_support.h"
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/core/builtin_catalogue.h"
@@ -109,26 +110,18 @@ class BuiltinArgsTest : public InterpTest {
     scope.CatchDepth = 1;
     Call call;
     if (cutBeforehand) {
-      const std::unique_ptr<TParsedExpr> parsed = ParseExpression(text);
-      CutCallArguments(*parsed);
+      // Prepared as a line of the main part is: its calls' arguments cut and parsed.
+      std::vector<PreparedLineInfo> line(1);
+      line[0].ExprParsed = ParseExpression(text);
+      NumberNameSlots(line);
       bool failed = false;
-      EvalParsedExpr(*s, *parsed, scope, call.result, false, failed);
+      EvalParsedExpr(*s, *line[0].ExprParsed, scope, call.result, false, failed);
     } else {
       EvalExpr(*s, text, scope, call.result);
     }
     call.error = scope.TryErrMsg;
     call.caught = scope.TryRaised != 0;
     return call;
-  }
-
-  // What the preparation does to the calls of a line: their arguments cut and parsed,
-  // nested calls too.
-  static void CutCallArguments(TParsedExpr& parsed) {
-    for (TExprToken& tok : parsed.tokens) {
-      if (tok.kind != kTokCall) continue;
-      if (!tok.callArgs) SplitCallArguments(tok);
-      for (TCallArgument& argument : *tok.callArgs) CutCallArguments(*argument.expr);
-    }
   }
 
   TNullDispatch object_;
