@@ -78,7 +78,6 @@ std::unique_ptr<TStatementForm> ScalarDimOf(const std::wstring& text) {
   if (!form->IsAssign || form->LeftDotted || form->RightThread || !form->Target || !form->RightExpr ||
       form->Target->tokens[0].indexCount != 0 || form->Left.find(L'[') != std::wstring::npos)
     return nullptr;
-  form->AppendsToTarget = false;
   return form;
 }
 

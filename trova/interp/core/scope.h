@@ -175,16 +175,18 @@ inline void InitScope(THensuFmt& scope) {
   if (scope.HashNames) DropScopeHashNames(scope);
   scope.SlotOwner = -1;
 }
-// Declares the element list of a new scalar variable: one Empty element, in a list the
-// scope dropped before when it has one.
-inline void AppendScalarElements(THensuFmt& scope) {
+// The storage of a new scalar variable whose name was just added to VarNames: one Empty
+// element, in a list the scope dropped before when it has one.
+inline void AppendScalarVariable(THensuFmt& scope) {
   if (scope.SpareElements.empty()) {
     scope.VarValues.emplace_back(1);
-    return;
+  } else {
+    scope.VarValues.push_back(std::move(scope.SpareElements.back()));
+    scope.SpareElements.pop_back();
+    scope.VarValues.back().resize(1);
   }
-  scope.VarValues.push_back(std::move(scope.SpareElements.back()));
-  scope.SpareElements.pop_back();
-  scope.VarValues.back().resize(1);
+  scope.VarBounds.emplace_back();
+  ++scope.VarCount;
 }
 
 // Frees the scope's hash tables and their names.

@@ -127,12 +127,13 @@ void DeclareScalar(TUScript& s, THensuFmt& scope, const std::wstring& name) {
   EnsureVarNames(scope);
   if (scope.VarNames->IndexOf(name) >= 0) return;
   scope.VarNames->Add(name);
-  AppendScalarElements(scope);
-  scope.VarBounds.emplace_back();
-  ++scope.VarCount;
+  AppendScalarVariable(scope);
 }
 
 void DeclareArray(TUScript& s, THensuFmt& scope, const std::wstring& declarator) {
+  // A plain name as written: nothing to cut, no copy.
+  if (declarator.find_first_of(L"[]") == std::wstring::npos && Trimmed(declarator).size() == declarator.size())
+    return DeclareScalar(s, scope, declarator);
   std::wstring name = declarator;
   TIndexValues indexes;
   const int32_t n = SplitIndexes(s, name, indexes, scope);

@@ -269,8 +269,8 @@ void EvalName(TEvalState& st, const TExprToken& tok, Value& out) {
     // The common case: a local scalar (no lock, no copy of the name).
     if (!s.AbortFlag) {
       const int32_t vi = LocalVariableOf(s, st.scope, tok);
-      if (vi >= 0 && st.scope.VarBounds[size_t(vi)].empty() && !st.scope.VarValues[size_t(vi)].empty()) {
-        out = st.scope.VarValues[size_t(vi)][0];
+      if (const Value* held = ScalarCell(st.scope, vi)) {
+        out = *held;
         return;
       }
       if (vi < 0 && ReadGlobalScalar(s, st.scope, tok, out)) return;

@@ -4,7 +4,6 @@
 
 #include "trova/common/namemaps.h"
 #include "trova/interp/base/messages.h"
-#include "trova/interp/base/text_scan.h"
 #include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
@@ -47,9 +46,7 @@ namespace {
 Value* GlobalScalarCell(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
   const int32_t gi = FindGlobalIndex(s, tok.base, scope, kGlobalVariable);
   if (gi < 0) return nullptr;
-  THensuFmt& globals = s.GlobalScope;
-  if (!globals.VarBounds[size_t(gi)].empty() || globals.VarValues[size_t(gi)].empty()) return nullptr;
-  return &globals.VarValues[size_t(gi)][0];
+  return ScalarCell(s.GlobalScope, gi);
 }
 
 bool PlainGlobalToken(const TUScript& s, const THensuFmt& scope, const TExprToken& tok) {
@@ -189,11 +186,7 @@ void PutValueSplit(TUScript& s, std::wstring_view written, const std::wstring& b
       return;
     }
     try {
-      // A plain name as written needs no cutting: declared as it stands.
-      if (indexes.count == 0 && base.find_first_of(L"[]") == std::wstring::npos && Trimmed(base).size() == base.size())
-        DeclareScalar(s, scope, base);
-      else
-        DeclareArray(s, scope, base);
+      DeclareArray(s, scope, base);
     } catch (const ScriptRaise& e) {
       ScriptError(s, L"PutValue:" + e.message(), scope, false, true);
       return;

@@ -26,18 +26,16 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
     elements.clear();
     scope.SpareElements.push_back(std::move(elements));
   }
-  if (scope.VarValues.size() == kept) {
-    frame.SlotsKept = frame.KeptHeader >= 0;
-    return;
+  if (scope.VarValues.size() > kept) {
+    scope.VarValues.resize(kept);
+    scope.VarBounds.resize(kept);
+    if (scope.VarNames && scope.VarNames->Count() > int32_t(kept)) scope.VarNames->Truncate(int32_t(kept));
+    // The locals the body declared are gone, and so is what was missed among them: those
+    // slots are found again by the next call, which keeps the others' (a procedure with
+    // locals of its own stays kept).
+    for (int32_t& vi : scope.Slots)
+      if (vi >= int32_t(kept) || vi < -1) vi = -1;
   }
-  scope.VarValues.resize(kept);
-  scope.VarBounds.resize(kept);
-  if (scope.VarNames && scope.VarNames->Count() > int32_t(kept)) scope.VarNames->Truncate(int32_t(kept));
-  // The locals the body declared are gone, and so is what was missed among them: those
-  // slots are found again by the next call, which keeps the others' (a procedure with
-  // locals of its own stays kept).
-  for (int32_t& vi : scope.Slots)
-    if (vi >= int32_t(kept) || vi < -1) vi = -1;
   frame.SlotsKept = frame.KeptHeader >= 0;
 }
 
@@ -108,9 +106,7 @@ int32_t DeclareLocal(TCallFrame& frame, const std::wstring& name) {
   if (!frame.Reusing) frame.DeclaredOrder.push_back(vi >= 0 ? vi : scope.VarNames->Count());
   if (vi >= 0) return vi;
   vi = scope.VarNames->Add(name);
-  AppendScalarElements(scope);
-  scope.VarBounds.emplace_back();
-  ++scope.VarCount;
+  AppendScalarVariable(scope);
   return vi;
 }
 

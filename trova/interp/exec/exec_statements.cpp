@@ -59,8 +59,8 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
   if (target.indexCount == 0) {
     if (!target.dotted && !s.AbortFlag) {
       const int32_t vi = LocalVariableOf(s, scope, target);
-      if (vi >= 0 && scope.VarBounds[size_t(vi)].empty() && !scope.VarValues[size_t(vi)].empty()) {
-        scope.VarValues[size_t(vi)][0] = std::move(value);
+      if (Value* held = ScalarCell(scope, vi)) {
+        *held = std::move(value);
         return;
       }
       if (vi < 0 && WriteGlobalScalar(s, scope, target, value)) return;
