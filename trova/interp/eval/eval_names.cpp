@@ -273,7 +273,7 @@ void EvalName(TEvalState& st, const TExprToken& tok, Value& out) {
         out = *held;
         return;
       }
-      if (vi < 0 && ReadGlobalScalar(s, st.scope, tok, out)) return;
+      if (vi < 0 && ReadNameNotLocal(s, st.scope, tok, out)) return;
     }
     static const TIndexValues kNoIndexes;
     GetValueSplit(s, tok.text, tok.base, kNoIndexes, st.scope, out, false);

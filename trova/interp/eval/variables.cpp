@@ -42,11 +42,16 @@ int32_t LocalHash(const THensuFmt& scope, const std::wstring& base) {
 
 namespace {
 
-// The global scalar of a plain name token, or nullptr; GlobalsLock held by the caller.
-Value* GlobalScalarCell(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
-  const int32_t gi = FindGlobalIndex(s, tok.base, scope, kGlobalVariable);
-  if (gi < 0) return nullptr;
-  return ScalarCell(s.GlobalScope, gi);
+// A name that names no variable or hash table: a special name or a constant, else missing.
+void ReadNoVariable(TUScript& s, std::wstring_view written, const std::wstring& base, THensuFmt& scope,
+                    Value& value, bool quiet) {
+  if (ReadSpecialName(s, written, base, scope, value)) return;
+  scope.ValueMissing = 1;
+  if (quiet) {
+    value = Value::Str(std::wstring_view());
+    return;
+  }
+  ScriptError(s, NotDefined(base), scope, false, true);
 }
 
 bool PlainGlobalToken(const TUScript& s, const THensuFmt& scope, const TExprToken& tok) {
@@ -55,20 +60,30 @@ bool PlainGlobalToken(const TUScript& s, const THensuFmt& scope, const TExprToke
 
 }  // namespace
 
-bool ReadGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& out) {
+bool ReadNameNotLocal(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& out) {
   // TRUE and FALSE come before the globals (GetValueSplit).
   if (!PlainGlobalToken(s, scope, tok) || tok.text == L"TRUE" || tok.text == L"FALSE") return false;
-  CsGuard lock(s.GlobalsLock);
-  const Value* held = GlobalScalarCell(s, scope, tok);
-  if (!held) return false;
-  out = *held;
+  {
+    CsGuard lock(s.GlobalsLock);
+    const int32_t gi = FindGlobalIndex(s, tok.base, scope, kGlobalVariable);
+    if (gi >= 0) {
+      const Value* held = ScalarCell(s.GlobalScope, gi);
+      if (!held) return false;
+      out = *held;
+      return true;
+    }
+  }
+  // No variable of the name anywhere: what GetValueSplit comes to after the publics.
+  out = Value::Int32(0);
+  ReadNoVariable(s, tok.text, tok.base, scope, out, false);
   return true;
 }
 
 bool WriteGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& value) {
   if (!PlainGlobalToken(s, scope, tok)) return false;
   CsGuard lock(s.GlobalsLock);
-  Value* held = GlobalScalarCell(s, scope, tok);
+  const int32_t gi = FindGlobalIndex(s, tok.base, scope, kGlobalVariable);
+  Value* held = gi >= 0 ? ScalarCell(s.GlobalScope, gi) : nullptr;
   if (!held) return false;
   *held = std::move(value);
   return true;
@@ -127,13 +142,7 @@ not_local:
       goto report;
     }
   }
-  if (ReadSpecialName(s, written, base, scope, value)) return;
-  scope.ValueMissing = 1;
-  if (quiet) {
-    value = Value::Str(std::wstring_view());
-    return;
-  }
-  ScriptError(s, NotDefined(base), scope, false, true);
+  ReadNoVariable(s, written, base, scope, value, quiet);
   return;
 report:
   if (!quiet) error.Report(s, scope);

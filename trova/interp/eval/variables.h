@@ -37,12 +37,14 @@ void PutValueSplit(TUScript& s, std::wstring_view written, const std::wstring& b
 // scope runs the procedure the token belongs to, else by name); -1 when the scope has
 // no such variable. Never for GlobalScope, whose variables are shared.
 int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
-// A plain global scalar read or written through an undotted name token without
-// indexes that names no variable of the scope (the caller looked: LocalVariableOf gave
-// -1; never GlobalScope itself), as GetValueSplit and PutValueSplit reach it, under
-// GlobalsLock. False, with nothing done, when the global is no scalar or there is none:
-// the general way decides.
-bool ReadGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& out);
+// An undotted name token without indexes that names no variable of the scope (the
+// caller looked: LocalVariableOf gave -1; never GlobalScope itself), read as
+// GetValueSplit reads it: a public scalar under GlobalsLock, else, when there is no public
+// of the name, a special name or constant or the missing name's report. False, with
+// nothing done, for TRUE, FALSE and a public array: the general way reads them.
+bool ReadNameNotLocal(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& out);
+// A public scalar written through such a token under GlobalsLock, as PutValueSplit
+// writes it; false, with nothing done, when there is no such scalar.
 bool WriteGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& value);
 // The scope's own hash table an undotted name token names, once the scope (never
 // GlobalScope) has no variable of that name: the table GetValueSplit and PutValueSplit
