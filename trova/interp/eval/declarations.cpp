@@ -122,18 +122,19 @@ void EnsureVarNames(THensuFmt& scope) {
 
 }  // namespace
 
-void DeclareScalar(TUScript& s, THensuFmt& scope, const std::wstring& name) {
+int32_t DeclareScalar(TUScript& s, THensuFmt& scope, const std::wstring& name) {
   GlobalScopeGuard guard(s, scope);
   EnsureVarNames(scope);
-  if (scope.VarNames->IndexOf(name) >= 0) return;
-  scope.VarNames->Add(name);
+  if (const int32_t vi = scope.VarNames->IndexOf(name); vi >= 0) return vi;
+  const int32_t vi = scope.VarNames->Add(name);
   AppendScalarVariable(scope);
+  return vi;
 }
 
 void DeclareArray(TUScript& s, THensuFmt& scope, const std::wstring& declarator) {
   // A plain name as written: nothing to cut, no copy.
   if (declarator.find_first_of(L"[]") == std::wstring::npos && Trimmed(declarator).size() == declarator.size())
-    return DeclareScalar(s, scope, declarator);
+    return void(DeclareScalar(s, scope, declarator));
   std::wstring name = declarator;
   TIndexValues indexes;
   const int32_t n = SplitIndexes(s, name, indexes, scope);
@@ -147,7 +148,7 @@ void DeclareArray(TUScript& s, THensuFmt& scope, const std::wstring& declarator)
     elements *= int64_t(bounds[i]) + 1;
     if (elements > kMaxArrayElements) WrongSize(name);
   }
-  if (n == 0) return DeclareScalar(s, scope, name);
+  if (n == 0) return void(DeclareScalar(s, scope, name));
   GlobalScopeGuard guard(s, scope);
   EnsureVarNames(scope);
   const int32_t vi = scope.VarNames->IndexOf(name);

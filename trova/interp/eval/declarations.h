@@ -36,8 +36,9 @@ int32_t FlatIndex(TUScript& s, THensuFmt& scope, int32_t varIndex, const int32_t
 // Declares (or re-dimensions) one DIM declarator in the scope. Raises ScriptRaise for
 // a wrong size (a bound below -1, too many elements).
 void DeclareArray(TUScript& s, THensuFmt& scope, const std::wstring& declarator);
-// Declares a plain variable of that exact name (trimmed, no index) unless the scope has one.
-void DeclareScalar(TUScript& s, THensuFmt& scope, const std::wstring& name);
+// Declares a plain variable of that exact name (trimmed, no index) unless the scope has
+// one; its index either way.
+int32_t DeclareScalar(TUScript& s, THensuFmt& scope, const std::wstring& name);
 
 // The message for a reserved name, empty when the name is free.
 void CheckReservedWord(TUScript& s, const std::wstring& name, std::wstring& message);

@@ -79,14 +79,15 @@ bool ReadNameNotLocal(TUScript& s, THensuFmt& scope, const TExprToken& tok, Valu
   return true;
 }
 
-bool WriteGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& value) {
-  if (!PlainGlobalToken(s, scope, tok)) return false;
+TGlobalWrite WriteGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& value) {
+  if (!PlainGlobalToken(s, scope, tok)) return TGlobalWrite::GeneralWay;
   CsGuard lock(s.GlobalsLock);
   const int32_t gi = FindGlobalIndex(s, tok.base, scope, kGlobalVariable);
-  Value* held = gi >= 0 ? ScalarCell(s.GlobalScope, gi) : nullptr;
-  if (!held) return false;
+  if (gi < 0) return TGlobalWrite::NoVariable;
+  Value* held = ScalarCell(s.GlobalScope, gi);
+  if (!held) return TGlobalWrite::GeneralWay;
   *held = std::move(value);
-  return true;
+  return TGlobalWrite::Written;
 }
 
 void GetValueSplit(TUScript& s, std::wstring_view written, const std::wstring& base,

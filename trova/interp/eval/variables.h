@@ -44,8 +44,11 @@ int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok
 // nothing done, for TRUE, FALSE and a public array: the general way reads them.
 bool ReadNameNotLocal(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& out);
 // A public scalar written through such a token under GlobalsLock, as PutValueSplit
-// writes it; false, with nothing done, when there is no such scalar.
-bool WriteGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& value);
+// writes it. Nothing is done when there is no such scalar: NoVariable when no public
+// variable has the name (PutValueSplit would declare a local), GeneralWay when
+// PutValueSplit must decide (a public array, GlobalScope, a token with indexes or a dot).
+enum class TGlobalWrite { Written, NoVariable, GeneralWay };
+TGlobalWrite WriteGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& value);
 // The scope's own hash table an undotted name token names, once the scope (never
 // GlobalScope) has no variable of that name: the table GetValueSplit and PutValueSplit
 // come to (a global variable of the name comes first); nullptr otherwise. Takes
@@ -89,6 +92,11 @@ inline Value* ScalarCell(THensuFmt& scope, int32_t vi) {
 }
 inline const Value* ScalarCell(const THensuFmt& scope, int32_t vi) {
   return ScalarCell(const_cast<THensuFmt&>(scope), vi);
+}
+// Records vi, just declared in the scope, as the variable of the token's slot.
+inline void RememberSlot(THensuFmt& scope, const TExprToken& tok, int32_t vi) {
+  if (tok.slotOwner >= 0 && tok.slotOwner == scope.SlotOwner && size_t(tok.slot) < scope.Slots.size())
+    scope.Slots[size_t(tok.slot)] = vi;
 }
 inline int32_t LocalVariableOf(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
   const int32_t found = SlotVariableOf(scope, tok);

@@ -49,6 +49,21 @@ bool WriteLocalElement(TUScript& s, THensuFmt& scope, const TExprToken& target,
   return true;
 }
 
+// A plain name that no variable has yet, written in a procedure: declared a local
+// scalar and written, as PutValueSplit declares it. False, nothing done, for what takes
+// PutValueSplit's other ways: a Double -109 (a hash table's reset) and a name written
+// with brackets.
+bool WriteNewLocal(TUScript& s, THensuFmt& scope, const TStatementForm& form, const TExprToken& target,
+                   Value& value) {
+  if ((value.isDouble() && value.rawDouble() == -109) || form.Left.empty() || form.Left.back() == L']') return false;
+  const int32_t vi = DeclareScalar(s, scope, target.base);
+  Value* cell = ScalarCell(scope, vi);
+  if (!cell) return false;
+  RememberSlot(scope, target, vi);
+  *cell = std::move(value);
+  return true;
+}
+
 // PutValue of the prepared target. A local scalar is written in place.
 void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Value&& value) {
   if (!form.Target) {
@@ -63,7 +78,11 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
         *held = std::move(value);
         return;
       }
-      if (vi < 0 && WriteGlobalScalar(s, scope, target, value)) return;
+      if (vi < 0) {
+        const TGlobalWrite write = WriteGlobalScalar(s, scope, target, value);
+        if (write == TGlobalWrite::Written) return;
+        if (write == TGlobalWrite::NoVariable && WriteNewLocal(s, scope, form, target, value)) return;
+      }
     }
     static const TIndexValues kNoIndexes;
     PutValueSplit(s, form.Left, target.base, kNoIndexes, value, false, false, scope);
