@@ -5,6 +5,7 @@
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/messages.h"
+#include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/thread_state.h"
 #include "trova/interp/eval/element_access.h"
 #include "trova/interp/eval/eval_state.h"
@@ -20,13 +21,9 @@ TUZHash* ScopeHashTable(TUScript& s, THensuFmt& scope, const TExprToken& tok) {
   if (tok.dotted || !scope.HashNames || &scope == &s.GlobalScope) return nullptr;
   const int32_t hi = scope.HashNames->IndexOf(tok.base);
   if (hi < 0) return nullptr;
-  // A global variable of the name comes first. Only a running script thread can
-  // declare one meanwhile (it is counted before it starts and after its last touch of
-  // the globals): with none, the GUI thread reads the global names without the lock.
-  if (CurrentThreadIdFast() == s.GuiThreadId && s.LiveScriptThreads.load(std::memory_order_acquire) == 0) {
-    if (FindGlobalIndex(s, tok.base, scope, kGlobalVariable) >= 0) return nullptr;
-  } else {
-    CsGuard lock(s.GlobalsLock);
+  // A global variable of the name comes first.
+  {
+    SharedGlobalsGuard lock(s);
     if (FindGlobalIndex(s, tok.base, scope, kGlobalVariable) >= 0) return nullptr;
   }
   return scope.HashTables[size_t(hi)].get();

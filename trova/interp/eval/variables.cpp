@@ -64,7 +64,7 @@ bool ReadNameNotLocal(TUScript& s, THensuFmt& scope, const TExprToken& tok, Valu
   // TRUE and FALSE come before the globals (GetValueSplit).
   if (!PlainGlobalToken(s, scope, tok) || tok.text == L"TRUE" || tok.text == L"FALSE") return false;
   {
-    CsGuard lock(s.GlobalsLock);
+    SharedGlobalsGuard lock(s);
     const int32_t gi = FindGlobalIndex(s, tok.base, scope, kGlobalVariable);
     if (gi >= 0) {
       const Value* held = ScalarCell(s.GlobalScope, gi);
@@ -81,7 +81,7 @@ bool ReadNameNotLocal(TUScript& s, THensuFmt& scope, const TExprToken& tok, Valu
 
 TGlobalWrite WriteGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& value) {
   if (!PlainGlobalToken(s, scope, tok)) return TGlobalWrite::GeneralWay;
-  CsGuard lock(s.GlobalsLock);
+  SharedGlobalsGuard lock(s);
   const int32_t gi = FindGlobalIndex(s, tok.base, scope, kGlobalVariable);
   if (gi < 0) return TGlobalWrite::NoVariable;
   Value* held = ScalarCell(s.GlobalScope, gi);

@@ -39,20 +39,20 @@ void PutValueSplit(TUScript& s, std::wstring_view written, const std::wstring& b
 int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
 // An undotted name token without indexes that names no variable of the scope (the
 // caller looked: LocalVariableOf gave -1; never GlobalScope itself), read as
-// GetValueSplit reads it: a public scalar under GlobalsLock, else, when there is no public
-// of the name, a special name or constant or the missing name's report. False, with
-// nothing done, for TRUE, FALSE and a public array: the general way reads them.
+// GetValueSplit reads it: a public scalar, else, when there is no public of the name, a
+// special name or constant or the missing name's report. False, with nothing done, for
+// TRUE, FALSE and a public array: the general way reads them.
 bool ReadNameNotLocal(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& out);
-// A public scalar written through such a token under GlobalsLock, as PutValueSplit
-// writes it. Nothing is done when there is no such scalar: NoVariable when no public
-// variable has the name (PutValueSplit would declare a local), GeneralWay when
-// PutValueSplit must decide (a public array, GlobalScope, a token with indexes or a dot).
+// A public scalar written through such a token, as PutValueSplit writes it. Nothing is
+// done when there is no such scalar: NoVariable when no public variable has the name
+// (PutValueSplit would declare a local), GeneralWay when PutValueSplit must decide (a
+// public array, GlobalScope, a token with indexes or a dot).
 enum class TGlobalWrite { Written, NoVariable, GeneralWay };
 TGlobalWrite WriteGlobalScalar(TUScript& s, THensuFmt& scope, const TExprToken& tok, Value& value);
 // The scope's own hash table an undotted name token names, once the scope (never
 // GlobalScope) has no variable of that name: the table GetValueSplit and PutValueSplit
-// come to (a global variable of the name comes first); nullptr otherwise. Takes
-// GlobalsLock.
+// come to (a global variable of the name comes first); nullptr otherwise.
+// These three take GlobalsLock while script threads run (SharedGlobalsGuard).
 TUZHash* ScopeHashTable(TUScript& s, THensuFmt& scope, const TExprToken& tok);
 // Evaluates an index (or any) expression as EvalParsedExpr does; one that is a whole
 // number or a plain name of a scalar holding one (a[i], a[3]) is read without the

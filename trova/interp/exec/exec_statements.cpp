@@ -131,7 +131,8 @@ bool AssignWholeNumber(TUScript& s, THensuFmt& scope, const TStatementForm& form
 void DimScalar(TUScript& s, THensuFmt& scope, const TStatementForm& form) {
   if (s.AbortFlag) return;
   try {
-    DeclareScalar(s, scope, form.Left);
+    const int32_t vi = DeclareScalar(s, scope, form.Left);
+    RememberSlot(scope, form.Target->tokens[0], vi);
     Value value;
     if (!Evaluate(s, scope, form.RightExpr.get(), form.Right, value)) return;
     AssignTarget(s, scope, form, std::move(value));
