@@ -1,9 +1,10 @@
 // FOR-TO and FOR-IN. The loop variable of a local or global variable is read and
-// written in place (a global one under GlobalsLock); anything else goes through the
-// general variable access.
+// written in place (a global one under GlobalsLock while script threads run); anything
+// else goes through the general variable access.
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/messages.h"
+#include "trova/interp/core/scope_lock.h"
 #include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/eval/variables.h"
 #include "trova/interp/exec/block_support.h"
@@ -13,7 +14,7 @@ namespace trova {
 namespace {
 
 // Where the loop variable lives: 1 a variable of the scope, 2 of GlobalScope (shared
-// with the script threads: read and written under GlobalsLock), 0 elsewhere (an element,
+// with the script threads: read and written under SharedGlobalsGuard), 0 elsewhere (an element,
 // a hash entry, a module member).
 struct TLoopVariable {
   int32_t mode = 0;
@@ -28,7 +29,7 @@ TLoopVariable LocateLoopVariable(TUScript& s, THensuFmt& scope, const std::wstri
     v.mode = 1;
     return v;
   }
-  CsGuard lock(s.GlobalsLock);
+  SharedGlobalsGuard lock(s);
   if ((v.index = FindGlobalIndex(s, name, scope, kGlobalVariable)) >= 0) v.mode = 2;
   return v;
 }
@@ -54,7 +55,7 @@ double ReadLoopVariable(TUScript& s, THensuFmt& scope, const TLoopVariable& v) {
   if (v.mode == 0) {
     GetValue(s, *v.name, scope, read, false);
   } else {
-    CsGuard lock(s.GlobalsLock);
+    SharedGlobalsGuard lock(s);
     read = LoopStorage(s.GlobalScope.VarValues, v);
   }
   return LoopNumber(read);
@@ -66,7 +67,7 @@ void WriteLoopVariable(TUScript& s, THensuFmt& scope, const TLoopVariable& v, Va
   } else if (v.mode == 1) {
     LoopStorage(scope.VarValues, v) = std::move(value);
   } else {
-    CsGuard lock(s.GlobalsLock);
+    SharedGlobalsGuard lock(s);
     LoopStorage(s.GlobalScope.VarValues, v) = std::move(value);
   }
 }
@@ -95,24 +96,45 @@ std::wstring NonNumeric() {
   return Msg(L"Non-numeric value is specified", L"数値以外の値が指定された");
 }
 
+// A bound of a FOR-TO, as EvaluateBlockExpr evaluates it; a whole number, or a local
+// scalar holding one, is read without the evaluator's set-up. False when the evaluation
+// reported an error.
+bool EvaluateBound(TUScript& s, THensuFmt& scope, const TParsedExpr* parsed, const std::wstring& text,
+                   Value& value) {
+  bool failed = false;
+  if (parsed) EvalIndexExpr(s, *parsed, scope, value, failed);
+  else EvalExpr(s, text, scope, value, false, failed);
+  return !failed;
+}
+
+// The first value of the loop variable, as PutValue writes it; a scalar of the call scope
+// (a loop run again, a nested loop) is written in place.
+void WriteFirstValue(TUScript& s, THensuFmt& scope, const std::wstring& name, double first) {
+  if (&scope != &s.GlobalScope && scope.VarNames && !s.AbortFlag) {
+    if (Value* cell = ScalarCell(scope, scope.VarNames->IndexOf(name))) {
+      *cell = Value(first);
+      return;
+    }
+  }
+  PutValue(s, name, Value(first), false, false, scope);
+}
+
 // Start, end and step of a FOR-TO; false when the statement ends here.
 bool ForToBounds(TUScript& s, THensuFmt& scope, const PreparedLineInfo& info, double& last,
                  double& step) {
   const int32_t start = scope.ProgramCounter;
   Value value;
-  bool failed = false;
-  if (info.ExprParsed) EvalParsedExpr(s, *info.ExprParsed, scope, value, false, failed);
-  else EvalExpr(s, info.Start, scope, value, false, failed);
-  if (failed || scope.ProgramCounter != start) return false;
+  if (!EvaluateBound(s, scope, info.ExprParsed.get(), info.Start, value) || scope.ProgramCounter != start)
+    return false;
   double first = 0;
   if (!TryToDouble(value, first)) {
     ScriptError(s, NonNumeric(), scope, false, true);
     return false;
   }
-  PutValue(s, info.Expr, Value(first), false, false, scope);
+  WriteFirstValue(s, scope, info.Expr, first);
   Value endValue, stepValue;
-  EvaluateBlockExpr(s, scope, info.EndParsed.get(), info.End, false, endValue);
-  EvaluateBlockExpr(s, scope, info.StepParsed.get(), info.Step, false, stepValue);
+  EvaluateBound(s, scope, info.EndParsed.get(), info.End, endValue);
+  EvaluateBound(s, scope, info.StepParsed.get(), info.Step, stepValue);
   if (scope.ProgramCounter != start) return false;
   if (!TryToDouble(endValue, last) || !TryToDouble(stepValue, step)) {
     ScriptError(s, NonNumeric(), scope, false, true);
