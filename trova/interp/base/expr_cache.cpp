@@ -5,9 +5,13 @@ namespace trova {
 const TParsedExpr* ExprCache::Get(std::wstring_view text, int32_t line,
                                   std::unique_ptr<TParsedExpr>& holder) {
   const bool hasSlot = line > 0 && static_cast<size_t>(line) < lineCount_;
+  std::atomic<const TParsedExpr*>* const slots = hasSlot ? &lines_[size_t(line) * kSlotsPerLine] : nullptr;
   if (hasSlot) {
-    const TParsedExpr* p = lines_[line].load(std::memory_order_acquire);
-    if (p && p->text == text) return p;
+    for (size_t k = 0; k < kSlotsPerLine; ++k) {
+      const TParsedExpr* p = slots[k].load(std::memory_order_acquire);
+      if (!p) break;
+      if (p->text == text) return p;
+    }
   }
   const TParsedExpr* found = nullptr;
   AcquireSRWLockShared(&lock_);
@@ -32,8 +36,10 @@ const TParsedExpr* ExprCache::Get(std::wstring_view text, int32_t line,
     }
   }
   if (hasSlot) {
-    const TParsedExpr* expected = nullptr;
-    lines_[line].compare_exchange_strong(expected, found, std::memory_order_acq_rel);
+    for (size_t k = 0; k < kSlotsPerLine; ++k) {
+      const TParsedExpr* expected = nullptr;
+      if (slots[k].compare_exchange_strong(expected, found, std::memory_order_acq_rel) || expected == found) break;
+    }
   }
   return found;
 }
@@ -41,8 +47,9 @@ const TParsedExpr* ExprCache::Get(std::wstring_view text, int32_t line,
 void ExprCache::Reset(size_t lineCount) {
   AcquireSRWLockExclusive(&lock_);
   map_.clear();
-  lines_ = lineCount ? std::make_unique<std::atomic<const TParsedExpr*>[]>(lineCount) : nullptr;
-  for (size_t i = 0; i < lineCount; ++i) lines_[i].store(nullptr, std::memory_order_relaxed);
+  const size_t slots = lineCount * kSlotsPerLine;
+  lines_ = slots ? std::make_unique<std::atomic<const TParsedExpr*>[]>(slots) : nullptr;
+  for (size_t i = 0; i < slots; ++i) lines_[i].store(nullptr, std::memory_order_relaxed);
   lineCount_ = lineCount;
   ReleaseSRWLockExclusive(&lock_);
 }

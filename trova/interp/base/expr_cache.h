@@ -1,5 +1,7 @@
-// Parsed expressions shared by all threads: a per-line slot for the first expression
-// evaluated at a prepared line, and a map from expression text for the others. An entry
+// Parsed expressions shared by all threads: per-line slots for the first expressions
+// evaluated at a prepared line (a builtin may evaluate a text of its own there, and the
+// checker's text may differ from the run's), and a map from expression text for the
+// others. An entry
 // is published only once its parse is complete, so no thread ever sees a partial one.
 #pragma once
 
@@ -32,6 +34,7 @@ class ExprCache {
 
  private:
   static constexpr size_t kMaxEntries = 100000;
+  static constexpr size_t kSlotsPerLine = 2;
 
   SRWLOCK lock_ = SRWLOCK_INIT;
   std::unordered_map<std::wstring_view, std::unique_ptr<TParsedExpr>> map_;
