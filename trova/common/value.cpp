@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include <atomic>
+#include <new>
 #include <stdexcept>
 
 #include "trova/common/strconv.h"
@@ -25,6 +27,54 @@ WideText* SingleCharWide(wchar_t c) noexcept {
     return t;
   }();
   return table[size_t(c)];
+}
+
+// Text nodes are all one size, and one is made and dropped for nearly every new text.
+// The heap takes a lock and searches its free lists for each; dropped nodes wait in a
+// bounded list for the next texts instead.
+class TextNodePool {
+ public:
+  void* Take() {
+    void* node = nullptr;
+    Lock();
+    if (count_ > 0) node = kept_[--count_];
+    Unlock();
+    return node ? node : ::operator new(sizeof(WideText));
+  }
+
+  void Give(void* node) noexcept {
+    Lock();
+    const bool kept = count_ < kKept;
+    if (kept) kept_[count_++] = node;
+    Unlock();
+    if (!kept) ::operator delete(node);
+  }
+
+ private:
+  static constexpr size_t kKept = 1024;
+
+  // Held for a few instructions only: a waiting thread spins, then yields.
+  void Lock() noexcept {
+    for (int spins = 0; busy_.exchange(true, std::memory_order_acquire); ++spins) {
+      if (spins < 64) YieldProcessor();
+      else SwitchToThread();
+    }
+  }
+  void Unlock() noexcept { busy_.store(false, std::memory_order_release); }
+
+  std::atomic<bool> busy_{false};
+  size_t count_ = 0;
+  void* kept_[kKept];
+};
+
+// Never destroyed: texts are dropped until the very end of the process.
+TextNodePool& TextNodes() {
+  static TextNodePool* const pool = new TextNodePool;
+  return *pool;
+}
+
+WideText* NewWideText(std::wstring&& text) {
+  return new (TextNodes().Take()) WideText{{1}, std::move(text)};
 }
 
 // The shared storage for a text when there is one, else nullptr.
@@ -59,7 +109,7 @@ bool Value::isNumber() const noexcept {
 Value Value::Str(std::wstring&& s) {
   Value v;
   WideText* shared = SharedStorageFor(s);
-  v.u_.wide = shared ? shared : new WideText{{1}, std::move(s)};
+  v.u_.wide = shared ? shared : NewWideText(std::move(s));
   v.type_ = VType::UStr;
   return v;
 }
@@ -67,7 +117,7 @@ Value Value::Str(std::wstring&& s) {
 Value Value::Text(VType t, std::wstring_view s) {
   Value v;
   WideText* shared = SharedStorageFor(s);
-  v.u_.wide = shared ? shared : new WideText{{1}, std::wstring(s)};
+  v.u_.wide = shared ? shared : NewWideText(std::wstring(s));
   v.type_ = (t == VType::OleStr) ? VType::OleStr : VType::UStr;
   return v;
 }
@@ -132,13 +182,16 @@ void Value::addRef() const noexcept {
   }
 }
 
-void Value::DeleteText(WideText* text) noexcept { delete text; }
+void Value::DeleteText(WideText* text) noexcept {
+  text->~WideText();
+  TextNodes().Give(text);
+}
 
 void Value::release() noexcept {
   switch (type_) {
     case VType::UStr:
     case VType::OleStr:
-      if (!u_.wide->lasting && u_.wide->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.wide;
+      if (!u_.wide->lasting && u_.wide->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) DeleteText(u_.wide);
       break;
     case VType::AStr:
       if (u_.bytes->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.bytes;

@@ -130,6 +130,40 @@ TEST(Value, SharedTextsSurviveCopiesOnManyThreads) {
   EXPECT_EQ(last.wideString(), L"shared between threads");
 }
 
+// Texts made on one thread and dropped on another, many at once (more than the dropped
+// storage kept for reuse) and a few at a time, keep their characters and their counts:
+// a storage given to a new text while another value still held it would show here.
+TEST(Value, TextsMadeAndDroppedOnManyThreadsKeepTheirCharacters) {
+  constexpr int kThreads = 4;
+  constexpr int kTexts = 3000;
+  auto textOf = [](int t, int i) { return L"text " + std::to_wstring(t) + L"/" + std::to_wstring(i); };
+  std::vector<std::vector<Value>> made(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kTexts; ++i) made[size_t(t)].push_back(Value::Str(textOf(t, i)));
+    });
+  for (auto& th : threads) th.join();
+  threads.clear();
+  // Each thread drops its neighbour's texts while making and dropping texts of its own.
+  std::vector<int> wrong(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      std::vector<Value>& theirs = made[size_t((t + 1) % kThreads)];
+      for (int i = 0; i < kTexts; ++i) {
+        theirs[size_t(i)] = Value();
+        Value mine = Value::Str(textOf(t, -i));
+        Value copy = mine;
+        if (copy.wide() != textOf(t, -i) || mine.holdsTextAlone()) ++wrong[size_t(t)];
+      }
+    });
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[size_t(t)], 0) << "thread " << t;
+  Value alone = Value::Str(L"fresh text");
+  EXPECT_TRUE(alone.holdsTextAlone());
+  EXPECT_EQ(alone.wide(), L"fresh text");
+}
+
 // The empty and one-character texts are made once and shared uncounted: however many
 // holders come and go (on several threads, as UStr and OleStr), none ever holds one
 // alone, so none may change it in place; a text of its own is alone until copied.

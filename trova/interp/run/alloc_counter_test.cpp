@@ -42,11 +42,12 @@ TEST_F(AllocationTest, HotPathsDoNotAllocate) {
     for (int i = 0; i < 100; ++i) EvalExpr(*s, expr, scope, v);
     EXPECT_EQ(t_allocations - before, 0) << expr;
   }
-  // The counter sees allocations: joining two texts makes a new one.
+  // The counter sees allocations: joining two texts makes a new one, whose characters
+  // (more than a short text holds in place) need room of their own.
   Value v;
-  EvalExpr(*s, L"\"a\" + \"b\"", scope, v);
+  EvalExpr(*s, L"\"abcdefgh\" + \"ijklmnop\"", scope, v);
   const long before = t_allocations;
-  EvalExpr(*s, L"\"a\" + \"b\"", scope, v);
+  EvalExpr(*s, L"\"abcdefgh\" + \"ijklmnop\"", scope, v);
   EXPECT_GT(t_allocations - before, 0);
 }
 
