@@ -65,9 +65,11 @@ struct THensuFmt {
   std::unique_ptr<TUHashedStrList> VarNames;
   std::vector<std::vector<Value>> VarValues;   // per variable its elements, row-major
   std::vector<std::vector<int32_t>> VarBounds; // per variable its upper bounds; empty = scalar
-  // Element lists of variables a call scope dropped, emptied, for its next declarations:
-  // a procedure that declares its locals again at every call allocates nothing for them.
+  // Element and bound lists of variables a call scope dropped, emptied, for its next
+  // declarations: a procedure that declares its locals (scalars and small arrays) again
+  // at every call allocates nothing for them.
   std::vector<std::vector<Value>> SpareElements;
+  std::vector<std::vector<int32_t>> SpareBounds;
 
   // The procedure's lines: a view of the prepared program (read-only during a run),
   // from the header line (index 0) to its FEND.
@@ -175,19 +177,27 @@ inline void InitScope(THensuFmt& scope) {
   if (scope.HashNames) DropScopeHashNames(scope);
   scope.SlotOwner = -1;
 }
-// The storage of a new scalar variable whose name was just added to VarNames: one Empty
-// element, in a list the scope dropped before when it has one.
-inline void AppendScalarVariable(THensuFmt& scope) {
+// The storage of a new variable whose name was just added to VarNames: `elements` Empty
+// elements and the bounds given (none: a scalar), in lists the scope dropped before when
+// it has them.
+inline void AppendVariable(THensuFmt& scope, size_t elements, const int32_t* bounds, size_t dims) {
   if (scope.SpareElements.empty()) {
-    scope.VarValues.emplace_back(1);
+    scope.VarValues.emplace_back(elements);
   } else {
     scope.VarValues.push_back(std::move(scope.SpareElements.back()));
     scope.SpareElements.pop_back();
-    scope.VarValues.back().resize(1);
+    scope.VarValues.back().resize(elements);
   }
-  scope.VarBounds.emplace_back();
+  if (dims == 0 || scope.SpareBounds.empty()) {
+    scope.VarBounds.emplace_back(bounds, bounds + dims);
+  } else {
+    scope.VarBounds.push_back(std::move(scope.SpareBounds.back()));
+    scope.SpareBounds.pop_back();
+    scope.VarBounds.back().assign(bounds, bounds + dims);
+  }
   ++scope.VarCount;
 }
+inline void AppendScalarVariable(THensuFmt& scope) { AppendVariable(scope, 1, nullptr, 0); }
 
 // Frees the scope's hash tables and their names.
 void FreeScopeHashTables(THensuFmt& scope);

@@ -139,7 +139,7 @@ void DeclareArray(TUScript& s, THensuFmt& scope, const std::wstring& declarator)
   TIndexValues indexes;
   const int32_t n = SplitIndexes(s, name, indexes, scope);
   if (n == 0) name.assign(Trimmed(name));
-  std::vector<int32_t> bounds(n);
+  int32_t bounds[kMaxIndexes];
   int64_t elements = 1;
   for (int32_t i = 0; i < n; ++i) {
     if (indexes.failed) throw ScriptRaise(Msg(L"Index of the array is wrong", L"配列のインデックスが間違っています"));
@@ -154,13 +154,11 @@ void DeclareArray(TUScript& s, THensuFmt& scope, const std::wstring& declarator)
   const int32_t vi = scope.VarNames->IndexOf(name);
   if (vi < 0) {
     scope.VarNames->Add(name);
-    scope.VarValues.emplace_back(static_cast<size_t>(elements));
-    scope.VarBounds.push_back(std::move(bounds));
-    ++scope.VarCount;
+    AppendVariable(scope, static_cast<size_t>(elements), bounds, size_t(n));
     return;
   }
   scope.VarValues[vi].resize(static_cast<size_t>(elements));
-  scope.VarBounds[vi] = std::move(bounds);
+  scope.VarBounds[vi].assign(bounds, bounds + n);
 }
 
 void CheckReservedWord(TUScript& s, const std::wstring& name, std::wstring& message) {

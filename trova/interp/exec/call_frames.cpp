@@ -25,6 +25,10 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
     if (scope.SpareElements.size() >= kKeptLists || elements.capacity() > kKeptElements) continue;
     elements.clear();
     scope.SpareElements.push_back(std::move(elements));
+    std::vector<int32_t>& bounds = scope.VarBounds[vi];
+    if (bounds.capacity() == 0 || scope.SpareBounds.size() >= kKeptLists) continue;
+    bounds.clear();
+    scope.SpareBounds.push_back(std::move(bounds));
   }
   if (scope.VarValues.size() > kept) {
     scope.VarValues.resize(kept);

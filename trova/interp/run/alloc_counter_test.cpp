@@ -105,6 +105,9 @@ TEST_F(StatementAllocationTest, LoopsAssignmentsTestsAndCallsDoNotAllocate) {
       // Locals a body declares at every call (by assignment and by DIM), at two depths.
       "FOR I = 1 TO %N%\n  X = L(I)\nNEXT\n"
       "FUNCTION L(N)\n  A = N + 1\n  DIM B = A * 2\n  RESULT = B\n  IF N > 0 THEN RESULT = L(0)\nFEND\n",
+      // Small local arrays a body declares at every call.
+      "FOR I = 1 TO %N%\n  X = D(I)\nNEXT\n"
+      "FUNCTION D(N)\n  DIM B[10]\n  DIM C[2][3]\n  B[3] = N\n  C[1][2] = B[3] * 2\n  RESULT = C[1][2]\nFEND\n",
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
