@@ -10,20 +10,27 @@
 
 namespace trova {
 
-class GlobalScopeGuard {
+// The lock given, held for the guard's life; none when nullptr.
+class OptionalLockGuard {
  public:
-  GlobalScopeGuard(TUScript& s, const THensuFmt& scope)
-      : cs_(&scope == &s.GlobalScope ? &s.GlobalsLock : nullptr) {
+  explicit OptionalLockGuard(CriticalSection* cs) : cs_(cs) {
     if (cs_) cs_->lock();
   }
-  ~GlobalScopeGuard() {
+  ~OptionalLockGuard() {
     if (cs_) cs_->unlock();
   }
-  GlobalScopeGuard(const GlobalScopeGuard&) = delete;
-  GlobalScopeGuard& operator=(const GlobalScopeGuard&) = delete;
+  OptionalLockGuard(const OptionalLockGuard&) = delete;
+  OptionalLockGuard& operator=(const OptionalLockGuard&) = delete;
 
  private:
   CriticalSection* cs_;
+};
+
+// GlobalsLock when the scope is GlobalScope.
+class GlobalScopeGuard : public OptionalLockGuard {
+ public:
+  GlobalScopeGuard(TUScript& s, const THensuFmt& scope)
+      : OptionalLockGuard(&scope == &s.GlobalScope ? &s.GlobalsLock : nullptr) {}
 };
 
 // Only a running script thread can change the globals while the GUI thread reads them
@@ -34,19 +41,9 @@ inline bool GlobalsShared(const TUScript& s) {
 }
 
 // GlobalsLock while GlobalsShared.
-class SharedGlobalsGuard {
+class SharedGlobalsGuard : public OptionalLockGuard {
  public:
-  explicit SharedGlobalsGuard(TUScript& s) : cs_(GlobalsShared(s) ? &s.GlobalsLock : nullptr) {
-    if (cs_) cs_->lock();
-  }
-  ~SharedGlobalsGuard() {
-    if (cs_) cs_->unlock();
-  }
-  SharedGlobalsGuard(const SharedGlobalsGuard&) = delete;
-  SharedGlobalsGuard& operator=(const SharedGlobalsGuard&) = delete;
-
- private:
-  CriticalSection* cs_;
+  explicit SharedGlobalsGuard(TUScript& s) : OptionalLockGuard(GlobalsShared(s) ? &s.GlobalsLock : nullptr) {}
 };
 
 }  // namespace trova
