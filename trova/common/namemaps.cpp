@@ -249,6 +249,12 @@ void TUZHash::Compact() {
   for (int32_t& e : order_) e = renumbered[size_t(e)];
 }
 
+void TUZHash::Reset(bool caseSensitive, bool sortKeys) {
+  Clear();
+  caseSensitive_ = caseSensitive;
+  sortFlag_ = sortKeys;
+}
+
 void TUZHash::Clear() {
   order_.clear();
   orderHasRemoved_ = false;

@@ -105,6 +105,8 @@ class TUZHash {
 
   // Removes every key; the case and sort flags stay.
   void Clear();
+  // Removes every key and takes the flags given: a table made anew, keeping its room.
+  void Reset(bool caseSensitive, bool sortKeys);
   // Clears, takes the source's flags and copies its keys in its key order.
   void Assign(const TUZHash& src);
   // Adds the key or replaces its value; true when the key was new.

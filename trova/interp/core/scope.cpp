@@ -9,11 +9,14 @@ THensuFmt::~THensuFmt() = default;
 THensuFmt::THensuFmt(THensuFmt&&) noexcept = default;
 THensuFmt& THensuFmt::operator=(THensuFmt&&) noexcept = default;
 
-void DropScopeHashNames(THensuFmt& scope) { scope.HashNames.reset(); }
+void DropScopeHashNames(THensuFmt& scope) { scope.HashNames->Clear(); }
 
 void FreeScopeHashTables(THensuFmt& scope) {
+  constexpr size_t kKeptTables = 16;
   if (!scope.HashNames) return;
-  scope.HashNames.reset();
+  scope.HashNames->Clear();
+  for (std::unique_ptr<TUZHash>& table : scope.HashTables)
+    if (table && scope.SpareHashTables.size() < kKeptTables) scope.SpareHashTables.push_back(std::move(table));
   scope.HashTables.clear();
 }
 

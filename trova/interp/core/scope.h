@@ -70,6 +70,8 @@ struct THensuFmt {
   // at every call allocates nothing for them.
   std::vector<std::vector<Value>> SpareElements;
   std::vector<std::vector<int32_t>> SpareBounds;
+  // Hash tables the scope dropped, emptied, for its next HASHTBL.
+  std::vector<std::unique_ptr<TUZHash>> SpareHashTables;
 
   // The procedure's lines: a view of the prepared program (read-only during a run),
   // from the header line (index 0) to its FEND.
@@ -151,7 +153,8 @@ struct TMainTrd {
   // PEEKCOLOR bitmap) is added by those subsystems.
 };
 
-// Forgets the names of the scope's hash tables (out of line: the name list is opaque here).
+// Forgets the names of the scope's hash tables, keeping the emptied list (out of line: the
+// name list is opaque here).
 void DropScopeHashNames(THensuFmt& scope);
 
 // Every counter and flag of a scope back to its start value (a new call frame). Inline:
@@ -199,7 +202,8 @@ inline void AppendVariable(THensuFmt& scope, size_t elements, const int32_t* bou
 }
 inline void AppendScalarVariable(THensuFmt& scope) { AppendVariable(scope, 1, nullptr, 0); }
 
-// Frees the scope's hash tables and their names.
+// Drops the scope's hash tables and their names: the emptied tables wait in
+// SpareHashTables (a few), the name list stays, empty.
 void FreeScopeHashTables(THensuFmt& scope);
 
 }  // namespace trova

@@ -469,8 +469,15 @@ int32_t DeclareHashTables(TUScript& s, const std::wstring& declarations, THensuF
       continue;
     }
     last = scope.HashNames->Add(name);
-    scope.HashTables.push_back(
-        std::make_unique<TUZHash>((options & 4096) != 0, (options & 8192) != 0));
+    const bool caseSensitive = (options & 4096) != 0;
+    const bool sortKeys = (options & 8192) != 0;
+    if (scope.SpareHashTables.empty()) {
+      scope.HashTables.push_back(std::make_unique<TUZHash>(caseSensitive, sortKeys));
+    } else {
+      scope.HashTables.push_back(std::move(scope.SpareHashTables.back()));
+      scope.SpareHashTables.pop_back();
+      scope.HashTables.back()->Reset(caseSensitive, sortKeys);
+    }
     if (recordPrivate) {
       s.ModulePrivateHashes.resize(scope.HashTables.size(), 0);
       s.ModulePrivateHashes.back() = privateFlag ? 1 : 0;

@@ -108,6 +108,9 @@ TEST_F(StatementAllocationTest, LoopsAssignmentsTestsAndCallsDoNotAllocate) {
       // Small local arrays a body declares at every call.
       "FOR I = 1 TO %N%\n  X = D(I)\nNEXT\n"
       "FUNCTION D(N)\n  DIM B[10]\n  DIM C[2][3]\n  B[3] = N\n  C[1][2] = B[3] * 2\n  RESULT = C[1][2]\nFEND\n",
+      // A hash table a body declares at every call, with a few entries.
+      "FOR I = 1 TO %N%\n  X = H(I)\nNEXT\n"
+      "FUNCTION H(N)\n  HASHTBL T\n  T[\"a\"] = N\n  T[\"b\"] = N + 1\n  RESULT = T[\"a\"] + T[\"b\"]\nFEND\n",
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
