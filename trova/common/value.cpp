@@ -36,29 +36,35 @@ class TextNodePool {
  public:
   void* Take() {
     void* node = nullptr;
-    Lock();
-    if (count_ > 0) node = kept_[--count_];
-    Unlock();
+    if (TryLock()) {
+      if (count_ > 0) node = kept_[--count_];
+      Unlock();
+    }
     return node ? node : ::operator new(sizeof(WideText));
   }
 
   void Give(void* node) noexcept {
-    Lock();
-    const bool kept = count_ < kKept;
-    if (kept) kept_[count_++] = node;
-    Unlock();
+    bool kept = false;
+    if (TryLock()) {
+      kept = count_ < kKept;
+      if (kept) kept_[count_++] = node;
+      Unlock();
+    }
     if (!kept) ::operator delete(node);
   }
 
  private:
   static constexpr size_t kKept = 1024;
 
-  // Held for a few instructions only: a waiting thread spins, then yields.
-  void Lock() noexcept {
-    for (int spins = 0; busy_.exchange(true, std::memory_order_acquire); ++spins) {
-      if (spins < 64) YieldProcessor();
-      else SwitchToThread();
+  // Held for a few instructions only. A thread that does not get it soon goes to the heap
+  // instead: nothing ever waits on the list, not even for a thread ended by force while
+  // it held it.
+  bool TryLock() noexcept {
+    for (int spins = 0; spins < 64; ++spins) {
+      if (!busy_.exchange(true, std::memory_order_acquire)) return true;
+      YieldProcessor();
     }
+    return false;
   }
   void Unlock() noexcept { busy_.store(false, std::memory_order_release); }
 
