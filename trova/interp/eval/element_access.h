@@ -35,11 +35,14 @@ void ReadHashEntry(TUScript& s, TUZHash& table, const std::wstring& name,
 void WriteHashEntry(TUZHash& table, const std::wstring& base, const TIndexValues& indexes,
                     const Value& value, std::wstring& error);
 
-// Sets one entry (one index) or empties the table (no index, value -109) of a hash
-// table of the scope or of GlobalScope. False when no such table exists.
 // Sets the entry of a key already made.
 void WriteHashKey(TUZHash& table, std::wstring_view key, const Value& value, std::wstring& error);
 
+// HASH_REMOVEALL: assigned to a hash table's bare name, it empties the table.
+inline bool ResetsHashTable(const Value& value) { return value.isDouble() && value.rawDouble() == -109; }
+
+// Sets one entry (one index) or empties the table (no index, value -109) of a hash
+// table of the scope or of GlobalScope. False when no such table exists.
 bool WriteHash(TUScript& s, const std::wstring& base, const TIndexValues& indexes,
                const Value& value, THensuFmt& scope, std::wstring& error);
 

@@ -184,7 +184,7 @@ void PutValueSplit(TUScript& s, std::wstring_view written, const std::wstring& b
         goto report;
       }
     }
-    if (indexes.count >= 1 || (value.isDouble() && value.rawDouble() == -109)) {
+    if (indexes.count >= 1 || ResetsHashTable(value)) {
       if (WriteHash(s, base, indexes, value, scope, error.message)) goto report;
     }
     if (noDeclare) return;

@@ -51,11 +51,11 @@ bool WriteLocalElement(TUScript& s, THensuFmt& scope, const TExprToken& target,
 
 // A plain name that no variable has yet, written in a procedure: declared a local
 // scalar and written, as PutValueSplit declares it. False, nothing done, for what takes
-// PutValueSplit's other ways: a Double -109 (a hash table's reset) and a name written
+// PutValueSplit's other ways: a hash table's reset value and a name written
 // with brackets.
 bool WriteNewLocal(TUScript& s, THensuFmt& scope, const TStatementForm& form, const TExprToken& target,
                    Value& value) {
-  if ((value.isDouble() && value.rawDouble() == -109) || form.Left.empty() || form.Left.back() == L']') return false;
+  if (ResetsHashTable(value) || form.Left.empty() || form.Left.back() == L']') return false;
   const int32_t vi = DeclareScalar(s, scope, target.base);
   Value* cell = ScalarCell(scope, vi);
   if (!cell) return false;
