@@ -108,20 +108,24 @@ bool EvaluateBound(TUScript& s, THensuFmt& scope, const TParsedExpr* parsed, con
 }
 
 // The first value of the loop variable, as PutValue writes it; a scalar of the call scope
-// (a loop run again, a nested loop) is written in place.
-void WriteFirstValue(TUScript& s, THensuFmt& scope, const std::wstring& name, double first) {
+// (a loop run again, a nested loop) is written in place, and its index returned: the
+// scope's names only grow, so the loop finds it there. -1 otherwise.
+int32_t WriteFirstValue(TUScript& s, THensuFmt& scope, const std::wstring& name, double first) {
   if (&scope != &s.GlobalScope && scope.VarNames && !s.AbortFlag) {
-    if (Value* cell = ScalarCell(scope, scope.VarNames->IndexOf(name))) {
+    const int32_t vi = scope.VarNames->IndexOf(name);
+    if (Value* cell = ScalarCell(scope, vi)) {
       *cell = Value(first);
-      return;
+      return vi;
     }
   }
   PutValue(s, name, Value(first), false, false, scope);
+  return -1;
 }
 
-// Start, end and step of a FOR-TO; false when the statement ends here.
+// Start, end and step of a FOR-TO; false when the statement ends here. localIndex: the
+// loop variable's index when the first value was written in place, else -1.
 bool ForToBounds(TUScript& s, THensuFmt& scope, const PreparedLineInfo& info, double& last,
-                 double& step) {
+                 double& step, int32_t& localIndex) {
   const int32_t start = scope.ProgramCounter;
   Value value;
   if (!EvaluateBound(s, scope, info.ExprParsed.get(), info.Start, value) || scope.ProgramCounter != start)
@@ -131,7 +135,7 @@ bool ForToBounds(TUScript& s, THensuFmt& scope, const PreparedLineInfo& info, do
     ScriptError(s, NonNumeric(), scope, false, true);
     return false;
   }
-  WriteFirstValue(s, scope, info.Expr, first);
+  localIndex = WriteFirstValue(s, scope, info.Expr, first);
   Value endValue, stepValue;
   EvaluateBound(s, scope, info.EndParsed.get(), info.End, endValue);
   EvaluateBound(s, scope, info.StepParsed.get(), info.Step, stepValue);
@@ -156,10 +160,12 @@ void ExecForTo(TUScript& s, THensuFmt& scope) {
   try {
     RequireBlock(s, scope, info);
     double last = 0, step = 0;
-    if (!ForToBounds(s, scope, info, last, step)) return;
+    int32_t localIndex = -1;
+    if (!ForToBounds(s, scope, info, last, step, localIndex)) return;
     const int32_t next = start + info.Partner[0];
     if (next < start) return;
-    const TLoopVariable variable = LocateLoopVariable(s, scope, info.Expr);
+    const TLoopVariable variable = localIndex >= 0 ? TLoopVariable{1, localIndex, &info.Expr}
+                                                   : LocateLoopVariable(s, scope, info.Expr);
     int32_t& pc = scope.ProgramCounter;
     double current = 0;
     for (;;) {
