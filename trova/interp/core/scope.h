@@ -63,13 +63,13 @@ struct THensuFmt {
   std::unique_ptr<TUHashedStrList> HashNames;  // nil until the first HASHTBL
   std::vector<std::unique_ptr<TUZHash>> HashTables;
   std::unique_ptr<TUHashedStrList> VarNames;
-  std::vector<std::vector<Value>> VarValues;   // per variable its elements, row-major
-  std::vector<std::vector<int32_t>> VarBounds; // per variable its upper bounds; empty = scalar
-  // Element and bound lists of variables a call scope dropped, emptied, for its next
-  // declarations: a procedure that declares its locals (scalars and small arrays) again
-  // at every call allocates nothing for them.
-  std::vector<std::vector<Value>> SpareElements;
-  std::vector<std::vector<int32_t>> SpareBounds;
+  // Per variable (by its index in VarNames) its elements, row-major, and its upper
+  // bounds (empty: a scalar). Past the last variable a call scope keeps the emptied
+  // lists of the variables its last call dropped, for its next declarations in place: a
+  // procedure that declares its locals (scalars and small arrays) again at every call
+  // allocates and moves nothing for them.
+  std::vector<std::vector<Value>> VarValues;
+  std::vector<std::vector<int32_t>> VarBounds;
   // Hash tables the scope dropped, emptied, for its next HASHTBL.
   std::vector<std::unique_ptr<TUZHash>> SpareHashTables;
 
@@ -97,8 +97,8 @@ struct THensuFmt {
 constexpr int32_t SlotMissedAt(int32_t count) { return -2 - count; }
 
 // A call scope kept for reuse by the calls of one thread: its containers keep their
-// room from call to call, and the element lists of its last variables wait in the
-// scope's SpareElements.
+// room from call to call, and the element lists of its last variables wait past its
+// variable count.
 // The variables a call declares itself (RESULT and plain parameters) stay named in the
 // frame after the call, their values emptied, while KeptHeader names the procedure:
 // the next call of the same procedure in this frame finds them declared.
@@ -180,27 +180,21 @@ inline void InitScope(THensuFmt& scope) {
   if (scope.HashNames) DropScopeHashNames(scope);
   scope.SlotOwner = -1;
 }
-// The storage of a new variable whose name was just added to VarNames: `elements` Empty
-// elements and the bounds given (none: a scalar), in lists the scope dropped before when
-// it has them.
-inline void AppendVariable(THensuFmt& scope, size_t elements, const int32_t* bounds, size_t dims) {
-  if (scope.SpareElements.empty()) {
-    scope.VarValues.emplace_back(elements);
-  } else {
-    scope.VarValues.push_back(std::move(scope.SpareElements.back()));
-    scope.SpareElements.pop_back();
-    scope.VarValues.back().resize(elements);
+// The storage of variable vi, whose name was just added to VarNames: `elements` Empty
+// elements and the bounds given (none: a scalar), in the lists a dropped variable left
+// there when there are some.
+inline void AppendVariable(THensuFmt& scope, int32_t vi, size_t elements, const int32_t* bounds, size_t dims) {
+  if (size_t(vi) >= scope.VarValues.size()) {
+    scope.VarValues.resize(size_t(vi) + 1);
+    scope.VarBounds.resize(size_t(vi) + 1);
   }
-  if (dims == 0 || scope.SpareBounds.empty()) {
-    scope.VarBounds.emplace_back(bounds, bounds + dims);
-  } else {
-    scope.VarBounds.push_back(std::move(scope.SpareBounds.back()));
-    scope.SpareBounds.pop_back();
-    scope.VarBounds.back().assign(bounds, bounds + dims);
-  }
+  std::vector<Value>& values = scope.VarValues[size_t(vi)];
+  values.clear();
+  values.resize(elements);
+  scope.VarBounds[size_t(vi)].assign(bounds, bounds + dims);
   ++scope.VarCount;
 }
-inline void AppendScalarVariable(THensuFmt& scope) { AppendVariable(scope, 1, nullptr, 0); }
+inline void AppendScalarVariable(THensuFmt& scope, int32_t vi) { AppendVariable(scope, vi, 1, nullptr, 0); }
 
 // Drops the scope's hash tables and their names: the emptied tables wait in
 // SpareHashTables (a few), the name list stays, empty.

@@ -127,7 +127,7 @@ int32_t DeclareScalar(TUScript& s, THensuFmt& scope, const std::wstring& name) {
   EnsureVarNames(scope);
   if (const int32_t vi = scope.VarNames->IndexOf(name); vi >= 0) return vi;
   const int32_t vi = scope.VarNames->Add(name);
-  AppendScalarVariable(scope);
+  AppendScalarVariable(scope, vi);
   return vi;
 }
 
@@ -153,8 +153,7 @@ void DeclareArray(TUScript& s, THensuFmt& scope, const std::wstring& declarator)
   EnsureVarNames(scope);
   const int32_t vi = scope.VarNames->IndexOf(name);
   if (vi < 0) {
-    scope.VarNames->Add(name);
-    AppendVariable(scope, static_cast<size_t>(elements), bounds, size_t(n));
+    AppendVariable(scope, scope.VarNames->Add(name), static_cast<size_t>(elements), bounds, size_t(n));
     return;
   }
   scope.VarValues[vi].resize(static_cast<size_t>(elements));

@@ -7,33 +7,39 @@
 namespace trova {
 namespace {
 
-// Drops the variables of the frame's scope from position keep on; the element lists go
-// to the scope's spares for the next declarations. The kept ones are emptied back to scalars.
+// The variables of the scope: the names counted, the lists past them are dormant.
+size_t LiveVariables(const THensuFmt& scope) {
+  return std::min(scope.VarNames ? size_t(scope.VarNames->Count()) : 0, scope.VarValues.size());
+}
+
+// Drops the variables of the frame's scope from position keep on. Their lists stay where
+// they are, emptied, for the next declarations (AppendVariable): a few, none of them large.
+// The kept ones are emptied back to scalars.
 void DropVariables(TCallFrame& frame, int32_t keep) {
-  constexpr size_t kKeptLists = 64;
+  constexpr size_t kDormantLists = 64;
   constexpr size_t kKeptElements = 16;
   THensuFmt& scope = frame.Scope;
-  const size_t kept = std::min(size_t(std::max(keep, 0)), scope.VarValues.size());
+  const size_t live = LiveVariables(scope);
+  const size_t kept = std::min(size_t(std::max(keep, 0)), live);
   for (size_t vi = 0; vi < kept; ++vi) {
     std::vector<Value>& elements = scope.VarValues[vi];
     if (elements.size() != 1) elements.resize(1);
     elements[0] = Value();
     if (!scope.VarBounds[vi].empty()) scope.VarBounds[vi].clear();
   }
-  for (size_t vi = kept; vi < scope.VarValues.size(); ++vi) {
+  for (size_t vi = kept; vi < live; ++vi) {
     std::vector<Value>& elements = scope.VarValues[vi];
-    if (scope.SpareElements.size() >= kKeptLists || elements.capacity() > kKeptElements) continue;
-    elements.clear();
-    scope.SpareElements.push_back(std::move(elements));
-    std::vector<int32_t>& bounds = scope.VarBounds[vi];
-    if (bounds.capacity() == 0 || scope.SpareBounds.size() >= kKeptLists) continue;
-    bounds.clear();
-    scope.SpareBounds.push_back(std::move(bounds));
+    if (elements.capacity() > kKeptElements) std::vector<Value>().swap(elements);
+    else elements.clear();
+    scope.VarBounds[vi].clear();
   }
-  if (scope.VarValues.size() > kept) {
-    scope.VarValues.resize(kept);
-    scope.VarBounds.resize(kept);
-    if (scope.VarNames && scope.VarNames->Count() > int32_t(kept)) scope.VarNames->Truncate(int32_t(kept));
+  if (scope.VarValues.size() > kept + kDormantLists) {
+    scope.VarValues.resize(kept + kDormantLists);
+    scope.VarBounds.resize(kept + kDormantLists);
+  }
+  if (live > kept) {
+    scope.VarNames->Truncate(int32_t(kept));
+    scope.VarCount = int32_t(kept);
     // The locals the body declared are gone, and so is what was missed among them: those
     // slots are found again by the next call, which keeps the others' (a procedure with
     // locals of its own stays kept).
@@ -47,8 +53,8 @@ void DropVariables(TCallFrame& frame, int32_t keep) {
 // emptied (what DropVariables does with them); false, when it must go the long way.
 bool EmptyKeptScalars(TCallFrame& frame) {
   THensuFmt& scope = frame.Scope;
-  if (frame.KeptHeader < 0 || frame.KeptCount < 0 || scope.VarValues.size() != size_t(frame.KeptCount)) return false;
-  for (size_t vi = 0; vi < scope.VarValues.size(); ++vi) {
+  if (frame.KeptHeader < 0 || frame.KeptCount < 0 || LiveVariables(scope) != size_t(frame.KeptCount)) return false;
+  for (size_t vi = 0; vi < size_t(frame.KeptCount); ++vi) {
     std::vector<Value>& elements = scope.VarValues[vi];
     if (elements.size() != 1 || !scope.VarBounds[vi].empty()) return false;
     elements[0] = Value();
@@ -110,7 +116,7 @@ int32_t DeclareLocal(TCallFrame& frame, const std::wstring& name) {
   if (!frame.Reusing) frame.DeclaredOrder.push_back(vi >= 0 ? vi : scope.VarNames->Count());
   if (vi >= 0) return vi;
   vi = scope.VarNames->Add(name);
-  AppendScalarVariable(scope);
+  AppendScalarVariable(scope, vi);
   return vi;
 }
 
