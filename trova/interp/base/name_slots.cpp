@@ -44,6 +44,8 @@ class TSlotNumbering {
     Expr(line.StepParsed.get());
     for (SelectBranch& branch : line.Branches)
       for (auto& item : branch.ParsedItems) Expr(item.get());
+    for (TDimDeclarator& declarator : line.Declarators)
+      for (auto& index : declarator.Indexes) Expr(index.get());
     if (TStatementForm* form = line.Statement.get()) {
       Expr(form->RightExpr.get());
       Expr(form->Target.get());

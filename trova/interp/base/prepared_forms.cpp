@@ -81,6 +81,43 @@ std::unique_ptr<TStatementForm> ScalarDimOf(const std::wstring& text) {
   return form;
 }
 
+// One declarator of a DIM without values, cut as DIM cuts it when it runs; false for
+// what that cut would turn into something else (a name without its "[" or "]").
+bool CutDeclarator(std::wstring_view declarator, TDimDeclarator& out) {
+  if (declarator.find_first_of(L"[]") == std::wstring_view::npos) {
+    out.Name.assign(declarator);
+    return true;
+  }
+  if (declarator.back() != L']') return false;
+  const std::wstring_view body = declarator.substr(0, declarator.size() - 1);
+  const size_t open = body.find(L'[');
+  if (open == std::wstring_view::npos) return false;
+  out.Name.assign(Trimmed(body.substr(0, open)));
+  const std::wstring list = JoinIndexBrackets(body.substr(open + 1));
+  std::wstring_view rest = list;
+  while (!rest.empty()) {
+    wchar_t delim = 0;
+    const std::wstring_view piece = Trimmed(CutTopLevel(rest, L",", delim));
+    if (piece.empty()) continue;
+    if (out.Indexes.size() == size_t(kMaxIndexes)) return false;
+    out.Indexes.push_back(Parse(piece));
+  }
+  return true;
+}
+
+// The declarators of a DIM of names and arrays without values; empty for any other DIM
+// (a value, an initial list), which is cut when it runs.
+std::vector<TDimDeclarator> DeclaratorsOf(const std::wstring& text) {
+  std::vector<TDimDeclarator> declarators;
+  std::wstring_view rest = text;
+  while (!Trimmed(rest).empty()) {
+    wchar_t delim = 0;
+    const std::wstring_view declarator = Trimmed(CutTopLevel(rest, L",=", delim));
+    if (delim == L'=' || !CutDeclarator(declarator, declarators.emplace_back())) return {};
+  }
+  return declarators;
+}
+
 // The pieces of a parameter list cut at "(", "," and ")", empty ones skipped.
 std::vector<std::wstring_view> ParameterPieces(std::wstring_view params) {
   std::vector<std::wstring_view> pieces;
@@ -164,6 +201,7 @@ void BuildRunForms(std::vector<PreparedLineInfo>& info, const std::vector<std::w
         break;
       case kKindDim:
         line.Statement = ScalarDimOf(text);
+        if (!line.Statement) line.Declarators = DeclaratorsOf(text);
         break;
       case kKindPrint:
       case kKindExitExit:

@@ -102,6 +102,13 @@ struct TStatementForm {
   TExprToken CallToken;
 };
 
+// One declarator of a DIM without values: a plain name (no Indexes), or an array's name
+// and its index expressions, cut as the statement's text would be cut when it runs.
+struct TDimDeclarator {
+  std::wstring Name;
+  std::vector<std::unique_ptr<TParsedExpr>> Indexes;
+};
+
 // One parameter of a FUNCTION or PROCEDURE header as the call machinery binds it.
 struct TProcParam {
   std::wstring Text;   // as cached per thread: trimmed, without "VAR " (99 characters at most)
@@ -156,6 +163,8 @@ struct PreparedLineInfo {
   std::unique_ptr<TParsedExpr> ExprParsed;
   std::unique_ptr<TParsedExpr> EndParsed, StepParsed;  // FOR-TO
   std::unique_ptr<TStatementForm> Statement;  // kind 0 with text, CALL, DIM of one plain name with a value
+  // DIM of names and arrays without values; empty for any other DIM (cut when it runs).
+  std::vector<TDimDeclarator> Declarators;
   std::unique_ptr<TProcHeader> Header;        // FUNCTION and PROCEDURE header lines
 };
 

@@ -5,6 +5,7 @@
 #include "trova/common/namemaps.h"
 #include "trova/common/value_convert.h"
 #include "trova/interp/base/messages.h"
+#include "trova/interp/base/prepared_program.h"
 #include "trova/interp/base/text_scan.h"
 #include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
@@ -139,6 +140,11 @@ void DeclareArray(TUScript& s, THensuFmt& scope, const std::wstring& declarator)
   TIndexValues indexes;
   const int32_t n = SplitIndexes(s, name, indexes, scope);
   if (n == 0) name.assign(Trimmed(name));
+  DeclareWithIndexes(s, scope, name, indexes);
+}
+
+void DeclareWithIndexes(TUScript& s, THensuFmt& scope, const std::wstring& name, const TIndexValues& indexes) {
+  const int32_t n = indexes.count;
   int32_t bounds[kMaxIndexes];
   int64_t elements = 1;
   for (int32_t i = 0; i < n; ++i) {
@@ -434,6 +440,28 @@ void ExecDim(TUScript& s, const std::wstring& declarations, THensuFmt& scope) {
       const std::wstring name(Trimmed(std::wstring_view(declarator).substr(0, declarator.find(L'['))));
       StoreValueList(s, name, initial, scope, scope);
       return;
+    } catch (const ScriptRaise& e) {
+      ScriptError(s, e.message(), scope, false, false);
+      return;
+    }
+  }
+}
+
+void DeclareCutDim(TUScript& s, const std::vector<TDimDeclarator>& declarators, THensuFmt& scope) {
+  if (s.AbortFlag) return;
+  for (const TDimDeclarator& declarator : declarators) {
+    try {
+      if (declarator.Indexes.empty()) {
+        DeclareScalar(s, scope, declarator.Name);
+        continue;
+      }
+      TIndexValues indexes;
+      for (const auto& index : declarator.Indexes) {
+        bool failed = false;
+        EvalParsedExpr(s, *index, scope, indexes.v[indexes.count++], false, failed);
+        if (failed) indexes.failed = true;
+      }
+      DeclareWithIndexes(s, scope, declarator.Name, indexes);
     } catch (const ScriptRaise& e) {
       ScriptError(s, e.message(), scope, false, false);
       return;

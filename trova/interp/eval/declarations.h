@@ -13,6 +13,7 @@ namespace trova {
 
 class TUScript;
 struct THensuFmt;
+struct TDimDeclarator;
 
 // Splits a name followed by indexes ([i][j] or [i, j]): evaluates each index in the
 // scope and stores its value as text; the text keeps only the name. Returns the
@@ -36,6 +37,9 @@ int32_t FlatIndex(TUScript& s, THensuFmt& scope, int32_t varIndex, const int32_t
 // Declares (or re-dimensions) one DIM declarator in the scope. Raises ScriptRaise for
 // a wrong size (a bound below -1, too many elements).
 void DeclareArray(TUScript& s, THensuFmt& scope, const std::wstring& declarator);
+// Declares (or re-dimensions) the array of that name with the bounds the evaluated
+// indexes give (none: a plain variable); raises as DeclareArray does.
+void DeclareWithIndexes(TUScript& s, THensuFmt& scope, const std::wstring& name, const TIndexValues& indexes);
 // Declares a plain variable of that exact name (trimmed, no index) unless the scope has
 // one; its index either way.
 int32_t DeclareScalar(TUScript& s, THensuFmt& scope, const std::wstring& name);
@@ -55,6 +59,8 @@ bool ResolveImplicitArraySize(TUScript& s, std::wstring& declarator,
 
 // DIM statement at run time.
 void ExecDim(TUScript& s, const std::wstring& declarations, THensuFmt& scope);
+// The same for a DIM of names and arrays without values, cut and parsed beforehand.
+void DeclareCutDim(TUScript& s, const std::vector<TDimDeclarator>& declarators, THensuFmt& scope);
 
 // HASHTBL declarations; the index of the last table created, -1 when none.
 int32_t DeclareHashTables(TUScript& s, const std::wstring& declarations, THensuFmt& scope,

@@ -316,6 +316,7 @@ bool ExecKeywordStatement(TUScript& s, THensuFmt& scope, const PreparedLineInfo&
       return true;
     case kKindDim:
       if (const TStatementForm* form = info.Statement.get()) DimScalar(s, scope, *form);
+      else if (!info.Declarators.empty()) DeclareCutDim(s, info.Declarators, scope);
       else ExecDim(s, text, scope);
       return true;
     case kKindHashTbl:
