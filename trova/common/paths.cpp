@@ -39,10 +39,43 @@ std::wstring UpToLastBackslash(std::wstring_view s) {
 
 }  // namespace
 
+namespace {
+
+// The application-data folder as the user's profile records it, where the shell reads
+// it too; the shell's library is not loaded for it (that costs a start tens of
+// milliseconds). False when the profile does not say.
+bool AppDataFromProfile(std::wstring& dir) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", 0,
+                    KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return false;
+  wchar_t stored[kPathMax + 1] = {};
+  DWORD type = 0;
+  DWORD bytes = sizeof(stored) - sizeof(wchar_t);
+  const LONG read = RegQueryValueExW(key, L"AppData", nullptr, &type, reinterpret_cast<BYTE*>(stored), &bytes);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
+  stored[bytes / sizeof(wchar_t)] = 0;
+  wchar_t expanded[kPathMax + 1] = {};
+  if (type == REG_EXPAND_SZ) {
+    const DWORD n = ExpandEnvironmentStringsW(stored, expanded, kPathMax + 1);
+    if (n == 0 || n > kPathMax + 1 || wcschr(expanded, L'%') != nullptr) return false;
+  } else {
+    wcscpy(expanded, stored);
+  }
+  std::wstring found(expanded);
+  while (found.size() > 3 && found.back() == L'\\') found.pop_back();
+  if (found.size() < 3 || found[1] != L':' || found[2] != L'\\') return false;
+  dir = std::move(found);
+  return true;
+}
+
+}  // namespace
+
 std::wstring GetAppDataDir(bool withProgramFolder) {
   wchar_t buf[kPathMax + 1] = {};
   std::wstring dir;
-  if (SHGetSpecialFolderPathW(nullptr, buf, CSIDL_APPDATA, FALSE)) dir = buf;
+  if (!AppDataFromProfile(dir) && SHGetSpecialFolderPathW(nullptr, buf, CSIDL_APPDATA, FALSE)) dir = buf;
   if (withProgramFolder) dir += L"\\TROVA";
   return dir;
 }

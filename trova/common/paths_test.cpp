@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include "trova/common/test_support.h"
 
@@ -62,6 +63,10 @@ TEST(Paths, ScriptNamesAndFileNames) {
 }
 
 TEST(Paths, FoldersAndSettingsPath) {
+  // The folder read from the profile is the one the shell gives.
+  wchar_t shellFolder[MAX_PATH + 1] = {};
+  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, shellFolder, CSIDL_APPDATA, FALSE));
+  EXPECT_EQ(GetAppDataDir(false), shellFolder);
   EXPECT_EQ(GetTempDirStr().back(), L'\\');
   EXPECT_FALSE(GetCurrentDirStr().empty());
   EXPECT_EQ(GetAppDataDir(true), GetAppDataDir(false) + L"\\TROVA");

@@ -88,8 +88,44 @@ TCommandLine ParseCommandLine(const std::vector<std::wstring>& args) {
   return cl;
 }
 
+namespace {
+
+bool IsArgumentBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+}  // namespace
+
+bool SplitPlainCommandLine(std::wstring_view line, std::vector<std::wstring>& args) {
+  if (line.find(L"\\\"") != std::wstring_view::npos || line.find(L"\"\"") != std::wstring_view::npos) return false;
+  // The program name: up to its closing quote, or to the first blank.
+  size_t at = 0;
+  if (!line.empty() && line[0] == L'"') {
+    at = line.find(L'"', 1);
+    if (at == std::wstring_view::npos) return true;
+    ++at;
+    if (at < line.size() && !IsArgumentBlank(line[at])) return false;
+  } else {
+    while (at < line.size() && !IsArgumentBlank(line[at])) ++at;
+  }
+  std::vector<std::wstring> split;
+  while (true) {
+    while (at < line.size() && IsArgumentBlank(line[at])) ++at;
+    if (at == line.size()) break;
+    std::wstring& arg = split.emplace_back();
+    bool quoted = false;
+    for (; at < line.size() && (quoted || !IsArgumentBlank(line[at])); ++at) {
+      if (line[at] == L'"') quoted = !quoted;
+      else arg += line[at];
+    }
+  }
+  args = std::move(split);
+  return true;
+}
+
 std::vector<std::wstring> ProcessArguments() {
   std::vector<std::wstring> args;
+  // The system's splitter lives in the shell library, whose loading costs a start
+  // tens of milliseconds: a plain line is split here.
+  if (SplitPlainCommandLine(GetCommandLineW(), args)) return args;
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argv == nullptr) return args;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace trova {
@@ -30,6 +31,11 @@ TCommandLine ParseCommandLine(const std::vector<std::wstring>& args);
 
 // The arguments of this process after the program name.
 std::vector<std::wstring> ProcessArguments();
+
+// The arguments after the program name of a command line whose quotes only open and
+// close arguments (no quote after a backslash, no two quotes in a row), split as the
+// system splits them; false, nothing set, for any other line.
+bool SplitPlainCommandLine(std::wstring_view line, std::vector<std::wstring>& args);
 
 // A script text as LoadScriptFile receives it (file, then parameters).
 struct TScriptText {

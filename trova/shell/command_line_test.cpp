@@ -1,6 +1,8 @@
 #include "trova/shell/command_line.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
 
 namespace trova {
 namespace {
@@ -97,6 +99,51 @@ TEST(ScriptText, ProgramFolderRelativeNames) {
   EXPECT_EQ(ResolveExeRelativePath(L"../s.TQV", exe), L"C:\\Apps\\s.TQV");
   EXPECT_EQ(ResolveExeRelativePath(L"s.TQV", exe), L"s.TQV");
   EXPECT_EQ(ResolveExeRelativePath(L"D:\\x\\s.TQV", exe), L"D:\\x\\s.TQV");
+}
+
+}  // namespace
+}  // namespace trova
+
+namespace trova {
+namespace {
+
+// A line whose quotes only open and close arguments is split as the system splits it;
+// any other is left to the system.
+TEST(CommandLine, PlainLinesSplitAsTheSystemSplitsThem) {
+  const std::vector<std::wstring> plain = {
+      L"Trova.exe",
+      L"Trova.exe script.tqv",
+      L"\"C:\\Program Files\\Trova\\Trova.exe\" Z:\\tmp\\a.tqv",
+      L"\"C:\\Trova.exe\"  \t /k  \"C:\\My Scripts\\run it.tqv\"  p1 \"p 2\"  ",
+      L"Trova.exe a\"b c\"d e",
+      L"Trova.exe C:\\dir\\ x\\\\y",
+      L"Trova.exe \"unclosed quote to the end",
+      L"\"Trova.exe\"",
+      L"\"Trova.exe",
+      L"Trova.exe   ",
+  };
+  for (const std::wstring& line : plain) {
+    SCOPED_TRACE(std::string(line.begin(), line.end()));
+    std::vector<std::wstring> ours;
+    ASSERT_TRUE(SplitPlainCommandLine(line, ours));
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(line.c_str(), &argc);
+    ASSERT_NE(argv, nullptr);
+    std::vector<std::wstring> system;
+    for (int i = 1; i < argc; ++i) system.emplace_back(argv[i]);
+    LocalFree(argv);
+    EXPECT_EQ(ours, system);
+  }
+  const std::vector<std::wstring> others = {
+      L"Trova.exe \"C:\\dir\\\" x", L"Trova.exe a\\\"b", L"Trova.exe \"\"", L"Trova.exe \"a\"\"b\"",
+      L"\"Trova.exe\"x.tqv",
+  };
+  for (const std::wstring& line : others) {
+    SCOPED_TRACE(std::string(line.begin(), line.end()));
+    std::vector<std::wstring> ours = {L"kept"};
+    EXPECT_FALSE(SplitPlainCommandLine(line, ours));
+    EXPECT_EQ(ours, std::vector<std::wstring>{L"kept"});
+  }
 }
 
 }  // namespace
