@@ -100,7 +100,10 @@ bool SplitPlainCommandLine(std::wstring_view line, std::vector<std::wstring>& ar
   size_t at = 0;
   if (!line.empty() && line[0] == L'"') {
     at = line.find(L'"', 1);
-    if (at == std::wstring_view::npos) return true;
+    if (at == std::wstring_view::npos) {
+      args.clear();  // the program name runs to the end: no arguments
+      return true;
+    }
     ++at;
     if (at < line.size() && !IsArgumentBlank(line[at])) return false;
   } else {

@@ -124,7 +124,7 @@ TEST(CommandLine, PlainLinesSplitAsTheSystemSplitsThem) {
   };
   for (const std::wstring& line : plain) {
     SCOPED_TRACE(std::string(line.begin(), line.end()));
-    std::vector<std::wstring> ours;
+    std::vector<std::wstring> ours = {L"replaced"};
     ASSERT_TRUE(SplitPlainCommandLine(line, ours));
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(line.c_str(), &argc);
