@@ -123,6 +123,13 @@ void EnsureVarNames(THensuFmt& scope) {
 
 }  // namespace
 
+int32_t DeclareAbsentLocal(THensuFmt& scope, const std::wstring& name) {
+  EnsureVarNames(scope);
+  const int32_t vi = scope.VarNames->Add(name);
+  AppendScalarVariable(scope, vi);
+  return vi;
+}
+
 int32_t DeclareScalar(TUScript& s, THensuFmt& scope, const std::wstring& name) {
   GlobalScopeGuard guard(s, scope);
   EnsureVarNames(scope);

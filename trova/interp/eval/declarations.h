@@ -40,6 +40,9 @@ void DeclareArray(TUScript& s, THensuFmt& scope, const std::wstring& declarator)
 // Declares (or re-dimensions) the array of that name with the bounds the evaluated
 // indexes give (none: a plain variable); raises as DeclareArray does.
 void DeclareWithIndexes(TUScript& s, THensuFmt& scope, const std::wstring& name, const TIndexValues& indexes);
+// Declares a plain variable of that name in a call scope (never GlobalScope) whose
+// variables were just looked through without finding it; its index.
+int32_t DeclareAbsentLocal(THensuFmt& scope, const std::wstring& name);
 // Declares a plain variable of that exact name (trimmed, no index) unless the scope has
 // one; its index either way.
 int32_t DeclareScalar(TUScript& s, THensuFmt& scope, const std::wstring& name);

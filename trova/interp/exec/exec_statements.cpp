@@ -53,10 +53,9 @@ bool WriteLocalElement(TUScript& s, THensuFmt& scope, const TExprToken& target,
 // scalar and written, as PutValueSplit declares it. False, nothing done, for what takes
 // PutValueSplit's other ways: a hash table's reset value and a name written
 // with brackets.
-bool WriteNewLocal(TUScript& s, THensuFmt& scope, const TStatementForm& form, const TExprToken& target,
-                   Value& value) {
+bool WriteNewLocal(THensuFmt& scope, const TStatementForm& form, const TExprToken& target, Value& value) {
   if (ResetsHashTable(value) || form.Left.empty() || form.Left.back() == L']') return false;
-  const int32_t vi = DeclareScalar(s, scope, target.base);
+  const int32_t vi = DeclareAbsentLocal(scope, target.base);
   Value* cell = ScalarCell(scope, vi);
   if (!cell) return false;
   RememberSlot(scope, target, vi);
@@ -81,7 +80,7 @@ void AssignTarget(TUScript& s, THensuFmt& scope, const TStatementForm& form, Val
       if (vi < 0) {
         const TGlobalWrite write = WriteGlobalScalar(s, scope, target, value);
         if (write == TGlobalWrite::Written) return;
-        if (write == TGlobalWrite::NoVariable && WriteNewLocal(s, scope, form, target, value)) return;
+        if (write == TGlobalWrite::NoVariable && WriteNewLocal(scope, form, target, value)) return;
       }
     }
     static const TIndexValues kNoIndexes;
