@@ -37,10 +37,6 @@ std::wstring UpToLastBackslash(std::wstring_view s) {
   return p == std::wstring_view::npos ? std::wstring() : std::wstring(s.substr(0, p + 1));
 }
 
-}  // namespace
-
-namespace {
-
 // The application-data folder as the user's profile records it, where the shell reads
 // it too; the shell's library is not loaded for it (that costs a start tens of
 // milliseconds). False when the profile does not say.
@@ -60,10 +56,8 @@ bool AppDataFromProfile(std::wstring& dir) {
   if (type == REG_EXPAND_SZ) {
     const DWORD n = ExpandEnvironmentStringsW(stored, expanded, kPathMax + 1);
     if (n == 0 || n > kPathMax + 1 || wcschr(expanded, L'%') != nullptr) return false;
-  } else {
-    wcscpy(expanded, stored);
   }
-  std::wstring found(expanded);
+  std::wstring found(type == REG_EXPAND_SZ ? expanded : stored);
   while (found.size() > 3 && found.back() == L'\\') found.pop_back();
   if (found.size() < 3 || found[1] != L':' || found[2] != L'\\') return false;
   dir = std::move(found);

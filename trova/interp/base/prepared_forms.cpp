@@ -93,16 +93,11 @@ bool CutDeclarator(std::wstring_view declarator, TDimDeclarator& out) {
   const size_t open = body.find(L'[');
   if (open == std::wstring_view::npos) return false;
   out.Name.assign(Trimmed(body.substr(0, open)));
-  const std::wstring list = JoinIndexBrackets(body.substr(open + 1));
-  std::wstring_view rest = list;
-  while (!rest.empty()) {
-    wchar_t delim = 0;
-    const std::wstring_view piece = Trimmed(CutTopLevel(rest, L",", delim));
-    if (piece.empty()) continue;
-    if (out.Indexes.size() == size_t(kMaxIndexes)) return false;
-    out.Indexes.push_back(Parse(piece));
-  }
-  return true;
+  size_t pieces = 0;
+  ForEachIndexPiece(JoinIndexBrackets(body.substr(open + 1)), [&](std::wstring_view piece) {
+    if (++pieces <= size_t(kMaxIndexes)) out.Indexes.push_back(Parse(piece));
+  });
+  return pieces <= size_t(kMaxIndexes);
 }
 
 // The declarators of a DIM of names and arrays without values; empty for any other DIM

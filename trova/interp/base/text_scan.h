@@ -72,4 +72,15 @@ bool RewriteCallMembers(std::wstring& text);
 // Every "][" outside double quotes replaced by ",".
 std::wstring JoinIndexBrackets(std::wstring_view indexPart);
 
+// Calls visit(piece) for each index of a joined index list ("1, N + 1"): cut at top-level
+// commas, trimmed, empty ones skipped.
+template <class Visit>
+void ForEachIndexPiece(std::wstring_view list, Visit&& visit) {
+  while (!list.empty()) {
+    wchar_t delim = 0;
+    const std::wstring_view piece = Trimmed(CutTopLevel(list, L",", delim));
+    if (!piece.empty()) visit(piece);
+  }
+}
+
 }  // namespace trova

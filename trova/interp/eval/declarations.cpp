@@ -28,21 +28,16 @@ int32_t SplitIndexes(TUScript& s, std::wstring& text, TIndexValues& indexes,
     text.assign(Trimmed(body));
     return 0;
   }
-  const std::wstring list = JoinIndexBrackets(body.substr(open + 1));
   std::wstring name(Trimmed(body.substr(0, open)));
-  std::wstring_view rest = list;
   int32_t pieces = 0;
-  while (!rest.empty()) {
-    wchar_t delim = 0;
-    const std::wstring_view piece = Trimmed(CutTopLevel(rest, L",", delim));
-    if (piece.empty()) continue;
+  ForEachIndexPiece(JoinIndexBrackets(body.substr(open + 1)), [&](std::wstring_view piece) {
     if (pieces < kMaxIndexes) {
       bool failed = false;
       EvalExpr(s, piece, scope, indexes.v[pieces], false, failed);
       if (failed) indexes.failed = true;
     }
     ++pieces;
-  }
+  });
   text.swap(name);
   if (pieces > kMaxIndexes) {
     ScriptError(s, L"hjgnbukai:" + std::wstring(Msg(L"More than 16 indexes", L"インデックスが16を超えています")),
@@ -458,10 +453,6 @@ void DeclareCutDim(TUScript& s, const std::vector<TDimDeclarator>& declarators, 
   if (s.AbortFlag) return;
   for (const TDimDeclarator& declarator : declarators) {
     try {
-      if (declarator.Indexes.empty()) {
-        DeclareScalar(s, scope, declarator.Name);
-        continue;
-      }
       TIndexValues indexes;
       for (const auto& index : declarator.Indexes) {
         bool failed = false;
