@@ -226,6 +226,7 @@ void BuildRunForms(std::vector<PreparedLineInfo>& info, const std::vector<std::w
     }
   }
   NumberNameSlots(info);
+  PlanLeanFunctions(info, lines);
 }
 
 }  // namespace trova

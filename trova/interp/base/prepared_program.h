@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "trova/interp/base/expr_parse.h"
+#include "trova/interp/base/lean_plan.h"
 
 namespace trova {
 
@@ -138,6 +139,8 @@ struct TProcHeader {
   // Per argument position: the header's piece there holds "[" outside quotes, so the
   // argument travels as its text (an array passed by name).
   std::vector<bool> ArgumentByName;
+  // A FUNCTION that only computes numbers: its quick plan; nullptr for any other.
+  std::unique_ptr<TLeanPlan> Lean;
 };
 
 // Parsed form of one prepared line, built once by preparation and read-only during a
@@ -178,5 +181,9 @@ void BuildRunForms(std::vector<PreparedLineInfo>& info, const std::vector<std::w
 // Numbers the names of each procedure's lines (their slots, counted in the header's
 // SlotCount) and cuts the arguments of their calls once (TExprToken::callArgs).
 void NumberNameSlots(std::vector<PreparedLineInfo>& info);
+
+// Plans each FUNCTION that only computes numbers (TProcHeader::Lean), once its names
+// are numbered.
+void PlanLeanFunctions(std::vector<PreparedLineInfo>& info, const std::vector<std::wstring>& lines);
 
 }  // namespace trova

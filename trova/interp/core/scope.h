@@ -149,6 +149,9 @@ struct TMainTrd {
   // The argument records of the builtin calls being dispatched, by call depth, likewise.
   std::vector<std::unique_ptr<TBuiltinArgs>> BuiltinArgRecords;
   int32_t BuiltinArgDepth = 0;
+  // Per header line: a quick run of that FUNCTION gave up on its values in this run, so
+  // its calls go the usual way (exec/lean_calls.h; the GUI thread's record only).
+  std::vector<uint8_t> LeanGaveUp;
   // Builtin state of later subsystems (GETID, ACW, MOUSEORG, accessibility cache,
   // PEEKCOLOR bitmap) is added by those subsystems.
 };

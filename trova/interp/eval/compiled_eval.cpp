@@ -23,21 +23,6 @@ bool NumberResult(double d, Value& out) {
   return true;
 }
 
-// A Double holding a whole number in the 64-bit range: MOD's rounding, in any rounding
-// mode, gives that number itself.
-bool WholeInt64(double d, int64_t& i) {
-  if (!(d > -9.2233720368547758e18 && d < 9.2233720368547758e18)) return false;
-  i = static_cast<int64_t>(d);
-  return static_cast<double>(i) == d;
-}
-
-// ia % ib (ib neither 0 nor -1); the 32-bit division where both fit, which is the
-// faster one on many processors.
-inline int64_t Remainder(int64_t ia, int64_t ib) {
-  if (ia == int32_t(ia) && ib == int32_t(ib)) return int32_t(ia) % int32_t(ib);
-  return ia % ib;
-}
-
 // A local scalar known by its slot and holding a Double.
 inline bool LocalNumber(const THensuFmt& scope, const TExprToken& tok, double& d) {
   const Value* v = ScalarCell(scope, SlotVariableOf(scope, tok));
@@ -59,21 +44,7 @@ bool NumberOf(const THensuFmt& scope, const TCompiledExpr& tree, int32_t at, dou
   if (n.kind == TNodeKind::Name) return LocalNumber(scope, *n.token, out);
   double a = 0;
   double b = 0;
-  if (!NumberOf(scope, tree, n.left, a) || !NumberOf(scope, tree, n.right, b)) return false;
-  int64_t ia = 0;
-  int64_t ib = 0;
-  switch (n.op) {
-    case kTokPlus: out = a + b; break;
-    case kTokMinus: out = a - b; break;
-    case kTokMul: out = a * b; break;
-    case kTokDiv: out = b == 0 ? 0.0 : a / b; break;
-    case kTokMod:
-      if (!WholeInt64(a, ia) || !WholeInt64(b, ib) || ib == 0) return false;
-      out = static_cast<double>(ib == -1 ? 0 : Remainder(ia, ib));
-      return true;
-    default: return false;
-  }
-  return std::isfinite(out);
+  return NumberOf(scope, tree, n.left, a) && NumberOf(scope, tree, n.right, b) && ArithInDoubles(n.op, a, b, out);
 }
 
 // A Compare node over numeric operands, when both hold Doubles.

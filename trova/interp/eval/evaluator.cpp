@@ -239,12 +239,6 @@ void ParseOrXor(TEvalState& st, Value& out) {
   result = std::move(item);
 }
 
-// A finite double that is no whole number (cheap test first: most results are small).
-bool HasFraction(double d) {
-  if (d > -4.5e15 && d < 4.5e15) return d != static_cast<double>(static_cast<int64_t>(d));
-  return std::isfinite(d) && d != std::trunc(d);
-}
-
 [[gnu::noinline, gnu::cold]] void ReportFailedExpression(TUScript& s, THensuFmt& scope, Value& result,
                                                          bool& failed) {
   failed = true;

@@ -360,6 +360,19 @@ void KansuCallToken(TUScript& s, const TExprToken& call, THensuFmt& scope, Value
   }
 }
 
+int32_t PlainCallFunction(TUScript& s, const TExprToken& call, THensuFmt& scope) {
+  int64_t target = 0;
+  try {
+    target = ResolvePlainCall(s, call, scope);
+  } catch (const std::exception&) {
+    return -1;  // the usual way meets the same failure and reports it
+  }
+  const int32_t header = static_cast<int32_t>(target & 0xFFFFFFFF);
+  const int32_t kind = static_cast<int32_t>((target >> 32) & 0xFFFF);
+  if ((target & kTargetKindMask) != kTargetUser || (kind & kProcFunction) == 0) return -1;
+  return header;
+}
+
 void CallCatalogueBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,
                           THensuFmt& scope) {
   const TTextBuiltinHandler handler =

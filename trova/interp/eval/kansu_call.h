@@ -28,6 +28,11 @@ void KansuCallSplit(TUScript& s, const std::wstring& name, const std::wstring& a
 // and a plain name's procedure or builtin found once.
 void KansuCallToken(TUScript& s, const TExprToken& call, THensuFmt& scope, Value& result);
 
+// The header line of the prepared FUNCTION a call token names (found once, as
+// KansuCallToken finds it); -1 when it names anything else. For a token with its
+// arguments cut and a name without a dot, called from a scope outside any module.
+int32_t PlainCallFunction(TUScript& s, const TExprToken& call, THensuFmt& scope);
+
 // Runs one of the interpreter's own builtins (the math group) by its catalogue row's text
 // handler; the other builtins go to TScriptServices::CallBuiltin.
 void CallCatalogueBuiltin(TUScript& s, int32_t id, const std::wstring& args, Value& result,

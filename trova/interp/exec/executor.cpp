@@ -187,6 +187,12 @@ TMainTrd* PrepareToRun(TUScript& s, THensuFmt& scope) {
 
 bool NextLoopPass(TUScript& s, THensuFmt& scope) { return PrepareToRun(s, scope) != nullptr; }
 
+bool QuickStatementMayRun(TUScript& s, TMainTrd& record) {
+  ServeBeforeStatement(s, record, true);
+  if (s.Shell != nullptr && s.Shell->StopWindowMode() == kStopWindowPaused) return false;
+  return s.StopCount == 0 && !s.AbortFlag;
+}
+
 bool ExecLine(TUScript& s, THensuFmt& scope) {
   TMainTrd* const ready = PrepareToRun(s, scope);
   if (!ready) return false;

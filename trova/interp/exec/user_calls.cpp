@@ -19,6 +19,7 @@
 #include "trova/interp/exec/array_arguments.h"
 #include "trova/interp/exec/call_frames.h"
 #include "trova/interp/exec/executor.h"
+#include "trova/interp/exec/lean_calls.h"
 #include "trova/interp/host/error_report.h"
 
 namespace trova {
@@ -291,6 +292,7 @@ void CallResolvedUserProc(TUScript& s, TMainTrd& record, int32_t header, int32_t
 
 bool CallKeptUserProc(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
                       Value* argValues, size_t given, Value& result) {
+  if (TryLeanCall(s, record, header, kind, caller, argValues, given, result)) return true;
   if (size_t(header) >= s.PreparedInfo.size() || !s.PreparedInfo[size_t(header)].Header ||
       size_t(record.FrameDepth) >= record.Frames.size())
     return false;

@@ -19,7 +19,7 @@ TEST_F(ExecTest, StatementKindsAreCachedByTheirFirstRun) {
                 "F(X)\n"
                 "PRINT X\n"
                 "FUNCTION F(A)\n"
-                "  RESULT = A\n"
+                "  RESULT = \"\" + A\n"  // a text: no quick run (exec/lean_calls.h)
                 "FEND\n"),
             Lines{L"6"});
   const auto& kinds = s->ThreadRecords[0].LineKinds;

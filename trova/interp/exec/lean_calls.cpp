@@ -1,0 +1,198 @@
+#include "trova/interp/exec/lean_calls.h"
+
+#include <windows.h>
+
+#include "trova/interp/base/compiled_expr.h"
+#include "trova/interp/base/nesting_limits.h"
+#include "trova/interp/base/prepared_program.h"
+#include "trova/interp/base/stack_room.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/thread_state.h"
+#include "trova/interp/eval/expr_ops.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/kansu_call.h"
+#include "trova/interp/exec/executor.h"
+
+namespace trova {
+namespace {
+
+enum class TLeanEnd : uint8_t { Ran, GaveUp, Interrupted };
+
+struct TLeanRun {
+  TUScript& s;
+  TMainTrd& record;
+  THensuFmt& caller;  // the scope of the first call: its calls are found from there
+  int32_t levels;     // call levels in progress, as the depth limit counts them
+  TLeanEnd end = TLeanEnd::Ran;
+  const TLeanPlan* gaveUp = nullptr;  // the function whose values the run could not take
+};
+
+struct TLeanFrame {
+  explicit TLeanFrame(const TLeanPlan& p) : plan(p) {}
+  const TLeanPlan& plan;
+  double cells[kMaxLeanCells];
+  bool resultSet = false;
+};
+
+bool GiveUp(TLeanRun& run, const TLeanFrame& frame) {
+  run.end = TLeanEnd::GaveUp;
+  run.gaveUp = &frame.plan;
+  return false;
+}
+
+bool MayRun(TLeanRun& run) {
+  if (QuickStatementMayRun(run.s, run.record)) return true;
+  run.end = TLeanEnd::Interrupted;
+  return false;
+}
+
+// The plan of the FUNCTION at header, unless a run of it gave up before.
+const TLeanPlan* PlanOf(const TUScript& s, const TMainTrd& record, int32_t header) {
+  if (header < 0 || size_t(header) >= s.PreparedInfo.size()) return nullptr;
+  const TProcHeader* proc = s.PreparedInfo[size_t(header)].Header.get();
+  if (!proc || !proc->Lean) return nullptr;
+  if (size_t(header) < record.LeanGaveUp.size() && record.LeanGaveUp[size_t(header)]) return nullptr;
+  return proc->Lean.get();
+}
+
+bool RunPlan(TLeanRun& run, const TLeanPlan& plan, const double* args, double& result);
+bool Number(TLeanRun& run, TLeanFrame& frame, const TCompiledExpr& tree, int32_t at, double& out);
+
+// A literal or a cell, read in place; false for any other node (nothing done).
+inline bool LeafNumber(TLeanFrame& frame, const TCompiledExpr& tree, const TExprNode& n, double& out) {
+  if (n.kind == TNodeKind::Literal) {
+    out = tree.constants[size_t(n.constant)].rawDouble();
+    return true;
+  }
+  if (n.kind != TNodeKind::Name) return false;
+  const int32_t cell = frame.plan.CellOfSlot[size_t(n.token->slot)];
+  // RESULT before its first value is Empty: read the long way, which gives up.
+  if (cell == frame.plan.ResultCell && !frame.resultSet) return false;
+  out = frame.cells[cell];
+  return true;
+}
+
+inline bool Operand(TLeanRun& run, TLeanFrame& frame, const TCompiledExpr& tree, int32_t at, double& out) {
+  return LeafNumber(frame, tree, tree.nodes[size_t(at)], out) || Number(run, frame, tree, at, out);
+}
+
+// A call within an expression (out of line: the arguments' room stays off the frames of
+// the expression's nodes).
+[[gnu::noinline]] bool CallNumber(TLeanRun& run, TLeanFrame& frame, const TExprToken& call, double& out) {
+  const TLeanPlan* plan = PlanOf(run.s, run.record, PlainCallFunction(run.s, call, run.caller));
+  const std::vector<TCallArgument>& arguments = *call.callArgs;
+  if (!plan || size_t(plan->ParamCount) != arguments.size()) return GiveUp(run, frame);
+  double args[kMaxLeanCells];
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const TCompiledExpr& tree = *arguments[i].expr->compiled;
+    if (!Operand(run, frame, tree, tree.root, args[i])) return false;
+    // An argument's fraction is rounded to 15 digits the usual way.
+    if (HasFraction(args[i])) return GiveUp(run, frame);
+  }
+  return RunPlan(run, *plan, args, out);
+}
+
+bool Number(TLeanRun& run, TLeanFrame& frame, const TCompiledExpr& tree, int32_t at, double& out) {
+  const TExprNode& n = tree.nodes[size_t(at)];
+  switch (n.kind) {
+    case TNodeKind::Literal:
+    case TNodeKind::Name:
+      return LeafNumber(frame, tree, n, out) || GiveUp(run, frame);
+    case TNodeKind::Call:
+      return CallNumber(run, frame, *n.token, out);
+    case TNodeKind::Negate: {
+      double d = 0;
+      if (!Operand(run, frame, tree, n.left, d)) return false;
+      out = d == 0 ? 0.0 : -d;
+      return true;
+    }
+    default: {
+      double a = 0;
+      double b = 0;
+      if (!Operand(run, frame, tree, n.left, a) || !Operand(run, frame, tree, n.right, b)) return false;
+      return ArithInDoubles(n.op, a, b, out) || GiveUp(run, frame);
+    }
+  }
+}
+
+bool RunPlan(TLeanRun& run, const TLeanPlan& plan, const double* args, double& result) {
+  TLeanFrame frame(plan);
+  if (run.levels >= kMaxCallDepth || !StackHasRoom(run.caller.StackFloor + kCallRoomSlack)) return GiveUp(run, frame);
+  for (int32_t i = 0; i < plan.ParamCount; ++i) frame.cells[i] = args[i];
+  ++run.levels;
+  const std::vector<TLeanStep>& steps = plan.Steps;
+  for (size_t i = 0; i < steps.size();) {
+    const TLeanStep& step = steps[i];
+    if (step.Op == TLeanOp::Jump) {
+      i = size_t(step.Next);
+      continue;
+    }
+    if (!MayRun(run)) return false;
+    if (step.Op == TLeanOp::Assign) {
+      double value = 0;
+      if (!Operand(run, frame, *step.Tree, step.Tree->root, value)) return false;
+      if (HasFraction(value)) return GiveUp(run, frame);
+      frame.cells[step.Cell] = value;
+      if (step.Cell == plan.ResultCell) frame.resultSet = true;
+    } else if (step.Op == TLeanOp::Branch) {
+      const TExprNode& compare = step.Tree->nodes[size_t(step.Tree->root)];
+      double a = 0;
+      double b = 0;
+      bool holds = false;
+      if (!Operand(run, frame, *step.Tree, compare.left, a) || !Operand(run, frame, *step.Tree, compare.right, b))
+        return false;
+      if (!OrderHolds(compare.op, DoubleOrder(a, b), holds)) return GiveUp(run, frame);
+      if (!holds) {
+        i = size_t(step.Next);
+        continue;
+      }
+    }
+    ++i;
+  }
+  --run.levels;
+  // A FUNCTION that set no RESULT gives Empty.
+  if (!frame.resultSet) return GiveUp(run, frame);
+  result = frame.cells[plan.ResultCell];
+  return true;
+}
+
+void RememberGaveUp(const TUScript& s, TMainTrd& record, int32_t header) {
+  if (header < 0) return;
+  if (record.LeanGaveUp.size() < s.PreparedInfo.size()) record.LeanGaveUp.resize(s.PreparedInfo.size(), 0);
+  if (size_t(header) < record.LeanGaveUp.size()) record.LeanGaveUp[size_t(header)] = 1;
+}
+
+}  // namespace
+
+bool TryLeanCall(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
+                 const Value* args, size_t given, Value& result) {
+  if ((kind & kProcFunction) == 0 || &record != &s.ThreadRecords[0] || s.CheckMode || !caller.ModuleName.empty() ||
+      CurrentThreadIdFast() != s.GuiThreadId)
+    return false;
+  const TLeanPlan* plan = PlanOf(s, record, header);
+  if (!plan || size_t(plan->ParamCount) != given) return false;
+  double values[kMaxLeanCells];
+  for (size_t i = 0; i < given; ++i) {
+    if (!args[i].isDouble()) return false;
+    values[i] = args[i].rawDouble();
+  }
+  // As a call's entry does, once its depth was accepted.
+  if (record.FrameDepth >= kMaxCallDepth || !StackHasRoom(caller.StackFloor + kCallRoomSlack)) return false;
+  ClearAbortForCall(s);
+  TLeanRun run{s, record, caller, record.FrameDepth};
+  // A body's start notes the time for the builtins' gap: the first and the last here.
+  s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
+  double out = 0;
+  if (RunPlan(run, *plan, values, out)) {
+    s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
+    result = Value(out);
+    return true;
+  }
+  if (run.end == TLeanEnd::GaveUp) {
+    RememberGaveUp(s, record, header);
+    if (run.gaveUp) RememberGaveUp(s, record, run.gaveUp->Header);
+  }
+  return false;
+}
+
+}  // namespace trova

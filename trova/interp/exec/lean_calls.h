@@ -1,0 +1,29 @@
+// Calls of a FUNCTION that only computes numbers (base/lean_plan.h), run on the GUI
+// thread without a scope or a call frame: its parameters and RESULT are doubles on the
+// native stack, and the functions it calls run the same way.
+//
+// Such a run has no effect but its result (and the message service before each
+// statement), so it may give up at any point: whenever a value is no whole number, an
+// operation would fail, a called function cannot run that way, a limit is near or a
+// stop, pause or abort is pending. The call is then made the usual way from its start,
+// which gives every result, rounding, error and stop as it always does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "trova/common/value.h"
+
+namespace trova {
+
+class TUScript;
+struct THensuFmt;
+struct TMainTrd;
+
+// The call of the FUNCTION at header with its evaluated arguments, run quickly: true and
+// result set when it ran so; false, nothing changed, when it must be made the usual way.
+// A function whose run gave up on its values is not tried again in this run.
+bool TryLeanCall(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
+                 const Value* args, size_t given, Value& result);
+
+}  // namespace trova
