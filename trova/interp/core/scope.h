@@ -152,6 +152,7 @@ struct TMainTrd {
   // Per header line: a quick run of that FUNCTION gave up on its values in this run, so
   // its calls go the usual way (exec/lean_calls.h; the GUI thread's record only).
   std::vector<uint8_t> LeanGaveUp;
+  uint64_t LeanRuns = 0;  // calls run that way to their end
   // Builtin state of later subsystems (GETID, ACW, MOUSEORG, accessibility cache,
   // PEEKCOLOR bitmap) is added by those subsystems.
 };

@@ -185,6 +185,7 @@ bool TryLeanCall(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, TH
   double out = 0;
   if (RunPlan(run, *plan, values, out)) {
     s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
+    ++record.LeanRuns;
     result = Value(out);
     return true;
   }

@@ -1,5 +1,8 @@
 #include "trova/interp/exec/lean_calls.h"
 
+#include <random>
+#include <string>
+
 #include "trova/interp/run/exec_test_support.h"
 
 namespace trova::testing {
@@ -86,6 +89,106 @@ TEST_F(LeanCallsTest, QuickRunsTakeNoFramesAndGiveUpOncePerFunction) {
   ASSERT_GT(record.LeanGaveUp.size(), size_t(h));
   EXPECT_EQ(record.LeanGaveUp[size_t(f)], 0);
   EXPECT_EQ(record.LeanGaveUp[size_t(h)], 1);
+}
+
+
+// Scripts of generated numeric functions (fractions, zero divisors, huge numbers, texts,
+// RESULT read before it is set, calls among them and recursion), each played twice: as
+// it runs, and with every call made the usual way. The prints, values and errors match.
+class FunctionMaker {
+ public:
+  explicit FunctionMaker(uint32_t seed) : random_(seed) {}
+
+  std::string Script() {
+    std::string script;
+    static const char* const kArguments[] = {"0", "1", "-3", "2.5", "10", "100000000000000000000", "\"4\"", "\"x\"", "7"};
+    for (int i = 0; i < 8; ++i) {
+      script += std::string("TRY\n  PRINT F4(") + kArguments[Below(std::size(kArguments))] + ", " +
+                kArguments[Below(std::size(kArguments))] + ")\nEXCEPT\n  PRINT \"error \" + TRY_ERRMSG\nENDTRY\n";
+    }
+    for (int f = 1; f <= 4; ++f) script += Function(f);
+    return script;
+  }
+
+ private:
+  // Built by appending: GCC 12 warns wrongly about "text" + std::to_string(...).
+  static std::string Name(int f) { return std::string("F").append(std::to_string(f)); }
+
+  std::string Function(int f) {
+    const std::string head = std::string("FUNCTION ").append(Name(f)).append("(A, B)\n");
+    switch (Below(4)) {
+      case 0:
+        return head + "  RESULT = " + Expr(2, f) + "\nFEND\n";
+      case 1:
+        return head + "  IFB " + Compare(f) + " THEN\n    RESULT = " + Expr(2, f) + "\n  ELSEIF " + Compare(f) +
+               " THEN\n    A = " + Expr(2, f) + "\n    RESULT = " + Expr(1, f) + "\n  ELSE\n    RESULT = " +
+               Expr(2, f) + "\n  ENDIF\nFEND\n";
+      case 2:
+        return head + "  B = " + Expr(2, f) + "\n  IFB " + Compare(f) + " THEN\n    RESULT = " + Expr(2, f) +
+               "\n  ENDIF\nFEND\n";
+      default:
+        // A recursion of at most 30 levels (a deeper one would meet the stack's room,
+        // whose level count differs between the kept and the usual call frames).
+        return head + "  IFB A > 0 THEN\n    IFB A < 30 THEN\n      RESULT = " + Name(f) + "(A - 1, B) + " +
+               Expr(1, f) + "\n    ELSE\n      RESULT = " + Expr(1, f) + "\n    ENDIF\n  ELSE\n    RESULT = " +
+               Expr(2, f) + "\n  ENDIF\nFEND\n";
+    }
+  }
+
+  std::string Compare(int f) {
+    static const char* const kOps[] = {" < ", " > ", " <= ", " >= ", " = ", " <> "};
+    return Expr(1, f) + kOps[Below(std::size(kOps))] + Expr(1, f);
+  }
+
+  std::string Expr(int depth, int f) {
+    const int pick = Below(depth <= 0 ? 3 : 10);
+    if (pick < 3) return Operand(f);
+    if (pick == 3) return std::string("(").append(Expr(depth - 1, f)).append(")");
+    if (pick == 4) return std::string("-").append(Operand(f));
+    static const char* const kOps[] = {" + ", " - ", " * ", " / ", " MOD "};
+    return Expr(depth - 1, f) + kOps[Below(std::size(kOps))] + Expr(depth - 1, f);
+  }
+
+  std::string Operand(int f) {
+    static const char* const kOperands[] = {"A", "B", "A", "B", "0", "1", "2", "3", "0.5", "1000000", "100000000000000000000", "RESULT"};
+    if (f > 1 && Below(5) == 0) {
+      const std::string callee = Name(1 + Below(size_t(f - 1)));
+      return std::string(callee).append("(").append(Operand(1)).append(", ").append(Operand(1)).append(")");
+    }
+    return kOperands[Below(std::size(kOperands))];
+  }
+
+  int Below(size_t n) { return static_cast<int>(random_() % n); }
+
+  std::mt19937 random_;
+};
+
+TEST_F(LeanCallsTest, QuickAndUsualRunsAgree) {
+  FunctionMaker maker(20261218);
+  int planned = 0;
+  uint64_t quickRuns = 0;
+  constexpr int kScripts = 60;
+  for (int i = 0; i < kScripts; ++i) {
+    const std::string script = maker.Script();
+    SCOPED_TRACE(script);
+    ASSERT_TRUE(Prepare(script));
+    for (size_t q = 0; q < s->PreparedInfo.size(); ++q)
+      if (s->PreparedInfo[q].Header && s->PreparedInfo[q].Header->Lean) ++planned;
+    const Lines quick = Play();
+    const std::wstring quickError = s->LastErrorMessage;
+    quickRuns += s->ThreadRecords[0].LeanRuns;
+    ASSERT_TRUE(Prepare(script));
+    s->Hooks.KeptUserCall = nullptr;  // every call the usual way
+    const Lines usual = Play();
+    EXPECT_EQ(quick, usual);
+    EXPECT_EQ(quickError, s->LastErrorMessage);
+    s = std::make_unique<TUScript>();
+    s->Shell = &shell;
+  }
+  // The comparison means something only when most functions are planned, and many
+  // calls ran quickly to their end.
+  EXPECT_GT(planned, kScripts * 4 / 2);
+  EXPECT_GT(quickRuns, uint64_t(kScripts));
 }
 
 }  // namespace
