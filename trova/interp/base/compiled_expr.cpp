@@ -195,10 +195,18 @@ class TTreeBuilder {
   bool sawTopOr_ = false;
 };
 
-// Operands come before their node, so their marks are already set.
-void MarkNumeric(const TCompiledExpr& tree, TExprNode& n) {
+// Operands come before their node, so their marks are already set. lastRead: no name
+// and no call is read after the node (only literals follow it).
+void MarkNumeric(const TCompiledExpr& tree, TExprNode& n, bool lastRead) {
   const auto numeric = [&](int32_t child) { return child >= 0 && tree.nodes[size_t(child)].numeric; };
   switch (n.kind) {
+    case TNodeKind::Call:
+      // A call of a function that only computes numbers gives a number without effects
+      // (exec/lean_calls.h). Computed in doubles only when no name or call follows it: a
+      // later operand that holds no number sends the expression the usual way, which
+      // would make the call again.
+      n.numeric = lastRead && !n.token->dotted && n.token->base.find(L'.') == std::wstring::npos;
+      break;
     case TNodeKind::Literal:
       n.numeric = tree.constants[size_t(n.constant)].isDouble();
       break;
@@ -223,14 +231,22 @@ std::unique_ptr<TCompiledExpr> CompileExpression(const TParsedExpr& pe) {
   auto out = std::make_unique<TCompiledExpr>();
   TTreeBuilder builder(pe, *out);
   if (!builder.Build()) return nullptr;
-  // Nodes are made after their operands: one pass gives every node its depth.
-  std::vector<int32_t> depth(out->nodes.size(), 1);
-  for (size_t i = 0; i < out->nodes.size(); ++i) {
+  // Nodes are made after their operands, the left ones first: the operands that are
+  // read (names, calls) stand in the order they are read, and one pass gives every node
+  // its depth.
+  const size_t count = out->nodes.size();
+  std::vector<bool> lastRead(count, true);
+  for (size_t i = count; i-- > 1;) {
+    const TNodeKind kind = out->nodes[i].kind;
+    lastRead[i - 1] = lastRead[i] && kind != TNodeKind::Name && kind != TNodeKind::Call;
+  }
+  std::vector<int32_t> depth(count, 1);
+  for (size_t i = 0; i < count; ++i) {
     const TExprNode& n = out->nodes[i];
     for (const int32_t child : {n.left, n.right})
       if (child >= 0) depth[i] = std::max(depth[i], depth[size_t(child)] + 1);
     if (depth[i] > kMaxTreeDepth) return nullptr;
-    MarkNumeric(*out, out->nodes[i]);
+    MarkNumeric(*out, out->nodes[i], lastRead[i]);
   }
   return out;
 }

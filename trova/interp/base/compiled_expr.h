@@ -34,11 +34,15 @@ struct TExprNode {
   bool rightEmptyName = false;
   // AND and OR outside parentheses: where the short circuit may act.
   bool topLevel = false;
-  // A Double literal, a plain name, or + - * / MOD over such operands: a value that may
-  // be computed in doubles when every name holds a Double.
+  // A Double literal, a plain name, a call read last (see CompileExpression), or + - * /
+  // MOD over such operands: a value that may be computed in doubles when every name
+  // holds a Double and every call is of a function that only computes numbers.
   bool numeric = false;
   // Arith, Add or Compare over numeric operands: tried in doubles first.
   bool inDoubles = false;
+  // Name in a FUNCTION planned for quick runs (lean_plan.h): the cell of the parameter or
+  // RESULT it names.
+  int8_t cell = -1;
   int32_t left = -1;
   int32_t right = -1;
   int32_t constant = -1;

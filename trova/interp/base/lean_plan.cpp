@@ -23,13 +23,13 @@ class TLeanPlanner {
     plan_->Header = header_;
     plan_->ParamCount = static_cast<int32_t>(proc.Params.size());
     plan_->ResultCell = plan_->ParamCount;
-    plan_->CellOfSlot.assign(size_t(proc.SlotCount), -1);
-    plan_->CellOfSlot[size_t(proc.ResultSlot)] = static_cast<int8_t>(plan_->ResultCell);
+    cellOfSlot_.assign(size_t(proc.SlotCount), -1);
+    cellOfSlot_[size_t(proc.ResultSlot)] = static_cast<int8_t>(plan_->ResultCell);
     for (int32_t i = 0; i < plan_->ParamCount; ++i) {
       const int32_t slot = proc.Params[size_t(i)].Slot;
       // Two parameters of one name, or one named RESULT, are bound another way.
-      if (slot < 0 || slot >= proc.SlotCount || plan_->CellOfSlot[size_t(slot)] >= 0) return nullptr;
-      plan_->CellOfSlot[size_t(slot)] = static_cast<int8_t>(i);
+      if (slot < 0 || slot >= proc.SlotCount || cellOfSlot_[size_t(slot)] >= 0) return nullptr;
+      cellOfSlot_[size_t(slot)] = static_cast<int8_t>(i);
     }
     if (!Lines(1, proc.BodyLength, proc.BodyLength - 1)) return nullptr;
     return std::move(plan_);
@@ -38,9 +38,9 @@ class TLeanPlanner {
  private:
   int32_t CellOf(const TExprToken& tok) const {
     if (tok.kind != kTokName || tok.indexCount != 0 || tok.dotted || tok.isEmptyName || tok.slotOwner != header_ ||
-        tok.slot < 0 || size_t(tok.slot) >= plan_->CellOfSlot.size())
+        tok.slot < 0 || size_t(tok.slot) >= cellOfSlot_.size())
       return -1;
-    return plan_->CellOfSlot[size_t(tok.slot)];
+    return cellOfSlot_[size_t(tok.slot)];
   }
 
   bool Call(const TExprToken& tok) const {
@@ -53,14 +53,16 @@ class TLeanPlanner {
   }
 
   // A node whose value is a number when every name holds one.
-  bool Numeric(const TCompiledExpr& tree, int32_t at) const {
+  bool Numeric(TCompiledExpr& tree, int32_t at) const {
     if (at < 0 || size_t(at) >= tree.nodes.size()) return false;
-    const TExprNode& n = tree.nodes[size_t(at)];
+    TExprNode& n = tree.nodes[size_t(at)];
     switch (n.kind) {
       case TNodeKind::Literal:
         return n.constant >= 0 && size_t(n.constant) < tree.constants.size() &&
                tree.constants[size_t(n.constant)].isDouble();
-      case TNodeKind::Name: return n.token && CellOf(*n.token) >= 0;
+      case TNodeKind::Name:
+        n.cell = n.token ? static_cast<int8_t>(CellOf(*n.token)) : -1;
+        return n.cell >= 0;
       case TNodeKind::Call: return n.token && Call(*n.token);
       case TNodeKind::Negate: return Numeric(tree, n.left);
       case TNodeKind::Add: return Numeric(tree, n.left) && Numeric(tree, n.right);
@@ -71,17 +73,17 @@ class TLeanPlanner {
     }
   }
 
-  static const TCompiledExpr* TreeOf(const TParsedExpr* pe) {
+  static TCompiledExpr* TreeOf(const TParsedExpr* pe) {
     return pe && !pe->nestedTooDeeply && pe->compiled ? pe->compiled.get() : nullptr;
   }
 
   bool NumberExpr(const TParsedExpr* pe) const {
-    const TCompiledExpr* tree = TreeOf(pe);
+    TCompiledExpr* tree = TreeOf(pe);
     return tree && Numeric(*tree, tree->root);
   }
 
   bool Condition(const TParsedExpr* pe) const {
-    const TCompiledExpr* tree = TreeOf(pe);
+    TCompiledExpr* tree = TreeOf(pe);
     if (!tree || tree->root < 0 || size_t(tree->root) >= tree->nodes.size()) return false;
     const TExprNode& root = tree->nodes[size_t(tree->root)];
     return root.kind == TNodeKind::Compare && !root.leftEmptyName && !root.rightEmptyName &&
@@ -157,6 +159,7 @@ class TLeanPlanner {
   const std::vector<std::wstring>& lines_;
   int32_t header_;
   std::unique_ptr<TLeanPlan> plan_;
+  std::vector<int8_t> cellOfSlot_;  // per name slot of the procedure: its cell, or -1
 };
 
 }  // namespace

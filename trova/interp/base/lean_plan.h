@@ -2,7 +2,8 @@
 // and RESULT held as doubles on the native stack, its IFB blocks turned into jumps, no
 // scope and no call frame. The plan covers functions whose lines are assignments to a
 // parameter or RESULT and IFB/ELSEIF/ELSE/ENDIF blocks, over number literals, those
-// names, + - * / MOD, a sign, comparisons as conditions, and calls of functions.
+// names, + - * / MOD, a sign, comparisons as conditions, and calls of functions. Each
+// name's cell is written into its node of the expression's tree (TExprNode::cell).
 // Whether a call may run that way is decided when it is made (exec/lean_calls.h).
 #pragma once
 
@@ -32,7 +33,6 @@ constexpr int32_t kMaxLeanCells = 8;
 
 struct TLeanPlan {
   std::vector<TLeanStep> Steps;
-  std::vector<int8_t> CellOfSlot;  // per name slot of the procedure: its cell, or -1
   int32_t ParamCount = 0;
   int32_t ResultCell = 0;
   int32_t Header = -1;             // the line of the FUNCTION header

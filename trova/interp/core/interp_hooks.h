@@ -38,6 +38,12 @@ struct TInterpHooks {
   bool (*KeptUserCall)(TUScript& s, TMainTrd& record, int32_t headerLine, int32_t kind, THensuFmt& caller,
                        Value* argValues, size_t given, Value& result) = nullptr;
 
+  // The same for a FUNCTION that only computes numbers (TProcHeader::Lean), with
+  // arguments that are whole numbers, run without a call frame when it can be (see
+  // exec/lean_calls.h); false: not made, the other ways make it (empty: always false).
+  bool (*NumberCall)(TUScript& s, TMainTrd& record, int32_t headerLine, int32_t kind, THensuFmt& caller,
+                     const double* args, size_t given, Value& result) = nullptr;
+
   // An assignment text (target "=" expression) executed in the scope, as EVAL runs its
   // ":=" form (empty: EVAL reports that it is not available).
   void (*AssignText)(TUScript& s, const std::wstring& text, THensuFmt& scope) = nullptr;

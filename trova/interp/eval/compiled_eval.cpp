@@ -5,10 +5,15 @@
 #include <cmath>
 
 #include "trova/interp/base/compiled_expr.h"
+#include "trova/interp/base/prepared_program.h"
 #include "trova/interp/base/stack_room.h"
+#include "trova/interp/core/script.h"
+#include "trova/interp/core/thread_state.h"
 #include "trova/interp/eval/eval_state.h"
 #include "trova/interp/eval/evaluator.h"
 #include "trova/interp/eval/expr_ops.h"
+#include "trova/interp/eval/global_lookup.h"
+#include "trova/interp/eval/kansu_call.h"
 #include "trova/interp/eval/variables.h"
 
 namespace trova {
@@ -31,27 +36,60 @@ inline bool LocalNumber(const THensuFmt& scope, const TExprToken& tok, double& d
   return true;
 }
 
+bool NumberOf(TUScript& s, THensuFmt& scope, const TCompiledExpr& tree, int32_t at, double& out);
+
+// A call of a FUNCTION that only computes numbers, with arguments that are whole numbers
+// in doubles, run without a call frame (exec/lean_calls.h): it has no effect but its
+// number. False, no call made, when it cannot run so.
+[[gnu::noinline]] bool CallNumberOf(TUScript& s, THensuFmt& scope, const TExprToken& call, double& out) {
+  if (!call.callArgs || !s.Hooks.NumberCall || scope.ScopeExited || !scope.ModuleName.empty() ||
+      CurrentThreadIdFast() != s.GuiThreadId)
+    return false;
+  const int32_t header = PlainCallFunction(s, call, scope);
+  if (header < 0 || size_t(header) >= s.PreparedInfo.size() || !s.PreparedInfo[size_t(header)].Header ||
+      !s.PreparedInfo[size_t(header)].Header->Lean)
+    return false;
+  const std::vector<TCallArgument>& arguments = *call.callArgs;
+  double values[kMaxLeanCells];
+  if (arguments.size() > size_t(kMaxLeanCells)) return false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const TParsedExpr& argument = *arguments[i].expr;
+    if (!argument.compiled || argument.nestedTooDeeply) return false;
+    const TCompiledExpr& tree = *argument.compiled;
+    const TExprNode& root = tree.nodes[size_t(tree.root)];
+    // Rounded to 15 digits the usual way.
+    if (!(root.numeric && NumberOf(s, scope, tree, tree.root, values[i])) || HasFraction(values[i])) return false;
+  }
+  Value result;
+  if (!s.Hooks.NumberCall(s, s.ThreadRecords[0], header, kProcFunction, scope, values, arguments.size(), result))
+    return false;
+  out = result.rawDouble();
+  return true;
+}
+
 // A numeric subtree in doubles, with the results the operators give two Doubles. False
-// when a name holds no Double or an operation would fail (overflow, MOD of a fraction or
-// by zero): nothing was changed, and the subtree then takes the general way, which gives
-// the failure.
-bool NumberOf(const THensuFmt& scope, const TCompiledExpr& tree, int32_t at, double& out) {
+// when a name holds no Double, an operation would fail (overflow, MOD of a fraction or
+// by zero) or a call cannot run without its frame: nothing was changed, and the subtree
+// then takes the general way, which gives the failure.
+bool NumberOf(TUScript& s, THensuFmt& scope, const TCompiledExpr& tree, int32_t at, double& out) {
   const TExprNode& n = tree.nodes[size_t(at)];
   if (n.kind == TNodeKind::Literal) {
     out = tree.constants[size_t(n.constant)].rawDouble();
     return true;
   }
   if (n.kind == TNodeKind::Name) return LocalNumber(scope, *n.token, out);
+  if (n.kind == TNodeKind::Call) return CallNumberOf(s, scope, *n.token, out);
   double a = 0;
   double b = 0;
-  return NumberOf(scope, tree, n.left, a) && NumberOf(scope, tree, n.right, b) && ArithInDoubles(n.op, a, b, out);
+  return NumberOf(s, scope, tree, n.left, a) && NumberOf(s, scope, tree, n.right, b) &&
+         ArithInDoubles(n.op, a, b, out);
 }
 
 // A Compare node over numeric operands, when both hold Doubles.
-bool ComparisonOf(const THensuFmt& scope, const TCompiledExpr& tree, const TExprNode& n, bool& holds) {
+bool ComparisonOf(TUScript& s, THensuFmt& scope, const TCompiledExpr& tree, const TExprNode& n, bool& holds) {
   double a = 0;
   double b = 0;
-  if (!NumberOf(scope, tree, n.left, a) || !NumberOf(scope, tree, n.right, b)) return false;
+  if (!NumberOf(s, scope, tree, n.left, a) || !NumberOf(s, scope, tree, n.right, b)) return false;
   return OrderHolds(n.op, DoubleOrder(a, b), holds);
 }
 
@@ -81,12 +119,12 @@ bool EvalInDoubles(TEvalState& st, const TCompiledExpr& tree, const TExprNode& n
   if (st.s.CheckMode || st.s.AbortFlag || st.Moved()) return false;
   if (n.kind != TNodeKind::Compare) {
     double d = 0;
-    if (!NumberOf(st.scope, tree, int32_t(&n - tree.nodes.data()), d)) return false;
+    if (!NumberOf(st.s, st.scope, tree, int32_t(&n - tree.nodes.data()), d)) return false;
     out = Value(d);
     return true;
   }
   bool holds = false;
-  if (!ComparisonOf(st.scope, tree, n, holds)) return false;
+  if (!ComparisonOf(st.s, st.scope, tree, n, holds)) return false;
   out = holds ? st.s.TrueValue : st.s.FalseValue;
   return true;
 }
@@ -234,7 +272,7 @@ bool EvalWholeNumber(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, d
   const TExprNode* root = DoublesRoot(s, parsed, scope);
   if (!root || root->kind == TNodeKind::Compare) return false;
   double d = 0;
-  if (!NumberOf(scope, *parsed.compiled, parsed.compiled->root, d)) return false;
+  if (!NumberOf(s, scope, *parsed.compiled, parsed.compiled->root, d)) return false;
   // A fraction is rounded to 15 digits at the end of an evaluation: the usual way does it.
   if (d != std::trunc(d)) return false;
   scope.EvalMark = 0;
@@ -247,7 +285,7 @@ bool EvalComparison(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, bo
   const TCompiledExpr& tree = *parsed.compiled;
   const TExprNode& root = tree.nodes[size_t(tree.root)];
   if (root.kind != TNodeKind::Compare) return false;
-  if (!(root.inDoubles && ComparisonOf(scope, tree, root, holds)) && !CompareInPlace(s, scope, tree, root, holds))
+  if (!(root.inDoubles && ComparisonOf(s, scope, tree, root, holds)) && !CompareInPlace(s, scope, tree, root, holds))
     return false;
   scope.EvalMark = 0;
   return true;

@@ -358,22 +358,34 @@ void EvalParsedExpr(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Va
   EvalParsed(s, parsed, scope, result, shortCircuit, failed, true);
 }
 
-bool EvalPlainOperand(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result) {
-  if (parsed.tokens.size() != 1 || parsed.nestedTooDeeply || s.CheckMode || s.AbortFlag) return false;
+namespace {
+
+// The value of an expression of one number or one local scalar, where it is held;
+// nullptr for any other expression, or when the evaluation would be refused.
+const Value* PlainOperandCell(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope) {
+  if (parsed.tokens.size() != 1 || parsed.nestedTooDeeply || s.CheckMode || s.AbortFlag) return nullptr;
   const TExprToken& tok = parsed.tokens[0];
   const Value* value = nullptr;
-  if (tok.kind == kTokNumber && !tok.bad) {
-    value = &tok.literal;
-  } else if (tok.kind == kTokName && tok.indexCount == 0 && !tok.dotted) {
-    value = ScalarCell(scope, LocalVariableOf(s, scope, tok));
-    if (!value) return false;
-  } else {
-    return false;
-  }
-  if (value->isDouble() ? HasFraction(value->rawDouble()) : value->isWideText()) return false;
-  if (!StackHasRoom(scope.StackFloor)) return false;
+  if (tok.kind == kTokNumber && !tok.bad) value = &tok.literal;
+  else if (tok.kind == kTokName && tok.indexCount == 0 && !tok.dotted) value = ScalarCell(scope, LocalVariableOf(s, scope, tok));
+  return value && StackHasRoom(scope.StackFloor) ? value : nullptr;
+}
+
+}  // namespace
+
+bool EvalPlainOperand(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result) {
+  const Value* value = PlainOperandCell(s, parsed, scope);
+  if (!value || (value->isDouble() ? HasFraction(value->rawDouble()) : value->isWideText())) return false;
   scope.EvalMark = 0;
   result = *value;
+  return true;
+}
+
+bool EvalPlainWholeNumber(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, double& number) {
+  const Value* value = PlainOperandCell(s, parsed, scope);
+  if (!value || !value->isDouble() || HasFraction(value->rawDouble())) return false;
+  scope.EvalMark = 0;
+  number = value->rawDouble();
   return true;
 }
 

@@ -28,13 +28,17 @@ bool EvalExpr(TUScript& s, std::wstring_view text, THensuFmt& scope, Value& resu
 void EvalParsedExpr(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result,
                     bool shortCircuit, bool& failed);
 
-// The same, walking the expression's tokens even where an operator tree was built: the
-// form kept for expressions the tree does not take, compared with the tree in tests.
 // An expression of one number or one local scalar, evaluated as EvalParsedExpr would, when
 // that needs neither the walk nor the finish (a Double with a fraction, a text); false,
 // with nothing done, otherwise.
 bool EvalPlainOperand(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result);
 
+// The same for a whole number held as a Double, given as a number.
+bool EvalPlainWholeNumber(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, double& number);
+
+// The same as EvalParsedExpr, walking the expression's tokens even where an operator tree
+// was built: the form kept for expressions the tree does not take, compared with the tree
+// in tests.
 void EvalParsedTokens(TUScript& s, const TParsedExpr& parsed, THensuFmt& scope, Value& result,
                       bool shortCircuit, bool& failed);
 

@@ -286,11 +286,25 @@ class TStackValues {
 // A call binding values only, with every argument given: the values go into a list on
 // the stack, and a frame kept for the procedure takes them from there. False when that
 // does not apply (nothing evaluated).
+// A call of a FUNCTION that only computes numbers whose arguments are whole numbers read
+// in place (numbers, local scalars): no values are made. False when that does not apply
+// or the call was not made (nothing changed: the reads have no effect).
+bool CallWithWholeNumbers(TUScript& s, TMainTrd& record, const std::vector<TCallArgument>& arguments,
+                          int32_t header, int32_t kind, THensuFmt& scope, Value& result) {
+  double values[kMaxLeanCells];
+  if (arguments.size() > size_t(kMaxLeanCells)) return false;
+  for (size_t i = 0; i < arguments.size(); ++i)
+    if (!EvalPlainWholeNumber(s, *arguments[i].expr, scope, values[i])) return false;
+  return s.Hooks.NumberCall(s, record, header, kind, scope, values, arguments.size(), result);
+}
+
 bool CallWithStackArguments(TUScript& s, TMainTrd& record, const TExprToken& call, int32_t header, int32_t kind,
                             const TProcHeader& proc, THensuFmt& scope, Value& result) {
   const std::vector<TCallArgument>& arguments = *call.callArgs;
   const size_t count = arguments.size();
   if (!proc.ValuesOnly || count != proc.Params.size() || !s.Hooks.KeptUserCall) return false;
+  if (proc.Lean && s.Hooks.NumberCall && CallWithWholeNumbers(s, record, arguments, header, kind, scope, result))
+    return true;
   TStackValues values(count);
   for (size_t i = 0; i < count; ++i)
     if (!EvaluateCutArgument(s, arguments[i], scope, values[i])) return true;

@@ -65,10 +65,9 @@ inline bool LeafNumber(TLeanFrame& frame, const TCompiledExpr& tree, const TExpr
     return true;
   }
   if (n.kind != TNodeKind::Name) return false;
-  const int32_t cell = frame.plan.CellOfSlot[size_t(n.token->slot)];
   // RESULT before its first value is Empty: read the long way, which gives up.
-  if (cell == frame.plan.ResultCell && !frame.resultSet) return false;
-  out = frame.cells[cell];
+  if (n.cell == frame.plan.ResultCell && !frame.resultSet) return false;
+  out = frame.cells[n.cell];
   return true;
 }
 
@@ -100,17 +99,15 @@ bool Number(TLeanRun& run, TLeanFrame& frame, const TCompiledExpr& tree, int32_t
       return LeafNumber(frame, tree, n, out) || GiveUp(run, frame);
     case TNodeKind::Call:
       return CallNumber(run, frame, *n.token, out);
-    case TNodeKind::Negate: {
-      double d = 0;
-      if (!Operand(run, frame, tree, n.left, d)) return false;
-      out = d == 0 ? 0.0 : -d;
+    case TNodeKind::Negate:
+      if (!Operand(run, frame, tree, n.left, out)) return false;
+      out = out == 0 ? 0.0 : -out;
       return true;
-    }
     default: {
-      double a = 0;
+      // The left operand waits in out, not in a register saved across the right's calls.
       double b = 0;
-      if (!Operand(run, frame, tree, n.left, a) || !Operand(run, frame, tree, n.right, b)) return false;
-      return ArithInDoubles(n.op, a, b, out) || GiveUp(run, frame);
+      if (!Operand(run, frame, tree, n.left, out) || !Operand(run, frame, tree, n.right, b)) return false;
+      return ArithInDoubles(n.op, out, b, out) || GiveUp(run, frame);
     }
   }
 }
@@ -164,26 +161,21 @@ void RememberGaveUp(const TUScript& s, TMainTrd& record, int32_t header) {
 
 }  // namespace
 
-bool TryLeanCall(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
-                 const Value* args, size_t given, Value& result) {
+bool TryLeanCallOfNumbers(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
+                          const double* args, size_t given, Value& result) {
   if ((kind & kProcFunction) == 0 || &record != &s.ThreadRecords[0] || s.CheckMode || !caller.ModuleName.empty() ||
       CurrentThreadIdFast() != s.GuiThreadId)
     return false;
   const TLeanPlan* plan = PlanOf(s, record, header);
   if (!plan || size_t(plan->ParamCount) != given) return false;
-  double values[kMaxLeanCells];
-  for (size_t i = 0; i < given; ++i) {
-    if (!args[i].isDouble()) return false;
-    values[i] = args[i].rawDouble();
-  }
   // As a call's entry does, once its depth was accepted.
   if (record.FrameDepth >= kMaxCallDepth || !StackHasRoom(caller.StackFloor + kCallRoomSlack)) return false;
   ClearAbortForCall(s);
   TLeanRun run{s, record, caller, record.FrameDepth};
-  // A body's start notes the time for the builtins' gap: the first and the last here.
-  s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
   double out = 0;
-  if (RunPlan(run, *plan, values, out)) {
+  if (RunPlan(run, *plan, args, out)) {
+    // A body's start notes the time for the builtins' gap: nothing reads it during the
+    // run, and its last body began about now.
     s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
     ++record.LeanRuns;
     result = Value(out);
@@ -194,6 +186,17 @@ bool TryLeanCall(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, TH
     if (run.gaveUp) RememberGaveUp(s, record, run.gaveUp->Header);
   }
   return false;
+}
+
+bool TryLeanCall(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
+                 const Value* args, size_t given, Value& result) {
+  double values[kMaxLeanCells];
+  if (given > size_t(kMaxLeanCells)) return false;
+  for (size_t i = 0; i < given; ++i) {
+    if (!args[i].isDouble()) return false;
+    values[i] = args[i].rawDouble();
+  }
+  return TryLeanCallOfNumbers(s, record, header, kind, caller, values, given, result);
 }
 
 }  // namespace trova

@@ -26,4 +26,8 @@ struct TMainTrd;
 bool TryLeanCall(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
                  const Value* args, size_t given, Value& result);
 
+// The same with the arguments as numbers (whole ones: an argument is rounded before).
+bool TryLeanCallOfNumbers(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
+                          const double* args, size_t given, Value& result);
+
 }  // namespace trova

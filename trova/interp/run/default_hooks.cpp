@@ -1,6 +1,7 @@
 #include "trova/interp/run/default_hooks.h"
 
 #include "trova/interp/exec/executor.h"
+#include "trova/interp/exec/lean_calls.h"
 #include "trova/interp/exec/try_runtime.h"
 #include "trova/interp/exec/user_calls.h"
 #include "trova/interp/host/message_service.h"
@@ -14,6 +15,7 @@ TInterpHooks DefaultInterpHooks() {
   hooks.UserCall = &CallUserProc;
   hooks.ResolvedUserCall = &CallResolvedUserProc;
   hooks.KeptUserCall = &CallKeptUserProc;
+  hooks.NumberCall = &TryLeanCallOfNumbers;
   hooks.AssignText = &ExecAssignmentText;
   hooks.ErrorToExcept = &DispatchErrorToExcept;
   hooks.FinallyOnLeave = &RunPendingFinally;

@@ -93,8 +93,9 @@ TEST_F(LeanCallsTest, QuickRunsTakeNoFramesAndGiveUpOncePerFunction) {
 
 
 // Scripts of generated numeric functions (fractions, zero divisors, huge numbers, texts,
-// RESULT read before it is set, calls among them and recursion), each played twice: as
-// it runs, and with every call made the usual way. The prints, values and errors match.
+// RESULT read before it is set, calls among them and recursion), called alone, within
+// sums and in conditions, each script played twice: as it runs, and with every call made
+// the usual way. The prints, values and errors match.
 class FunctionMaker {
  public:
   explicit FunctionMaker(uint32_t seed) : random_(seed) {}
@@ -102,9 +103,15 @@ class FunctionMaker {
   std::string Script() {
     std::string script;
     static const char* const kArguments[] = {"0", "1", "-3", "2.5", "10", "100000000000000000000", "\"4\"", "\"x\"", "7"};
+    // The call alone, inside a sum computed in doubles, and as a condition.
+    static const char* const kBefore[] = {"PRINT ", "PRINT 1 + ", "PRINT 2 * ", "IF 3 < "};
+    static const char* const kAfter[] = {"", " - 1", " * 0.5", " / 0"};
     for (int i = 0; i < 8; ++i) {
-      script += std::string("TRY\n  PRINT F4(") + kArguments[Below(std::size(kArguments))] + ", " +
-                kArguments[Below(std::size(kArguments))] + ")\nEXCEPT\n  PRINT \"error \" + TRY_ERRMSG\nENDTRY\n";
+      const int form = Below(std::size(kBefore));
+      std::string call = std::string("F4(") + kArguments[Below(std::size(kArguments))] + ", " +
+                         kArguments[Below(std::size(kArguments))] + ")" + kAfter[Below(std::size(kAfter))];
+      if (form == 3) call += " THEN PRINT \"more\" ELSE PRINT \"less\"";
+      script += std::string("TRY\n  ") + kBefore[form] + call + "\nEXCEPT\n  PRINT \"error \" + TRY_ERRMSG\nENDTRY\n";
     }
     for (int f = 1; f <= 4; ++f) script += Function(f);
     return script;
@@ -179,6 +186,7 @@ TEST_F(LeanCallsTest, QuickAndUsualRunsAgree) {
     quickRuns += s->ThreadRecords[0].LeanRuns;
     ASSERT_TRUE(Prepare(script));
     s->Hooks.KeptUserCall = nullptr;  // every call the usual way
+    s->Hooks.NumberCall = nullptr;
     const Lines usual = Play();
     EXPECT_EQ(quick, usual);
     EXPECT_EQ(quickError, s->LastErrorMessage);
