@@ -49,8 +49,13 @@ summary() {
 
 # measure <command...>: "wall cpu" in ms for one run; cpu is the process's user + system
 # time (with its threads), which the load of other processes on the machine changes far
-# less than the wall time.
+# less than the wall time. To the ms with CPython at hand (bench/rusage.py), else to the
+# 10 ms `time` prints.
 measure() {
+  if [ -n "$python" ]; then
+    "$python" "$root/bench/rusage.py" "$@" || { echo "failed: $*" >&2; exit 1; }
+    return
+  fi
   local out
   out=$(mktemp)
   /usr/bin/time -o "$out" -f '%e %U %S' "$@" >/dev/null 2>&1 || { rm -f "$out"; echo "failed: $*" >&2; exit 1; }
