@@ -63,7 +63,11 @@ class TLeanPlanner {
       case TNodeKind::Name:
         n.cell = n.token ? static_cast<int8_t>(CellOf(*n.token)) : -1;
         return n.cell >= 0;
-      case TNodeKind::Call: return n.token && Call(*n.token);
+      case TNodeKind::Call:
+        if (!n.token || !Call(*n.token) || plan_->Callees.size() >= size_t(kMaxLeanCalls)) return false;
+        n.cell = static_cast<int8_t>(plan_->Callees.size());
+        plan_->Callees.push_back(nullptr);
+        return true;
       case TNodeKind::Negate: return Numeric(tree, n.left);
       case TNodeKind::Add: return Numeric(tree, n.left) && Numeric(tree, n.right);
       case TNodeKind::Arith:

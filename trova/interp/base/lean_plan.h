@@ -3,7 +3,8 @@
 // scope and no call frame. The plan covers functions whose lines are assignments to a
 // parameter or RESULT and IFB/ELSEIF/ELSE/ENDIF blocks, over number literals, those
 // names, + - * / MOD, a sign, comparisons as conditions, and calls of functions. Each
-// name's cell is written into its node of the expression's tree (TExprNode::cell).
+// name's cell is written into its node of the expression's tree (TExprNode::cell), and
+// each call's number among the function's calls likewise.
 // Whether a call may run that way is decided when it is made (exec/lean_calls.h).
 #pragma once
 
@@ -30,9 +31,15 @@ struct TLeanStep {
 
 // Cells: the parameters in order, RESULT after them.
 constexpr int32_t kMaxLeanCells = 8;
+// Calls in one function's expressions.
+constexpr int32_t kMaxLeanCalls = 127;
 
 struct TLeanPlan {
   std::vector<TLeanStep> Steps;
+  // Per call in the function's expressions (TExprNode::cell of its node): the plan of
+  // the function it called, once found. Written and read by the GUI thread alone, which
+  // alone runs plans.
+  mutable std::vector<const TLeanPlan*> Callees;
   int32_t ParamCount = 0;
   int32_t ResultCell = 0;
   int32_t Header = -1;             // the line of the FUNCTION header

@@ -7,14 +7,12 @@
 #include "trova/interp/core/thread_state.h"
 #include "trova/interp/exec/blocks.h"
 #include "trova/interp/exec/exec_statements.h"
+#include "trova/interp/exec/statement_checks.h"
 #include "trova/interp/exec/try_runtime.h"
 #include "trova/interp/host/error_report.h"
-#include "trova/interp/host/message_service.h"
 
 namespace trova {
 namespace {
-
-constexpr int32_t kStopWindowPaused = 3;
 
 // The stop window's pause holds every thread before its next statement.
 void WaitWhilePaused(TUScript& s) {
@@ -129,32 +127,6 @@ int32_t LineKindOf(const TUScript& s, const THensuFmt& scope, int32_t globalLine
 
 namespace {
 
-// Statements that may pass between two clock reads while statements run quickly. A clock
-// read costs as much as a simple statement; the count bounds how late the queue is served
-// when statements turn slow at once (a few statements, once).
-constexpr uint32_t kMaxClockBudget = 15;
-
-// The message service before a statement. The clock is read when the count of
-// statements since the last read is used up (work handed to the GUI thread is served at
-// once): when those statements took less than a quarter of a millisecond the count
-// grows, else the clock is read before every statement again.
-inline void ServeBeforeStatement(TUScript& s, TMainTrd& record, bool gui) {
-  const uint32_t workPosted = s.GuiWorkPosted.load(std::memory_order_relaxed);
-  if (record.StatementsToClock > 0 && (!gui || workPosted == record.SeenGuiWork)) {
-    --record.StatementsToClock;
-    return;
-  }
-  const uint64_t now = StatementClockNow();
-  const uint64_t quarterMs = (record.NextServeStamp - record.LastServeStamp) / 4;
-  if (now >= record.ClockReadStamp && now - record.ClockReadStamp < quarterMs)
-    record.ClockBudget = record.ClockBudget < kMaxClockBudget ? record.ClockBudget * 2 + 1 : kMaxClockBudget;
-  else
-    record.ClockBudget = 0;
-  record.ClockReadStamp = now;
-  record.StatementsToClock = record.ClockBudget;
-  ServeWhenDue(s, record, gui, workPosted, now);
-}
-
 // What comes before every statement, and before every pass of a loop (a loop with an
 // empty body must serve the window messages and obey a stop too): the message service,
 // the pauses and the stop requests. The calling thread's record, or nullptr when the
@@ -187,11 +159,6 @@ TMainTrd* PrepareToRun(TUScript& s, THensuFmt& scope) {
 
 bool NextLoopPass(TUScript& s, THensuFmt& scope) { return PrepareToRun(s, scope) != nullptr; }
 
-bool QuickStatementMayRun(TUScript& s, TMainTrd& record) {
-  ServeBeforeStatement(s, record, true);
-  if (s.Shell != nullptr && s.Shell->StopWindowMode() == kStopWindowPaused) return false;
-  return s.StopCount == 0 && !s.AbortFlag;
-}
 
 bool ExecLine(TUScript& s, THensuFmt& scope) {
   TMainTrd* const ready = PrepareToRun(s, scope);

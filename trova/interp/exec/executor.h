@@ -12,7 +12,6 @@ namespace trova {
 class TUScript;
 struct THensuFmt;
 struct PreparedLineInfo;
-struct TMainTrd;
 
 // Executes the line at the scope's ProgramCounter and moves ProgramCounter on by one
 // (also when the statement failed). Does nothing, and returns false, when the scope may
@@ -24,12 +23,6 @@ bool ExecLine(TUScript& s, THensuFmt& scope);
 // the pauses, the stop requests), so that a loop with an empty body stays responsive and
 // stoppable. False when the loop must leave (the scope was left, the run aborted).
 bool NextLoopPass(TUScript& s, THensuFmt& scope);
-
-// Before a statement of a quick FUNCTION run on the GUI thread (exec/lean_calls.h): the
-// message service. False when a statement could not run now without a scope's way of
-// stopping or waiting (a stop, a pause, an aborted run): the run is then made again the
-// usual way, which stops or waits before its first statement.
-bool QuickStatementMayRun(TUScript& s, TMainTrd& record);
 
 // WITH and ENDWITH at ProgramCounter (ProgramCounter does not move).
 void ExecWith(TUScript& s, THensuFmt& scope);

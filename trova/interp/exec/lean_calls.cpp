@@ -11,7 +11,7 @@
 #include "trova/interp/eval/expr_ops.h"
 #include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/eval/kansu_call.h"
-#include "trova/interp/exec/executor.h"
+#include "trova/interp/exec/statement_checks.h"
 
 namespace trova {
 namespace {
@@ -25,6 +25,7 @@ struct TLeanRun {
   int32_t levels;     // call levels in progress, as the depth limit counts them
   TLeanEnd end = TLeanEnd::Ran;
   const TLeanPlan* gaveUp = nullptr;  // the function whose values the run could not take
+  uint32_t toCheck = 1;               // statements until the next checks (the first checks)
 };
 
 struct TLeanFrame {
@@ -40,7 +41,15 @@ bool GiveUp(TLeanRun& run, const TLeanFrame& frame) {
   return false;
 }
 
+// Statements of a quick run between two turns of the checks before a statement. Its
+// statements have no effect, so which of them meets a stop or a pause changes nothing
+// (the run is made again the usual way); a statement takes well below a microsecond, so
+// the message service and a stop come as soon as between the usual statements.
+constexpr uint32_t kStatementsPerCheck = 16;
+
 bool MayRun(TLeanRun& run) {
+  if (--run.toCheck != 0) [[likely]] return true;
+  run.toCheck = kStatementsPerCheck;
   if (QuickStatementMayRun(run.s, run.record)) return true;
   run.end = TLeanEnd::Interrupted;
   return false;
@@ -55,8 +64,9 @@ const TLeanPlan* PlanOf(const TUScript& s, const TMainTrd& record, int32_t heade
   return proc->Lean.get();
 }
 
-bool RunPlan(TLeanRun& run, const TLeanPlan& plan, const double* args, double& result);
+bool RunPlan(TLeanRun& run, TLeanFrame& frame, double& result);
 bool Number(TLeanRun& run, TLeanFrame& frame, const TCompiledExpr& tree, int32_t at, double& out);
+bool CallNumber(TLeanRun& run, TLeanFrame& frame, const TExprNode& call, double& out);
 
 // A literal or a cell, read in place; false for any other node (nothing done).
 inline bool LeafNumber(TLeanFrame& frame, const TCompiledExpr& tree, const TExprNode& n, double& out) {
@@ -72,23 +82,36 @@ inline bool LeafNumber(TLeanFrame& frame, const TCompiledExpr& tree, const TExpr
 }
 
 inline bool Operand(TLeanRun& run, TLeanFrame& frame, const TCompiledExpr& tree, int32_t at, double& out) {
-  return LeafNumber(frame, tree, tree.nodes[size_t(at)], out) || Number(run, frame, tree, at, out);
+  const TExprNode& n = tree.nodes[size_t(at)];
+  if (LeafNumber(frame, tree, n, out)) return true;
+  if (n.kind == TNodeKind::Call) return CallNumber(run, frame, n, out);
+  return Number(run, frame, tree, at, out);
 }
 
-// A call within an expression (out of line: the arguments' room stays off the frames of
-// the expression's nodes).
-[[gnu::noinline]] bool CallNumber(TLeanRun& run, TLeanFrame& frame, const TExprToken& call, double& out) {
-  const TLeanPlan* plan = PlanOf(run.s, run.record, PlainCallFunction(run.s, call, run.caller));
-  const std::vector<TCallArgument>& arguments = *call.callArgs;
+// The plan a call of the function runs: found once per call, then kept in the calling
+// function's plan.
+inline const TLeanPlan* CalleeOf(TLeanRun& run, const TLeanFrame& frame, const TExprNode& call) {
+  const TLeanPlan*& kept = frame.plan.Callees[size_t(call.cell)];
+  if (!kept) kept = PlanOf(run.s, run.record, PlainCallFunction(run.s, *call.token, run.caller));
+  const std::vector<uint8_t>& gaveUp = run.record.LeanGaveUp;
+  if (kept && size_t(kept->Header) < gaveUp.size() && gaveUp[size_t(kept->Header)]) return nullptr;
+  return kept;
+}
+
+// A call within an expression: its arguments go straight into the callee's cells (out of
+// line: that room stays off the frames of the expression's nodes).
+[[gnu::noinline]] bool CallNumber(TLeanRun& run, TLeanFrame& frame, const TExprNode& call, double& out) {
+  const TLeanPlan* plan = CalleeOf(run, frame, call);
+  const std::vector<TCallArgument>& arguments = *call.token->callArgs;
   if (!plan || size_t(plan->ParamCount) != arguments.size()) return GiveUp(run, frame);
-  double args[kMaxLeanCells];
+  TLeanFrame callee(*plan);
   for (size_t i = 0; i < arguments.size(); ++i) {
     const TCompiledExpr& tree = *arguments[i].expr->compiled;
-    if (!Operand(run, frame, tree, tree.root, args[i])) return false;
+    if (!Operand(run, frame, tree, tree.root, callee.cells[i])) return false;
     // An argument's fraction is rounded to 15 digits the usual way.
-    if (HasFraction(args[i])) return GiveUp(run, frame);
+    if (HasFraction(callee.cells[i])) return GiveUp(run, frame);
   }
-  return RunPlan(run, *plan, args, out);
+  return RunPlan(run, callee, out);
 }
 
 bool Number(TLeanRun& run, TLeanFrame& frame, const TCompiledExpr& tree, int32_t at, double& out) {
@@ -98,7 +121,7 @@ bool Number(TLeanRun& run, TLeanFrame& frame, const TCompiledExpr& tree, int32_t
     case TNodeKind::Name:
       return LeafNumber(frame, tree, n, out) || GiveUp(run, frame);
     case TNodeKind::Call:
-      return CallNumber(run, frame, *n.token, out);
+      return CallNumber(run, frame, n, out);
     case TNodeKind::Negate:
       if (!Operand(run, frame, tree, n.left, out)) return false;
       out = out == 0 ? 0.0 : -out;
@@ -112,10 +135,10 @@ bool Number(TLeanRun& run, TLeanFrame& frame, const TCompiledExpr& tree, int32_t
   }
 }
 
-bool RunPlan(TLeanRun& run, const TLeanPlan& plan, const double* args, double& result) {
-  TLeanFrame frame(plan);
+// The function's steps on the frame its caller filled with the arguments.
+bool RunPlan(TLeanRun& run, TLeanFrame& frame, double& result) {
+  const TLeanPlan& plan = frame.plan;
   if (run.levels >= kMaxCallDepth || !StackHasRoom(run.caller.StackFloor + kCallRoomSlack)) return GiveUp(run, frame);
-  for (int32_t i = 0; i < plan.ParamCount; ++i) frame.cells[i] = args[i];
   ++run.levels;
   const std::vector<TLeanStep>& steps = plan.Steps;
   for (size_t i = 0; i < steps.size();) {
@@ -171,9 +194,13 @@ bool TryLeanCallOfNumbers(TUScript& s, TMainTrd& record, int32_t header, int32_t
   // As a call's entry does, once its depth was accepted.
   if (record.FrameDepth >= kMaxCallDepth || !StackHasRoom(caller.StackFloor + kCallRoomSlack)) return false;
   ClearAbortForCall(s);
+  // Sized once: a run looks up what gave up without growing it.
+  if (record.LeanGaveUp.size() < s.PreparedInfo.size()) record.LeanGaveUp.resize(s.PreparedInfo.size(), 0);
   TLeanRun run{s, record, caller, record.FrameDepth};
+  TLeanFrame frame(*plan);
+  for (size_t i = 0; i < given; ++i) frame.cells[i] = args[i];
   double out = 0;
-  if (RunPlan(run, *plan, args, out)) {
+  if (RunPlan(run, frame, out)) {
     // A body's start notes the time for the builtins' gap: nothing reads it during the
     // run, and its last body began about now.
     s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
