@@ -16,6 +16,12 @@
 namespace trova {
 namespace {
 
+// Statements of a quick run between two turns of the checks before a statement. Its
+// statements have no effect, so which of them meets a stop or a pause changes nothing
+// (the run is made again the usual way); a statement takes well below a microsecond, so
+// the message service and a stop come as soon as between the usual statements.
+constexpr uint32_t kStatementsPerCheck = 16;
+
 enum class TLeanEnd : uint8_t { Ran, GaveUp, Interrupted };
 
 struct TLeanRun {
@@ -25,7 +31,8 @@ struct TLeanRun {
   int32_t levels;     // call levels in progress, as the depth limit counts them
   TLeanEnd end = TLeanEnd::Ran;
   const TLeanPlan* gaveUp = nullptr;  // the function whose values the run could not take
-  uint32_t toCheck = 1;               // statements until the next checks (the first checks)
+  // Statements until the next checks: the usual statement before the run made them.
+  uint32_t toCheck = kStatementsPerCheck;
 };
 
 struct TLeanFrame {
@@ -41,11 +48,6 @@ bool GiveUp(TLeanRun& run, const TLeanFrame& frame) {
   return false;
 }
 
-// Statements of a quick run between two turns of the checks before a statement. Its
-// statements have no effect, so which of them meets a stop or a pause changes nothing
-// (the run is made again the usual way); a statement takes well below a microsecond, so
-// the message service and a stop come as soon as between the usual statements.
-constexpr uint32_t kStatementsPerCheck = 16;
 
 bool MayRun(TLeanRun& run) {
   if (--run.toCheck != 0) [[likely]] return true;
