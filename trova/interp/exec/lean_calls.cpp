@@ -48,7 +48,6 @@ bool GiveUp(TLeanRun& run, const TLeanFrame& frame) {
   return false;
 }
 
-
 bool MayRun(TLeanRun& run) {
   if (--run.toCheck != 0) [[likely]] return true;
   run.toCheck = kStatementsPerCheck;
