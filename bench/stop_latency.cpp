@@ -89,6 +89,9 @@ int main() {
       {"empty WHILE", "WHILE TRUE\r\nWEND\r\n"},
       {"loop in a FUNCTION",
        "x = F()\r\nFUNCTION F()\r\n  n = 0\r\n  REPEAT\r\n    n = n + 1\r\n  UNTIL n < 0\r\n  RESULT = n\r\nFEND\r\n"},
+      {"numeric recursion",
+       "x = Fib(90)\r\nFUNCTION Fib(n)\r\n  IFB n < 2 THEN\r\n    RESULT = n\r\n  ELSE\r\n"
+       "    RESULT = Fib(n - 1) + Fib(n - 2)\r\n  ENDIF\r\nFEND\r\n"},
   };
   wchar_t dir[MAX_PATH];
   GetTempPathW(MAX_PATH, dir);
