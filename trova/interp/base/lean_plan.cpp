@@ -43,7 +43,7 @@ class TLeanPlanner {
     return cellOfSlot_[size_t(tok.slot)];
   }
 
-  bool Call(const TExprToken& tok) const {
+  bool Call(const TExprToken& tok) {
     if (tok.kind != kTokCall || tok.bad || !tok.callArgs || tok.base.find(L'.') != std::wstring::npos ||
         tok.callArgs->size() + 1 > size_t(kMaxLeanCells))
       return false;
@@ -52,8 +52,9 @@ class TLeanPlanner {
     return true;
   }
 
-  // A node whose value is a number when every name holds one.
-  bool Numeric(TCompiledExpr& tree, int32_t at) const {
+  // A node whose value is a number when every name holds one; its name's cell or its
+  // call's number written into it.
+  bool Numeric(TCompiledExpr& tree, int32_t at) {
     if (at < 0 || size_t(at) >= tree.nodes.size()) return false;
     TExprNode& n = tree.nodes[size_t(at)];
     switch (n.kind) {
@@ -81,12 +82,12 @@ class TLeanPlanner {
     return pe && !pe->nestedTooDeeply && pe->compiled ? pe->compiled.get() : nullptr;
   }
 
-  bool NumberExpr(const TParsedExpr* pe) const {
+  bool NumberExpr(const TParsedExpr* pe) {
     TCompiledExpr* tree = TreeOf(pe);
     return tree && Numeric(*tree, tree->root);
   }
 
-  bool Condition(const TParsedExpr* pe) const {
+  bool Condition(const TParsedExpr* pe) {
     TCompiledExpr* tree = TreeOf(pe);
     if (!tree || tree->root < 0 || size_t(tree->root) >= tree->nodes.size()) return false;
     const TExprNode& root = tree->nodes[size_t(tree->root)];

@@ -283,9 +283,6 @@ class TStackValues {
   size_t count_;
 };
 
-// A call binding values only, with every argument given: the values go into a list on
-// the stack, and a frame kept for the procedure takes them from there. False when that
-// does not apply (nothing evaluated).
 // A call of a FUNCTION that only computes numbers whose arguments are whole numbers read
 // in place (numbers, local scalars): no values are made. False when that does not apply
 // or the call was not made (nothing changed: the reads have no effect).
@@ -298,6 +295,9 @@ bool CallWithWholeNumbers(TUScript& s, TMainTrd& record, const std::vector<TCall
   return s.Hooks.NumberCall(s, record, header, kind, scope, values, arguments.size(), result);
 }
 
+// A call binding values only, with every argument given: the values go into a list on
+// the stack, and a frame kept for the procedure takes them from there. False when that
+// does not apply (nothing evaluated).
 bool CallWithStackArguments(TUScript& s, TMainTrd& record, const TExprToken& call, int32_t header, int32_t kind,
                             const TProcHeader& proc, THensuFmt& scope, Value& result) {
   const std::vector<TCallArgument>& arguments = *call.callArgs;

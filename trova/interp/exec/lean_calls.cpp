@@ -177,10 +177,9 @@ bool RunPlan(TLeanRun& run, TLeanFrame& frame, double& result) {
   return true;
 }
 
-void RememberGaveUp(const TUScript& s, TMainTrd& record, int32_t header) {
-  if (header < 0) return;
-  if (record.LeanGaveUp.size() < s.PreparedInfo.size()) record.LeanGaveUp.resize(s.PreparedInfo.size(), 0);
-  if (size_t(header) < record.LeanGaveUp.size()) record.LeanGaveUp[size_t(header)] = 1;
+// The list was sized when the run began.
+void RememberGaveUp(TMainTrd& record, int32_t header) {
+  if (header >= 0 && size_t(header) < record.LeanGaveUp.size()) record.LeanGaveUp[size_t(header)] = 1;
 }
 
 }  // namespace
@@ -210,8 +209,8 @@ bool TryLeanCallOfNumbers(TUScript& s, TMainTrd& record, int32_t header, int32_t
     return true;
   }
   if (run.end == TLeanEnd::GaveUp) {
-    RememberGaveUp(s, record, header);
-    if (run.gaveUp) RememberGaveUp(s, record, run.gaveUp->Header);
+    RememberGaveUp(record, header);
+    if (run.gaveUp) RememberGaveUp(record, run.gaveUp->Header);
   }
   return false;
 }

@@ -292,11 +292,10 @@ void CallResolvedUserProc(TUScript& s, TMainTrd& record, int32_t header, int32_t
 
 bool CallKeptUserProc(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
                       Value* argValues, size_t given, Value& result) {
-  if (TryLeanCall(s, record, header, kind, caller, argValues, given, result)) return true;
-  if (size_t(header) >= s.PreparedInfo.size() || !s.PreparedInfo[size_t(header)].Header ||
-      size_t(record.FrameDepth) >= record.Frames.size())
-    return false;
+  if (size_t(header) >= s.PreparedInfo.size() || !s.PreparedInfo[size_t(header)].Header) return false;
   const TProcHeader& proc = *s.PreparedInfo[size_t(header)].Header;
+  if (proc.Lean && TryLeanCall(s, record, header, kind, caller, argValues, given, result)) return true;
+  if (size_t(record.FrameDepth) >= record.Frames.size()) return false;
   if (!FrameKeptFor(s, record, kNoModule, header, proc, *record.Frames[size_t(record.FrameDepth)], given, kind))
     return false;
   result = Value::Int32(0);

@@ -32,7 +32,7 @@ TEST_F(LeanCallsTest, OnlyFunctionsThatComputeNumbersArePlanned) {
       {"  IF N > 1 THEN RESULT = N ELSE RESULT = 1\n", true},
       {"  RESULT = G(N, 2)\n", true},
       {"  RESULT = \"a\"\n", false},
-      {"  RESULT = N & 1\n", false},
+      {"  RESULT = N OR 1\n", false},
       {"  X = N\n  RESULT = X\n", false},
       {"  PRINT N\n  RESULT = N\n", false},
       {"  DIM A[2]\n  RESULT = N\n", false},
