@@ -40,9 +40,6 @@ struct TExprNode {
   bool numeric = false;
   // Arith, Add or Compare over numeric operands: tried in doubles first.
   bool inDoubles = false;
-  // In a FUNCTION planned for quick runs (lean_plan.h): a Name's cell (the parameter or
-  // RESULT it names), a Call's number among the function's calls.
-  int8_t cell = -1;
   int32_t left = -1;
   int32_t right = -1;
   int32_t constant = -1;

@@ -1,48 +1,129 @@
-// A FUNCTION that only computes numbers, planned once for a quick run: its parameters
-// and RESULT held as doubles on the native stack, its IFB blocks turned into jumps, no
-// scope and no call frame. The plan covers functions whose lines are assignments to a
-// parameter or RESULT and IFB/ELSEIF/ELSE/ENDIF blocks, over number literals, those
-// names, + - * / MOD, a sign, comparisons as conditions, and calls of functions. Each
-// name's cell is written into its node of the expression's tree (TExprNode::cell), and
-// each call's number among the function's calls likewise.
+// A FUNCTION that only computes numbers, planned once for a quick run: its parameters,
+// RESULT and locals held as doubles in cells, its blocks turned into jumps, no scope and
+// no call frame. The plan covers functions whose lines are assignments to those names,
+// IFB/ELSEIF/ELSE/ENDIF blocks, FOR-TO, WHILE and REPEAT loops with BREAK and CONTINUE
+// (of one loop), over number literals, those names, + - * / MOD, a sign, comparisons as
+// conditions, and calls of functions. Its expressions are trees of their own
+// (TLeanNode), made from the prepared trees.
 // Whether a call may run that way is decided when it is made (exec/lean_calls.h).
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <vector>
+
+#include "trova/interp/base/expr_parse.h"
 
 namespace trova {
 
-struct TCompiledExpr;
+enum class TLeanKind : uint8_t {
+  Number,       // Number
+  Cell,         // the cell's value, written before on every way to here
+  CheckedCell,  // the cell's value when it was written in this call, else the run gives up
+  Negate,       // -Left
+  Call,         // the function Token names, with Count arguments from Arguments[First]
+  Operation,    // Left Operator Right; a comparison gives 1 when it holds, else 0
+};
+
+enum class TLeanOperator : uint8_t {
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  Modulo,
+  Equal,
+  NotEqual,
+  Less,
+  Greater,
+  LessOrEqual,
+  GreaterOrEqual,
+};
+constexpr int32_t kLeanOperators = 11;
+
+// How an operation reads an operand: a node evaluated, or a cell written on every way to
+// here or a number held in the operation's own node (read without a call).
+enum class TLeanOperand : uint8_t { Node, Cell, Number };
+constexpr int32_t kLeanOperands = 3;
+
+// The evaluators of the runner (exec/lean_calls.cpp), one per kind and, for an
+// operation, per operator and the ways its operands are read.
+constexpr int32_t kLeanFirstOperation = 5;
+constexpr int32_t kLeanEvaluators = kLeanFirstOperation + kLeanOperators * kLeanOperands * kLeanOperands;
+constexpr uint8_t LeanEvaluatorOf(TLeanKind kind, TLeanOperator op = TLeanOperator::Add,
+                                  TLeanOperand left = TLeanOperand::Node, TLeanOperand right = TLeanOperand::Node) {
+  if (kind != TLeanKind::Operation) return static_cast<uint8_t>(kind);
+  return static_cast<uint8_t>(kLeanFirstOperation + (int32_t(op) * kLeanOperands + int32_t(left)) * kLeanOperands +
+                              int32_t(right));
+}
+
+struct TLeanNode {
+  TLeanKind Kind = TLeanKind::Number;
+  TLeanOperator Operator = TLeanOperator::Add;
+  TLeanOperand LeftIs = TLeanOperand::Node;
+  TLeanOperand RightIs = TLeanOperand::Node;
+  uint8_t Evaluator = 0;  // LeanEvaluatorOf the above
+  uint8_t Cell = 0;       // Cell, CheckedCell; an operation's left cell
+  uint8_t RightCell = 0;  // an operation's right cell
+  uint16_t Callee = 0;    // Call: its place in TLeanPlan::Callees
+  uint16_t First = 0;
+  uint16_t Count = 0;
+  double Number = 0;       // Number; an operation's left number
+  double RightNumber = 0;  // an operation's right number
+  const TLeanNode* Left = nullptr;
+  const TLeanNode* Right = nullptr;
+  const TExprToken* Token = nullptr;  // Call: the call token, whose target is looked up
+};
 
 enum class TLeanOp : uint8_t {
-  Check,   // a line that does nothing (the checks before a statement only)
-  Assign,  // cell = expression
-  Branch,  // on to the next step when the comparison holds, else to Next
-  Jump,    // to Next
+  Check,     // a line that does nothing (the checks before a statement only)
+  Assign,    // Cell = Value
+  Branch,    // Value, a comparison: to Next when it holds as JumpWhenHolds says, else on
+  Jump,      // to Next (a loop's way back with the checks before a statement first)
+  ForStart,  // Cell = Value (the first value), then the last (Right) and the step (Step,
+             // 1 when none) into the loop's cells
+  ForTest,   // past the last: to Next; else Cell's value is the pass's current
+  ForStep,   // Cell = the pass's current + step, then to Next (the test)
+  End,       // the function's end: its RESULT
 };
 
 struct TLeanStep {
   TLeanOp Op = TLeanOp::Check;
-  int8_t Cell = -1;                      // Assign: the parameter or RESULT written
-  int32_t Next = 0;                      // Branch, Jump: the step index jumped to
-  const TCompiledExpr* Tree = nullptr;   // Assign: the value; Branch: the comparison
+  uint8_t Cell = 0;
+  bool JumpWhenHolds = false;  // Branch
+  bool Checks = false;         // Branch, Jump: the checks before a statement come first
+  uint8_t Loop = 0;            // For*: the first of the loop's cells: last, step, current
+  int32_t Next = 0;                  // Branch, Jump, ForTest, ForStep: the step jumped to
+  const TLeanNode* Value = nullptr;
+  const TLeanNode* Right = nullptr;
+  const TLeanNode* Step = nullptr;
 };
 
-// Cells: the parameters in order, RESULT after them.
-constexpr int32_t kMaxLeanCells = 8;
+// Parameters a planned function takes (and arguments a call of it passes).
+constexpr int32_t kMaxLeanArguments = 8;
+// Named cells (parameters, RESULT, locals): one bit each in a frame's written mask.
+constexpr int32_t kMaxLeanNamedCells = 32;
+// All cells of one call, the loops' three each included.
+constexpr int32_t kMaxLeanCells = 128;
 // Calls in one function's expressions.
-constexpr int32_t kMaxLeanCalls = 127;
+constexpr int32_t kMaxLeanCalls = 1024;
 
 struct TLeanPlan {
   std::vector<TLeanStep> Steps;
-  // Per call in the function's expressions (TExprNode::cell of its node): the plan of
-  // the function it called, once found. Written and read by the GUI thread alone, which
-  // alone runs plans.
+  std::deque<TLeanNode> Nodes;  // the expressions' nodes (a deque: their addresses stay)
+  std::vector<const TLeanNode*> Arguments;
+  // Per call in the function's expressions (TLeanNode::Callee): the plan of the function
+  // it called, once found. Written and read by the GUI thread alone, which alone runs
+  // plans.
   mutable std::vector<const TLeanPlan*> Callees;
+  // The names of the locals' cells, which follow RESULT's: a call runs quickly only when
+  // no public has one of them (a write would go to the public).
+  std::vector<std::wstring> Locals;
   int32_t ParamCount = 0;
   int32_t ResultCell = 0;
-  int32_t Header = -1;             // the line of the FUNCTION header
+  int32_t CellCount = 0;
+  bool ResultSure = false;  // RESULT is written on every way to the end
+  int32_t Header = -1;      // the line of the FUNCTION header
 };
 
 }  // namespace trova

@@ -8,6 +8,11 @@
 namespace trova {
 namespace {
 
+// A name as a name token's base holds it: no index, member, blank or operator.
+bool IsPlainName(const std::wstring& text) {
+  return !text.empty() && text.find_first_of(L"[]. ()\t\"+-*/=<>!,") == std::wstring::npos;
+}
+
 class TSlotNumbering {
  public:
   // Starts the names of the procedure whose header is at line owner (-1: no procedure).
@@ -39,6 +44,8 @@ class TSlotNumbering {
   }
 
   void Line(PreparedLineInfo& line) {
+    if (line.Kind == kKindForTo && line.HasBlock && owner_ >= 0 && IsPlainName(line.Expr))
+      line.VarSlot = SlotOf(line.Expr);
     Expr(line.ExprParsed.get());
     Expr(line.EndParsed.get());
     Expr(line.StepParsed.get());

@@ -159,6 +159,9 @@ struct PreparedLineInfo {
   // IFB: ELSEIF, ELSE, ENDIF. FOR, WHILE, REPEAT: the closing line in [0].
   // TRY: [0] type (0 FINALLY, 1 EXCEPT), [1] FINALLY/EXCEPT from TRY, [2] ENDTRY from it.
   int32_t Partner[3] = {0, 0, 0};
+  // FOR-TO in a procedure: the loop variable's slot (TExprToken::slot) when it is a plain
+  // name; -1 otherwise.
+  int32_t VarSlot = -1;
   std::vector<SelectBranch> Branches;  // SELECT only
 
   // Expressions parsed once. IFB/ELSEIF, WHILE, REPEAT: the condition; SELECT: the

@@ -152,6 +152,13 @@ struct TMainTrd {
   // Per header line: a quick run of that FUNCTION gave up on its values in this run, so
   // its calls go the usual way (exec/lean_calls.h; the GUI thread's record only).
   std::vector<uint8_t> LeanGaveUp;
+  // Per header line: whether no public has the name of one of that FUNCTION's locals (1),
+  // one has (2), or it was not looked at yet (0).
+  std::vector<uint8_t> LeanLocalsFree;
+  // The cells of the quick runs' call levels, each level's above its caller's from
+  // LeanTop on (made at the first quick run).
+  std::unique_ptr<double[]> LeanCells;
+  double* LeanTop = nullptr;
   uint64_t LeanRuns = 0;  // calls run that way to their end
   // Builtin state of later subsystems (GETID, ACW, MOUSEORG, accessibility cache,
   // PEEKCOLOR bitmap) is added by those subsystems.

@@ -50,8 +50,8 @@ bool NumberOf(TUScript& s, THensuFmt& scope, const TCompiledExpr& tree, int32_t 
       !s.PreparedInfo[size_t(header)].Header->Lean)
     return false;
   const std::vector<TCallArgument>& arguments = *call.callArgs;
-  double values[kMaxLeanCells];
-  if (arguments.size() > size_t(kMaxLeanCells)) return false;
+  double values[kMaxLeanArguments];
+  if (arguments.size() > size_t(kMaxLeanArguments)) return false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const TParsedExpr& argument = *arguments[i].expr;
     if (!argument.compiled || argument.nestedTooDeeply) return false;

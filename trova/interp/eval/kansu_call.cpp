@@ -288,8 +288,8 @@ class TStackValues {
 // or the call was not made (nothing changed: the reads have no effect).
 bool CallWithWholeNumbers(TUScript& s, TMainTrd& record, const std::vector<TCallArgument>& arguments,
                           int32_t header, int32_t kind, THensuFmt& scope, Value& result) {
-  double values[kMaxLeanCells];
-  if (arguments.size() > size_t(kMaxLeanCells)) return false;
+  double values[kMaxLeanArguments];
+  if (arguments.size() > size_t(kMaxLeanArguments)) return false;
   for (size_t i = 0; i < arguments.size(); ++i)
     if (!EvalPlainWholeNumber(s, *arguments[i].expr, scope, values[i])) return false;
   return s.Hooks.NumberCall(s, record, header, kind, scope, values, arguments.size(), result);

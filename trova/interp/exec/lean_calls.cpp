@@ -2,10 +2,15 @@
 
 #include <windows.h>
 
-#include "trova/interp/base/compiled_expr.h"
+#include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include "trova/interp/base/nesting_limits.h"
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/base/stack_room.h"
+#include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
 #include "trova/interp/core/thread_state.h"
 #include "trova/interp/eval/expr_ops.h"
@@ -22,13 +27,26 @@ namespace {
 // the message service and a stop come as soon as between the usual statements.
 constexpr uint32_t kStatementsPerCheck = 16;
 
+// Cells for the call levels of one thread's quick runs (a deeper run gives up).
+constexpr size_t kLeanCellRoom = size_t(1) << 17;
+
+// The value of an operation that failed, or of a run that ended before its end: a number
+// no operation of two finite numbers gives where the usual way goes on (its overflow
+// fails there), so it travels through the operators to the next check.
+constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+
 enum class TLeanEnd : uint8_t { Ran, GaveUp, Interrupted };
 
 struct TLeanRun {
+  TLeanRun(TUScript& script, TMainTrd& thread, THensuFmt& scope, double* cells)
+      : s(script), record(thread), caller(scope), levels(thread.FrameDepth), top(cells),
+        limit(thread.LeanCells.get() + kLeanCellRoom) {}
   TUScript& s;
   TMainTrd& record;
   THensuFmt& caller;  // the scope of the first call: its calls are found from there
   int32_t levels;     // call levels in progress, as the depth limit counts them
+  double* top;        // where the next call level's cells begin
+  double* limit;
   TLeanEnd end = TLeanEnd::Ran;
   const TLeanPlan* gaveUp = nullptr;  // the function whose values the run could not take
   // Statements until the next checks: the usual statement before the run made them.
@@ -36,24 +54,57 @@ struct TLeanRun {
 };
 
 struct TLeanFrame {
-  explicit TLeanFrame(const TLeanPlan& p) : plan(p) {}
   const TLeanPlan& plan;
-  double cells[kMaxLeanCells];
-  bool resultSet = false;
+  double* cells;
+  uint32_t written;  // the named cells written in this call, one bit each
 };
 
-bool GiveUp(TLeanRun& run, const TLeanFrame& frame) {
-  run.end = TLeanEnd::GaveUp;
-  run.gaveUp = &frame.plan;
-  return false;
+constexpr uint32_t ParameterBits(int32_t count) { return (uint32_t(1) << count) - 1; }
+
+// A finite whole number: what an evaluation gives back as it is (a fraction is rounded
+// to 15 digits the usual way).
+inline bool WholeNumber(double d) {
+  if (d > -4.5e15 && d < 4.5e15) return d == static_cast<double>(static_cast<int64_t>(d));
+  return std::isfinite(d) && d == std::trunc(d);
 }
 
-bool MayRun(TLeanRun& run) {
-  if (--run.toCheck != 0) [[likely]] return true;
+[[gnu::noinline]] double GiveUp(TLeanRun& run, const TLeanFrame& frame) {
+  if (run.end == TLeanEnd::Ran) {
+    run.end = TLeanEnd::GaveUp;
+    run.gaveUp = &frame.plan;
+  }
+  return kNoNumber;
+}
+
+// The checks before a statement: false when the run must end here.
+[[gnu::noinline]] bool TurnOfChecks(TLeanRun& run) {
   run.toCheck = kStatementsPerCheck;
+  // A quick run that the message service starts takes its cells above this one's.
+  run.record.LeanTop = run.top;
   if (QuickStatementMayRun(run.s, run.record)) return true;
   run.end = TLeanEnd::Interrupted;
   return false;
+}
+
+inline bool MayRun(TLeanRun& run) {
+  if (--run.toCheck != 0) [[likely]] return true;
+  return TurnOfChecks(run);
+}
+
+// No public has the name of one of the function's locals (a write to it would go to the
+// public). The publics are declared when the script is prepared, so the answer holds
+// for the run.
+bool LocalsFree(TLeanRun& run, const TLeanPlan& plan) {
+  uint8_t& known = run.record.LeanLocalsFree[size_t(plan.Header)];
+  if (known == 0) {
+    known = 1;
+    SharedGlobalsGuard lock(run.s);
+    for (const std::wstring& name : plan.Locals)
+      if (FindGlobalIndex(run.s, name, run.caller, kGlobalVariable) >= 0 ||
+          FindGlobalIndex(run.s, name, run.caller, kGlobalHashTable) >= 0)
+        known = 2;
+  }
+  return known == 1;
 }
 
 // The plan of the FUNCTION at header, unless a run of it gave up before.
@@ -65,121 +116,238 @@ const TLeanPlan* PlanOf(const TUScript& s, const TMainTrd& record, int32_t heade
   return proc->Lean.get();
 }
 
-bool RunPlan(TLeanRun& run, TLeanFrame& frame, double& result);
-bool Number(TLeanRun& run, TLeanFrame& frame, const TCompiledExpr& tree, int32_t at, double& out);
-bool CallNumber(TLeanRun& run, TLeanFrame& frame, const TExprNode& call, double& out);
-
-// A literal or a cell, read in place; false for any other node (nothing done).
-inline bool LeafNumber(TLeanFrame& frame, const TCompiledExpr& tree, const TExprNode& n, double& out) {
-  if (n.kind == TNodeKind::Literal) {
-    out = tree.constants[size_t(n.constant)].rawDouble();
-    return true;
-  }
-  if (n.kind != TNodeKind::Name) return false;
-  // RESULT before its first value is Empty: read the long way, which gives up.
-  if (n.cell == frame.plan.ResultCell && !frame.resultSet) return false;
-  out = frame.cells[n.cell];
-  return true;
-}
-
-inline bool Operand(TLeanRun& run, TLeanFrame& frame, const TCompiledExpr& tree, int32_t at, double& out) {
-  const TExprNode& n = tree.nodes[size_t(at)];
-  if (LeafNumber(frame, tree, n, out)) return true;
-  if (n.kind == TNodeKind::Call) return CallNumber(run, frame, n, out);
-  return Number(run, frame, tree, at, out);
-}
-
 // The plan a call of the function runs: found once per call, then kept in the calling
 // function's plan.
-inline const TLeanPlan* CalleeOf(TLeanRun& run, const TLeanFrame& frame, const TExprNode& call) {
-  const TLeanPlan*& kept = frame.plan.Callees[size_t(call.cell)];
-  if (!kept) kept = PlanOf(run.s, run.record, PlainCallFunction(run.s, *call.token, run.caller));
+inline const TLeanPlan* CalleeOf(TLeanRun& run, const TLeanFrame& frame, const TLeanNode& call) {
+  const TLeanPlan*& kept = frame.plan.Callees[call.Callee];
+  if (!kept) kept = PlanOf(run.s, run.record, PlainCallFunction(run.s, *call.Token, run.caller));
   const std::vector<uint8_t>& gaveUp = run.record.LeanGaveUp;
   if (kept && size_t(kept->Header) < gaveUp.size() && gaveUp[size_t(kept->Header)]) return nullptr;
   return kept;
 }
 
-// A call within an expression: its arguments go straight into the callee's cells (out of
-// line: that room stays off the frames of the expression's nodes).
-[[gnu::noinline]] bool CallNumber(TLeanRun& run, TLeanFrame& frame, const TExprNode& call, double& out) {
+double RunPlan(TLeanRun& run, TLeanFrame& frame);
+
+// The evaluators of the nodes (base/lean_plan.h): a value, or kNoNumber when an operation
+// failed (overflow, MOD of a fraction or by zero) or the run ended. Each kind and shape
+// has a small function of its own, so that reading a leaf costs no call and no register
+// saved across one.
+using TEvaluator = double (*)(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n);
+
+double NumberNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n);
+double CellNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n);
+double CheckedCellNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n);
+double NegateNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n);
+double CallNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n);
+template <TLeanOperator op, TLeanOperand left, TLeanOperand right>
+double OperationNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n);
+
+template <size_t shape>
+constexpr TEvaluator OperationEvaluator() {
+  constexpr auto op = static_cast<TLeanOperator>(shape / (kLeanOperands * kLeanOperands));
+  constexpr auto left = static_cast<TLeanOperand>(shape / kLeanOperands % kLeanOperands);
+  constexpr auto right = static_cast<TLeanOperand>(shape % kLeanOperands);
+  return &OperationNode<op, left, right>;
+}
+
+template <size_t... shapes>
+constexpr std::array<TEvaluator, kLeanEvaluators> MakeEvaluators(std::index_sequence<shapes...>) {
+  // In the order of TLeanKind, then LeanEvaluatorOf's order of the operations.
+  return {&NumberNode, &CellNode, &CheckedCellNode, &NegateNode, &CallNode, OperationEvaluator<shapes>()...};
+}
+
+constexpr std::array<TEvaluator, kLeanEvaluators> kEvaluators =
+    MakeEvaluators(std::make_index_sequence<size_t(kLeanOperators * kLeanOperands * kLeanOperands)>());
+
+inline double ValueOf(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n) {
+  return kEvaluators[n.Evaluator](run, frame, n);
+}
+
+double NumberNode(TLeanRun&, TLeanFrame&, const TLeanNode& n) { return n.Number; }
+
+double CellNode(TLeanRun&, TLeanFrame& frame, const TLeanNode& n) { return frame.cells[n.Cell]; }
+
+double CheckedCellNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n) {
+  // A local or RESULT before its first value: read the usual way.
+  return (frame.written >> n.Cell) & 1 ? frame.cells[n.Cell] : GiveUp(run, frame);
+}
+
+double NegateNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n) {
+  const double v = ValueOf(run, frame, *n.Left);
+  return v == 0 ? 0.0 : -v;
+}
+
+template <TLeanOperator op>
+inline double Apply(double a, double b) {
+  if constexpr (op == TLeanOperator::Add) {
+    return a + b;
+  } else if constexpr (op == TLeanOperator::Subtract) {
+    return a - b;
+  } else if constexpr (op == TLeanOperator::Multiply) {
+    return a * b;
+  } else if constexpr (op == TLeanOperator::Divide) {
+    // A division by 0 gives 0: an operand that failed must not turn into it.
+    if (!std::isfinite(a) || !std::isfinite(b)) return kNoNumber;
+    return b == 0 ? 0.0 : a / b;
+  } else if constexpr (op == TLeanOperator::Modulo) {
+    int64_t ia = 0;
+    int64_t ib = 0;
+    if (!WholeInt64(a, ia) || !WholeInt64(b, ib) || ib == 0) return kNoNumber;
+    return static_cast<double>(ib == -1 ? 0 : Remainder(ia, ib));
+  } else {
+    if (!std::isfinite(a) || !std::isfinite(b)) return kNoNumber;
+    bool holds = false;
+    if constexpr (op == TLeanOperator::Equal) holds = a == b;
+    else if constexpr (op == TLeanOperator::NotEqual) holds = a != b;
+    else if constexpr (op == TLeanOperator::Less) holds = a < b;
+    else if constexpr (op == TLeanOperator::Greater) holds = a > b;
+    else if constexpr (op == TLeanOperator::LessOrEqual) holds = a <= b;
+    else holds = a >= b;
+    return holds ? 1.0 : 0.0;
+  }
+}
+
+template <TLeanOperand side>
+inline double Leaf(const TLeanFrame& frame, uint8_t cell, double number) {
+  if constexpr (side == TLeanOperand::Cell) return frame.cells[cell];
+  else return number;
+}
+
+// The operands from left to right; a leaf is read after the other operand's evaluation
+// (nothing the evaluation does changes it), so that it waits in no saved register.
+template <TLeanOperator op, TLeanOperand left, TLeanOperand right>
+double OperationNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n) {
+  if constexpr (left == TLeanOperand::Node && right == TLeanOperand::Node) {
+    const double a = ValueOf(run, frame, *n.Left);
+    const double b = ValueOf(run, frame, *n.Right);
+    return Apply<op>(a, b);
+  } else if constexpr (left == TLeanOperand::Node) {
+    const double a = ValueOf(run, frame, *n.Left);
+    return Apply<op>(a, Leaf<right>(frame, n.RightCell, n.RightNumber));
+  } else if constexpr (right == TLeanOperand::Node) {
+    const double b = ValueOf(run, frame, *n.Right);
+    return Apply<op>(Leaf<left>(frame, n.Cell, n.Number), b);
+  } else {
+    return Apply<op>(Leaf<left>(frame, n.Cell, n.Number), Leaf<right>(frame, n.RightCell, n.RightNumber));
+  }
+}
+
+// A call within an expression: its arguments go straight into the callee's cells, which
+// follow the caller's.
+double CallNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& call) {
+  if (run.end != TLeanEnd::Ran) return kNoNumber;
   const TLeanPlan* plan = CalleeOf(run, frame, call);
-  const std::vector<TCallArgument>& arguments = *call.token->callArgs;
-  if (!plan || size_t(plan->ParamCount) != arguments.size()) return GiveUp(run, frame);
-  TLeanFrame callee(*plan);
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const TCompiledExpr& tree = *arguments[i].expr->compiled;
-    if (!Operand(run, frame, tree, tree.root, callee.cells[i])) return false;
-    // An argument's fraction is rounded to 15 digits the usual way.
-    if (HasFraction(callee.cells[i])) return GiveUp(run, frame);
-  }
-  return RunPlan(run, callee, out);
-}
-
-bool Number(TLeanRun& run, TLeanFrame& frame, const TCompiledExpr& tree, int32_t at, double& out) {
-  const TExprNode& n = tree.nodes[size_t(at)];
-  switch (n.kind) {
-    case TNodeKind::Literal:
-    case TNodeKind::Name:
-      return LeafNumber(frame, tree, n, out) || GiveUp(run, frame);
-    case TNodeKind::Call:
-      return CallNumber(run, frame, n, out);
-    case TNodeKind::Negate:
-      if (!Operand(run, frame, tree, n.left, out)) return false;
-      out = out == 0 ? 0.0 : -out;
-      return true;
-    default: {
-      // The left operand waits in out, not in a register saved across the right's calls.
-      double b = 0;
-      if (!Operand(run, frame, tree, n.left, out) || !Operand(run, frame, tree, n.right, b)) return false;
-      return ArithInDoubles(n.op, out, b, out) || GiveUp(run, frame);
+  if (!plan || plan->ParamCount != call.Count) return GiveUp(run, frame);
+  double* const cells = run.top;
+  if (run.limit - cells < plan->CellCount) return GiveUp(run, frame);
+  run.top = cells + plan->CellCount;
+  const TLeanNode* const* arguments = frame.plan.Arguments.data() + call.First;
+  for (uint16_t i = 0; i < call.Count; ++i) {
+    const double value = ValueOf(run, frame, *arguments[i]);
+    if (!WholeNumber(value)) {
+      run.top = cells;
+      return GiveUp(run, frame);
     }
+    cells[i] = value;
   }
+  TLeanFrame callee{*plan, cells, ParameterBits(plan->ParamCount)};
+  const double result = RunPlan(run, callee);
+  run.top = cells;
+  return result;
 }
 
-// The function's steps on the frame its caller filled with the arguments.
-bool RunPlan(TLeanRun& run, TLeanFrame& frame, double& result) {
+// The function's steps on the frame its caller filled with the arguments: RESULT, or
+// kNoNumber when the run ended before the end.
+double RunPlan(TLeanRun& run, TLeanFrame& frame) {
   const TLeanPlan& plan = frame.plan;
-  if (run.levels >= kMaxCallDepth || !StackHasRoom(run.caller.StackFloor + kCallRoomSlack)) return GiveUp(run, frame);
+  if (run.levels >= kMaxCallDepth || !StackHasRoom(run.caller.StackFloor + kCallRoomSlack) ||
+      (!plan.Locals.empty() && !LocalsFree(run, plan)))
+    return GiveUp(run, frame);
   ++run.levels;
-  const std::vector<TLeanStep>& steps = plan.Steps;
-  for (size_t i = 0; i < steps.size();) {
-    const TLeanStep& step = steps[i];
-    if (step.Op == TLeanOp::Jump) {
-      i = size_t(step.Next);
-      continue;
-    }
-    if (!MayRun(run)) return false;
-    if (step.Op == TLeanOp::Assign) {
-      double value = 0;
-      if (!Operand(run, frame, *step.Tree, step.Tree->root, value)) return false;
-      if (HasFraction(value)) return GiveUp(run, frame);
-      frame.cells[step.Cell] = value;
-      if (step.Cell == plan.ResultCell) frame.resultSet = true;
-    } else if (step.Op == TLeanOp::Branch) {
-      const TExprNode& compare = step.Tree->nodes[size_t(step.Tree->root)];
-      double a = 0;
-      double b = 0;
-      bool holds = false;
-      if (!Operand(run, frame, *step.Tree, compare.left, a) || !Operand(run, frame, *step.Tree, compare.right, b))
-        return false;
-      if (!OrderHolds(compare.op, DoubleOrder(a, b), holds)) return GiveUp(run, frame);
-      if (!holds) {
-        i = size_t(step.Next);
-        continue;
+  double* const cells = frame.cells;
+  const TLeanStep* const steps = plan.Steps.data();
+  for (const TLeanStep* step = steps;;) {
+    switch (step->Op) {
+      case TLeanOp::Check:
+        if (!MayRun(run)) return kNoNumber;
+        ++step;
+        break;
+      case TLeanOp::Assign: {
+        if (!MayRun(run)) return kNoNumber;
+        const double value = ValueOf(run, frame, *step->Value);
+        if (!WholeNumber(value)) return GiveUp(run, frame);
+        cells[step->Cell] = value;
+        frame.written |= uint32_t(1) << step->Cell;
+        ++step;
+        break;
       }
+      case TLeanOp::Branch: {
+        if (step->Checks && !MayRun(run)) return kNoNumber;
+        const double holds = ValueOf(run, frame, *step->Value);
+        if (holds != holds) return GiveUp(run, frame);
+        step = (holds != 0) == step->JumpWhenHolds ? steps + step->Next : step + 1;
+        break;
+      }
+      case TLeanOp::Jump:
+        if (step->Checks && !MayRun(run)) return kNoNumber;
+        step = steps + step->Next;
+        break;
+      case TLeanOp::ForStart: {
+        if (!MayRun(run)) return kNoNumber;
+        const double first = ValueOf(run, frame, *step->Value);
+        if (!WholeNumber(first)) return GiveUp(run, frame);
+        cells[step->Cell] = first;
+        frame.written |= uint32_t(1) << step->Cell;
+        const double last = ValueOf(run, frame, *step->Right);
+        const double by = step->Step ? ValueOf(run, frame, *step->Step) : 1.0;
+        // A step of 0 is an error the usual way reports.
+        if (!WholeNumber(last) || !WholeNumber(by) || by == 0) return GiveUp(run, frame);
+        cells[step->Loop] = last;
+        cells[step->Loop + 1] = by;
+        ++step;
+        break;
+      }
+      case TLeanOp::ForTest: {
+        const double current = cells[step->Cell];
+        const double by = cells[step->Loop + 1];
+        if (by > 0 ? current > cells[step->Loop] : current < cells[step->Loop]) {
+          step = steps + step->Next;
+          break;
+        }
+        cells[step->Loop + 2] = current;
+        ++step;
+        break;
+      }
+      case TLeanOp::ForStep: {
+        if (!MayRun(run)) return kNoNumber;
+        const double next = cells[step->Loop + 2] + cells[step->Loop + 1];
+        if (!std::isfinite(next)) return GiveUp(run, frame);
+        cells[step->Cell] = next;
+        step = steps + step->Next;
+        break;
+      }
+      case TLeanOp::End:
+        --run.levels;
+        // A FUNCTION that set no RESULT gives Empty.
+        if (!plan.ResultSure && !((frame.written >> plan.ResultCell) & 1)) return GiveUp(run, frame);
+        return cells[plan.ResultCell];
     }
-    ++i;
   }
-  --run.levels;
-  // A FUNCTION that set no RESULT gives Empty.
-  if (!frame.resultSet) return GiveUp(run, frame);
-  result = frame.cells[plan.ResultCell];
-  return true;
 }
 
 // The list was sized when the run began.
 void RememberGaveUp(TMainTrd& record, int32_t header) {
   if (header >= 0 && size_t(header) < record.LeanGaveUp.size()) record.LeanGaveUp[size_t(header)] = 1;
+}
+
+// The per-header lists and the cells, made once where a run begins.
+void PrepareRecord(const TUScript& s, TMainTrd& record) {
+  if (record.LeanGaveUp.size() < s.PreparedInfo.size()) record.LeanGaveUp.resize(s.PreparedInfo.size(), 0);
+  if (record.LeanLocalsFree.size() < s.PreparedInfo.size()) record.LeanLocalsFree.resize(s.PreparedInfo.size(), 0);
+  if (!record.LeanCells) {
+    record.LeanCells.reset(new double[kLeanCellRoom]);
+    record.LeanTop = record.LeanCells.get();
+  }
 }
 
 }  // namespace
@@ -194,13 +362,16 @@ bool TryLeanCallOfNumbers(TUScript& s, TMainTrd& record, int32_t header, int32_t
   // As a call's entry does, once its depth was accepted.
   if (record.FrameDepth >= kMaxCallDepth || !StackHasRoom(caller.StackFloor + kCallRoomSlack)) return false;
   ClearAbortForCall(s);
-  // Sized once: a run looks up what gave up without growing it.
-  if (record.LeanGaveUp.size() < s.PreparedInfo.size()) record.LeanGaveUp.resize(s.PreparedInfo.size(), 0);
-  TLeanRun run{s, record, caller, record.FrameDepth};
-  TLeanFrame frame(*plan);
-  for (size_t i = 0; i < given; ++i) frame.cells[i] = args[i];
-  double out = 0;
-  if (RunPlan(run, frame, out)) {
+  PrepareRecord(s, record);
+  double* const cells = record.LeanTop;
+  TLeanRun run(s, record, caller, cells);
+  if (run.limit - cells < plan->CellCount) return false;
+  run.top = cells + plan->CellCount;
+  for (size_t i = 0; i < given; ++i) cells[i] = args[i];
+  TLeanFrame frame{*plan, cells, ParameterBits(plan->ParamCount)};
+  const double out = RunPlan(run, frame);
+  record.LeanTop = cells;
+  if (run.end == TLeanEnd::Ran) {
     // A body's start notes the time for the builtins' gap: nothing reads it during the
     // run, and its last body began about now.
     s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
@@ -217,8 +388,8 @@ bool TryLeanCallOfNumbers(TUScript& s, TMainTrd& record, int32_t header, int32_t
 
 bool TryLeanCall(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
                  const Value* args, size_t given, Value& result) {
-  double values[kMaxLeanCells];
-  if (given > size_t(kMaxLeanCells)) return false;
+  double values[kMaxLeanArguments];
+  if (given > size_t(kMaxLeanArguments)) return false;
   for (size_t i = 0; i < given; ++i) {
     if (!args[i].isDouble()) return false;
     values[i] = args[i].rawDouble();

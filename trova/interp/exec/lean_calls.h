@@ -1,12 +1,13 @@
 // Calls of a FUNCTION that only computes numbers (base/lean_plan.h), run on the GUI
-// thread without a scope or a call frame: its parameters and RESULT are doubles on the
-// native stack, and the functions it calls run the same way.
+// thread without a scope or a call frame: its parameters, RESULT and locals are doubles
+// in cells of the thread's record, and the functions it calls run the same way.
 //
 // Such a run has no effect but its result (and the message service before each
 // statement), so it may give up at any point: whenever a value is no whole number, an
-// operation would fail, a called function cannot run that way, a limit is near or a
-// stop, pause or abort is pending. The call is then made the usual way from its start,
-// which gives every result, rounding, error and stop as it always does.
+// operation would fail, a local is read before its first value, a called function
+// cannot run that way, a limit is near, a public has a local's name, or a stop, pause or
+// abort is pending. The call is then made the usual way from its
+// start, which gives every result, rounding, error and stop as it always does.
 #pragma once
 
 #include <cstddef>

@@ -75,7 +75,12 @@ void ResetRunState(TUScript& s, size_t deliveredLines) {
   s.ModulePrivateVars.clear();
   s.ModulePrivateHashes.clear();
   s.ScriptThreads.fill(nullptr);
-  for (auto& rec : s.ThreadRecords) rec.LineKinds.clear();
+  for (auto& rec : s.ThreadRecords) {
+    rec.LineKinds.clear();
+    // Per header line of the program before.
+    rec.LeanGaveUp.clear();
+    rec.LeanLocalsFree.clear();
+  }
   THensuFmt& g = s.GlobalScope;
   g.VarCount = 0;
   if (g.VarNames) g.VarNames->Clear();

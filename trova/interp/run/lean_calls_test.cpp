@@ -18,7 +18,8 @@ const TProcHeader* HeaderOfF(const TUScript& s) {
 }
 
 // A FUNCTION is planned for quick runs only when every line is an assignment to a
-// parameter or RESULT or an IFB block line, over numbers, those names and calls.
+// parameter, RESULT or a local, an IFB block line, a FOR-TO, WHILE or REPEAT loop or a
+// BREAK or CONTINUE of one loop, over numbers, those names and calls.
 TEST_F(LeanCallsTest, OnlyFunctionsThatComputeNumbersArePlanned) {
   struct Case {
     const char* body;
@@ -31,14 +32,27 @@ TEST_F(LeanCallsTest, OnlyFunctionsThatComputeNumbersArePlanned) {
        true},
       {"  IF N > 1 THEN RESULT = N ELSE RESULT = 1\n", true},
       {"  RESULT = G(N, 2)\n", true},
+      {"  X = N\n  RESULT = X\n", true},
+      {"  FOR I = 1 TO 2\n    RESULT = N\n  NEXT\n", true},
+      {"  T = 0\n  FOR I = N TO 1 STEP -1\n    IFB I MOD 2 = 0 THEN\n      CONTINUE\n    ENDIF\n    T = T + I\n"
+       "  NEXT\n  RESULT = T\n",
+       true},
+      {"  WHILE N > 0\n    N = N - 1\n    IF N = 3 THEN BREAK\n  WEND\n  RESULT = N\n", true},
+      {"  REPEAT\n    N = N + 1\n  UNTIL N >= 10\n  RESULT = N\n", true},
+      {"  FOR I = 1 TO 3\n    FOR J = 1 TO I\n      RESULT = I * J\n      BREAK 1\n    NEXT\n  NEXT\n", true},
       {"  RESULT = \"a\"\n", false},
       {"  RESULT = N OR 1\n", false},
-      {"  X = N\n  RESULT = X\n", false},
+      {"  RESULT = X\n", false},
       {"  PRINT N\n  RESULT = N\n", false},
       {"  DIM A[2]\n  RESULT = N\n", false},
+      {"  DIM X = N\n  RESULT = X\n", false},
       {"  RESULT = N < 2\n", false},
       {"  IFB N AND 1 THEN\n    RESULT = 1\n  ENDIF\n", false},
-      {"  FOR I = 1 TO 2\n    RESULT = N\n  NEXT\n", false},
+      {"  WHILE N\n    N = N - 1\n  WEND\n  RESULT = 1\n", false},
+      {"  BREAK\n  RESULT = N\n", false},
+      {"  FOR I = 1 TO 3\n    FOR J = 1 TO 3\n      BREAK 2\n    NEXT\n  NEXT\n  RESULT = N\n", false},
+      {"  FOR I = 1 TO 2\n    SELECT I\n      CASE 1\n        RESULT = 1\n    SELEND\n  NEXT\n", false},
+      {"  RESULT = N\n  EXIT\n", false},
       {"  RESULT = TRUE\n", false},
       {"  RESULT = M.G(N)\n", false},
       {"  RESULT = N[1]\n", false},
