@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "trova/interp/base/nesting_limits.h"
+#include "trova/interp/base/number_text.h"
 #include "trova/interp/base/prepared_program.h"
 #include "trova/interp/base/stack_room.h"
 #include "trova/interp/core/scope_lock.h"
@@ -61,11 +62,12 @@ struct TLeanFrame {
 
 constexpr uint32_t ParameterBits(int32_t count) { return (uint32_t(1) << count) - 1; }
 
-// A finite whole number: what an evaluation gives back as it is (a fraction is rounded
-// to 15 digits the usual way).
-inline bool WholeNumber(double d) {
-  if (d > -4.5e15 && d < 4.5e15) return d == static_cast<double>(static_cast<int64_t>(d));
-  return std::isfinite(d) && d == std::trunc(d);
+// The end of an evaluation, as the usual way ends it: a fraction rounded to 15 digits
+// (unless OPTION ROUNDVALUE). False for a value that failed.
+inline bool Finished(const TUScript& s, double& d) {
+  if (!HasFraction(d)) return std::isfinite(d);
+  if (!s.OptionFlags.RoundValue) d = RoundTo15Digits(d);
+  return true;
 }
 
 [[gnu::noinline]] double GiveUp(TLeanRun& run, const TLeanFrame& frame) {
@@ -243,8 +245,8 @@ double CallNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& call) {
   run.top = cells + plan->CellCount;
   const TLeanNode* const* arguments = frame.plan.Arguments.data() + call.First;
   for (uint16_t i = 0; i < call.Count; ++i) {
-    const double value = ValueOf(run, frame, *arguments[i]);
-    if (!WholeNumber(value)) {
+    double value = ValueOf(run, frame, *arguments[i]);
+    if (!Finished(run.s, value)) {
       run.top = cells;
       return GiveUp(run, frame);
     }
@@ -274,8 +276,8 @@ double RunPlan(TLeanRun& run, TLeanFrame& frame) {
         break;
       case TLeanOp::Assign: {
         if (!MayRun(run)) return kNoNumber;
-        const double value = ValueOf(run, frame, *step->Value);
-        if (!WholeNumber(value)) return GiveUp(run, frame);
+        double value = ValueOf(run, frame, *step->Value);
+        if (!Finished(run.s, value)) return GiveUp(run, frame);
         cells[step->Cell] = value;
         frame.written |= uint32_t(1) << step->Cell;
         ++step;
@@ -294,14 +296,14 @@ double RunPlan(TLeanRun& run, TLeanFrame& frame) {
         break;
       case TLeanOp::ForStart: {
         if (!MayRun(run)) return kNoNumber;
-        const double first = ValueOf(run, frame, *step->Value);
-        if (!WholeNumber(first)) return GiveUp(run, frame);
+        double first = ValueOf(run, frame, *step->Value);
+        if (!Finished(run.s, first)) return GiveUp(run, frame);
         cells[step->Cell] = first;
         frame.written |= uint32_t(1) << step->Cell;
-        const double last = ValueOf(run, frame, *step->Right);
-        const double by = step->Step ? ValueOf(run, frame, *step->Step) : 1.0;
+        double last = ValueOf(run, frame, *step->Right);
+        double by = step->Step ? ValueOf(run, frame, *step->Step) : 1.0;
         // A step of 0 is an error the usual way reports.
-        if (!WholeNumber(last) || !WholeNumber(by) || by == 0) return GiveUp(run, frame);
+        if (!Finished(run.s, last) || !Finished(run.s, by) || by == 0) return GiveUp(run, frame);
         cells[step->Loop] = last;
         cells[step->Loop + 1] = by;
         ++step;

@@ -2,12 +2,12 @@
 // thread without a scope or a call frame: its parameters, RESULT and locals are doubles
 // in cells of the thread's record, and the functions it calls run the same way.
 //
-// Such a run has no effect but its result (and the message service before each
-// statement), so it may give up at any point: whenever a value is no whole number, an
-// operation would fail, a local is read before its first value, a called function
-// cannot run that way, a limit is near, a public has a local's name, or a stop, pause or
-// abort is pending. The call is then made the usual way from its
-// start, which gives every result, rounding, error and stop as it always does.
+// Each evaluation ends as the usual way ends it (a fraction rounded to 15 digits). Such a
+// run has no effect but its result (and the message service before each statement), so
+// it may give up at any point: whenever an operation would fail, a local is read before
+// its first value, a called function cannot run that way, a limit is near, a public has
+// a local's name, or a stop, pause or abort is pending. The call is then made the usual
+// way from its start, which gives every result, error and stop as it always does.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,7 @@ struct TMainTrd;
 bool TryLeanCall(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
                  const Value* args, size_t given, Value& result);
 
-// The same with the arguments as numbers (whole ones: an argument is rounded before).
+// The same with the arguments as numbers (rounded as an argument's evaluation rounds it).
 bool TryLeanCallOfNumbers(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
                           const double* args, size_t given, Value& result);
 

@@ -77,10 +77,12 @@ TEST_F(LeanCallsTest, OnlyFunctionsThatComputeNumbersArePlanned) {
   EXPECT_EQ(HeaderOfF(*s)->Lean, nullptr);
 }
 
-// A quick run takes no call frame; a function whose run gave up on its values (here a
-// fraction, rounded the usual way) is called the usual way from then on.
+// A quick run takes no call frame and rounds a fraction as an evaluation does; a function
+// whose run gave up on its values (here a MOD of a fraction) is called the usual way from
+// then on.
 TEST_F(LeanCallsTest, QuickRunsTakeNoFramesAndGiveUpOncePerFunction) {
   EXPECT_EQ(Run("PRINT F(15)\n"
+                "PRINT T(1) + T(2)\n"
                 "PRINT H(1) + H(2)\n"
                 "FUNCTION F(N)\n"
                 "  IFB N < 2 THEN\n"
@@ -89,11 +91,15 @@ TEST_F(LeanCallsTest, QuickRunsTakeNoFramesAndGiveUpOncePerFunction) {
                 "    RESULT = F(N - 1) + F(N - 2)\n"
                 "  ENDIF\n"
                 "FEND\n"
-                "FUNCTION H(N)\n"
+                "FUNCTION T(N)\n"
                 "  RESULT = N / 3\n"
+                "FEND\n"
+                "FUNCTION H(N)\n"
+                "  RESULT = N MOD 1.5\n"
                 "FEND\n"),
-            (Lines{L"610", L"1"}));
+            (Lines{L"610", L"1", L"1"}));
   const TMainTrd& record = s->ThreadRecords[0];
+  EXPECT_EQ(record.LeanRuns, 3u);
   // The main part's frame and one for H's calls; F's levels the usual way would take 15.
   EXPECT_LE(record.Frames.size(), 2u);
   const int32_t f = LineOf(L"FUNCTION F(N)");
