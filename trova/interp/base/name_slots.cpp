@@ -4,14 +4,10 @@
 #include <unordered_map>
 
 #include "trova/interp/base/prepared_program.h"
+#include "trova/interp/base/text_scan.h"
 
 namespace trova {
 namespace {
-
-// A name as a name token's base holds it: no index, member, blank or operator.
-bool IsPlainName(const std::wstring& text) {
-  return !text.empty() && text.find_first_of(L"[]. ()\t\"+-*/=<>!,") == std::wstring::npos;
-}
 
 class TSlotNumbering {
  public:

@@ -227,6 +227,7 @@ void BuildRunForms(std::vector<PreparedLineInfo>& info, const std::vector<std::w
   }
   NumberNameSlots(info);
   PlanLeanFunctions(info, lines);
+  PlanQuickLoops(info, lines);
 }
 
 }  // namespace trova

@@ -172,6 +172,8 @@ struct PreparedLineInfo {
   // DIM of names and arrays without values; empty for any other DIM (cut when it runs).
   std::vector<TDimDeclarator> Declarators;
   std::unique_ptr<TProcHeader> Header;        // FUNCTION and PROCEDURE header lines
+  // FOR-TO, WHILE, REPEAT whose body only computes numbers: the plan of a quick run.
+  std::unique_ptr<TLeanPlan> Quick;
 };
 
 // Builds the parsed form of one prepared line from its final text and kind.
@@ -188,5 +190,8 @@ void NumberNameSlots(std::vector<PreparedLineInfo>& info);
 // Plans each FUNCTION that only computes numbers (TProcHeader::Lean), once its names
 // are numbered.
 void PlanLeanFunctions(std::vector<PreparedLineInfo>& info, const std::vector<std::wstring>& lines);
+
+// Plans each loop whose body only computes numbers (PreparedLineInfo::Quick).
+void PlanQuickLoops(std::vector<PreparedLineInfo>& info, const std::vector<std::wstring>& lines);
 
 }  // namespace trova

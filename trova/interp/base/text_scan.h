@@ -59,6 +59,11 @@ int32_t LastDotPos(std::wstring_view text);
 // Blanks and control characters removed from both ends (the common TrimView).
 inline std::wstring_view Trimmed(std::wstring_view s) noexcept { return TrimView(s); }
 
+// A name as a name token's base holds it: no index, member, blank or operator.
+inline bool IsPlainName(std::wstring_view text) noexcept {
+  return !text.empty() && text.find_first_of(L"[]. ()\t\"+-*/=<>!,") == std::wstring_view::npos;
+}
+
 // Scanning from 1-based position count down to 1 (quotes toggled, ")" counted up and "("
 // down outside quotes), the 1-based position of the first "(" met at count 0, else -1.
 int32_t FindOpenParenBackward(int32_t count, std::wstring_view text);

@@ -17,6 +17,7 @@ namespace trova {
 class TUScript;
 struct THensuFmt;
 struct TMainTrd;
+struct PreparedLineInfo;
 
 struct TInterpHooks {
   // --- calls: runs a user FUNCTION or PROCEDURE (empty: the call is refused with a
@@ -43,6 +44,11 @@ struct TInterpHooks {
   // exec/lean_calls.h); false: not made, the other ways make it (empty: always false).
   bool (*NumberCall)(TUScript& s, TMainTrd& record, int32_t headerLine, int32_t kind, THensuFmt& caller,
                      const double* args, size_t given, Value& result) = nullptr;
+
+  // A loop whose body only computes numbers (PreparedLineInfo::Quick), run from its plan
+  // when it can be (see exec/quick_loops.h): false when the executor runs it (empty:
+  // always false).
+  bool (*QuickLoop)(TUScript& s, TMainTrd& record, THensuFmt& scope, const PreparedLineInfo& line) = nullptr;
 
   // An assignment text (target "=" expression) executed in the scope, as EVAL runs its
   // ":=" form (empty: EVAL reports that it is not available).

@@ -28,6 +28,19 @@ struct TTryEntry {
   int32_t EndOffset = 0;
 };
 
+// A block the executor goes on running from halfway, as a quick loop run left it
+// (exec/quick_loops.h): the block's line, the line to run next in it, and for a FOR-TO
+// its last value, step, the pass's current value and its variable; for an IFB the part.
+struct TBlockResume {
+  int32_t Line = 0;
+  int32_t Pc = 0;
+  double Last = 0;
+  double Step = 0;
+  double Current = 0;
+  int32_t Variable = -1;
+  bool Holds = false;
+};
+
 struct THensuFmt {
   THensuFmt();
   ~THensuFmt();
@@ -60,6 +73,9 @@ struct THensuFmt {
   std::vector<Value> WithStack;
   std::vector<int32_t> LoopStack;
   std::vector<TTryEntry> TryStack;
+  // The blocks to go on from halfway, the outermost last: each block's executor takes
+  // its own when it starts at its line.
+  std::vector<TBlockResume> Resume;
   std::unique_ptr<TUHashedStrList> HashNames;  // nil until the first HASHTBL
   std::vector<std::unique_ptr<TUZHash>> HashTables;
   std::unique_ptr<TUHashedStrList> VarNames;
@@ -159,7 +175,9 @@ struct TMainTrd {
   // LeanTop on (made at the first quick run).
   std::unique_ptr<double[]> LeanCells;
   double* LeanTop = nullptr;
-  uint64_t LeanRuns = 0;  // calls run that way to their end
+  uint64_t LeanRuns = 0;    // calls run that way to their end
+  uint64_t QuickLoops = 0;  // loops run quickly to their end (exec/quick_loops.h)
+  uint64_t QuickLoopsHandedOver = 0;  // loops a quick run left to the executor halfway
   // Builtin state of later subsystems (GETID, ACW, MOUSEORG, accessibility cache,
   // PEEKCOLOR bitmap) is added by those subsystems.
 };
@@ -188,6 +206,7 @@ inline void InitScope(THensuFmt& scope) {
   scope.G_IMG_X = kNoValue;
   scope.G_IMG_Y = kNoValue;
   scope.WithTarget = Value();
+  scope.Resume.clear();
   if (scope.HashNames) DropScopeHashNames(scope);
   scope.SlotOwner = -1;
 }

@@ -17,6 +17,15 @@ inline bool Leaving(const TUScript& s, const THensuFmt& scope) {
   return scope.ScopeExited || scope.BreakCount > 0 || scope.ContinueCount > 0 || s.AbortFlag;
 }
 
+// The block's entry in the scope's Resume when its executor starts it halfway (a quick
+// loop run handed it over at a line inside it): taken from the list.
+inline bool TakeResume(THensuFmt& scope, int32_t start, TBlockResume& resume) {
+  if (scope.Resume.empty() || scope.Resume.back().Line != start) [[likely]] return false;
+  resume = scope.Resume.back();
+  scope.Resume.pop_back();
+  return true;
+}
+
 // A block line that preparation could not build (a load error in a script that skipped
 // the checker) fails in its executor with the load error's message.
 inline void RequireBlock(const TUScript& s, const THensuFmt& scope, const PreparedLineInfo& info) {

@@ -47,19 +47,25 @@ void ExecIfb(TUScript& s, THensuFmt& scope) {
     const int32_t elseifAt = start + info.Partner[0];
     const int32_t elseAt = start + info.Partner[1];
     const int32_t endif = start + info.Partner[2];
-    const bool holds = BlockConditionHolds(s, scope, info);
-    if (scope.ProgramCounter != start) return;
     int32_t& pc = scope.ProgramCounter;
+    bool holds = false;
+    if (TBlockResume resume; TakeResume(scope, start, resume)) {
+      holds = resume.Holds;
+      pc = resume.Pc;
+    } else {
+      holds = BlockConditionHolds(s, scope, info);
+      if (scope.ProgramCounter != start) return;
+      if (holds) pc = start + 1;
+      else if (elseifAt > 0) pc = elseifAt;
+      else if (elseAt > 0 && pc < endif) pc = elseAt + 1;
+      else pc = pc > endif ? pc + 1 : endif;
+    }
     if (holds) {
-      pc = start + 1;
       while (!(pc >= endif || (elseAt > 0 && pc >= elseAt) || (elseifAt > 0 && pc >= elseifAt))) {
         ExecLine(s, scope);
         if (Leaving(s, scope)) break;
       }
     } else {
-      if (elseifAt > 0) pc = elseifAt;
-      else if (elseAt > 0 && pc < endif) pc = elseAt + 1;
-      else pc = pc > endif ? pc + 1 : endif;
       while (pc < endif) {
         ExecLine(s, scope);
         if (Leaving(s, scope)) break;
@@ -131,6 +137,7 @@ void ExecWhile(TUScript& s, THensuFmt& scope) {
     RequireBlock(s, scope, info);
     const int32_t wend = start + info.Partner[0];
     int32_t& pc = scope.ProgramCounter;
+    if (TBlockResume resume; TakeResume(scope, start, resume)) pc = resume.Pc;
     for (;;) {
       if (pc == start) {
         if (!BlockConditionHolds(s, scope, info)) {
@@ -168,7 +175,8 @@ void ExecRepeat(TUScript& s, THensuFmt& scope) {
     RequireBlock(s, scope, info);
     const int32_t until = start + info.Partner[0];
     int32_t& pc = scope.ProgramCounter;
-    pc = start + 1;
+    TBlockResume resume;
+    pc = TakeResume(scope, start, resume) ? resume.Pc : start + 1;
     for (;;) {
       if (pc == until) {
         if (BlockConditionHolds(s, scope, info)) break;

@@ -55,6 +55,17 @@ class LoopStackEntry {
   size_t size_;
 };
 
+// A loop its plan ran quickly (exec/quick_loops.h); false when the executor runs it,
+// from halfway when the quick run left the scope's Resume. What the executor's blocks
+// did not take from Resume (they stopped first) goes.
+template <void (*Exec)(TUScript&, THensuFmt&)>
+void RunLoop(TUScript& s, THensuFmt& scope, TMainTrd& record, const PreparedLineInfo& info) {
+  LoopStackEntry entry(scope);
+  if (info.Quick && s.Hooks.QuickLoop && s.Hooks.QuickLoop(s, record, scope, info)) return;
+  Exec(s, scope);
+  if (!scope.Resume.empty()) [[unlikely]] scope.Resume.clear();
+}
+
 void Dispatch(TUScript& s, THensuFmt& scope, TMainTrd& record, int32_t line) {
   const PreparedLineInfo& info = s.PreparedInfo[size_t(line)];
   const std::wstring& text = s.PreparedLines[size_t(line)];
@@ -70,26 +81,20 @@ void Dispatch(TUScript& s, THensuFmt& scope, TMainTrd& record, int32_t line) {
     case kKindIfb:
       ExecIfb(s, scope);
       return;
-    case kKindForTo: {
-      LoopStackEntry entry(scope);
-      ExecForTo(s, scope);
+    case kKindForTo:
+      RunLoop<ExecForTo>(s, scope, record, info);
       return;
-    }
     case kKindForIn: {
       LoopStackEntry entry(scope);
       ExecForIn(s, scope);
       return;
     }
-    case kKindWhile: {
-      LoopStackEntry entry(scope);
-      ExecWhile(s, scope);
+    case kKindWhile:
+      RunLoop<ExecWhile>(s, scope, record, info);
       return;
-    }
-    case kKindRepeat: {
-      LoopStackEntry entry(scope);
-      ExecRepeat(s, scope);
+    case kKindRepeat:
+      RunLoop<ExecRepeat>(s, scope, record, info);
       return;
-    }
     case kKindSelect:
       ExecSelect(s, scope);
       return;

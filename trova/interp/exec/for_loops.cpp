@@ -159,15 +159,23 @@ void ExecForTo(TUScript& s, THensuFmt& scope) {
   const PreparedLineInfo& info = CurrentLineInfo(s, scope);
   try {
     RequireBlock(s, scope, info);
-    double last = 0, step = 0;
+    double last = 0, step = 0, current = 0;
     int32_t localIndex = -1;
-    if (!ForToBounds(s, scope, info, last, step, localIndex)) return;
+    int32_t& pc = scope.ProgramCounter;
+    // Halfway: the loop's numbers and the line to go on at, as a quick run left them.
+    if (TBlockResume resume; TakeResume(scope, start, resume)) {
+      last = resume.Last;
+      step = resume.Step;
+      current = resume.Current;
+      localIndex = resume.Variable;
+      pc = resume.Pc;
+    } else if (!ForToBounds(s, scope, info, last, step, localIndex)) {
+      return;
+    }
     const int32_t next = start + info.Partner[0];
     if (next < start) return;
     const TLoopVariable variable = localIndex >= 0 ? TLoopVariable{1, localIndex, &info.Expr}
                                                    : LocateLoopVariable(s, scope, info.Expr);
-    int32_t& pc = scope.ProgramCounter;
-    double current = 0;
     for (;;) {
       if (pc == start) {
         current = ReadLoopVariable(s, scope, variable);

@@ -2,6 +2,7 @@
 
 #include "trova/interp/exec/executor.h"
 #include "trova/interp/exec/lean_calls.h"
+#include "trova/interp/exec/quick_loops.h"
 #include "trova/interp/exec/try_runtime.h"
 #include "trova/interp/exec/user_calls.h"
 #include "trova/interp/host/message_service.h"
@@ -16,6 +17,7 @@ TInterpHooks DefaultInterpHooks() {
   hooks.ResolvedUserCall = &CallResolvedUserProc;
   hooks.KeptUserCall = &CallKeptUserProc;
   hooks.NumberCall = &TryLeanCallOfNumbers;
+  hooks.QuickLoop = &RunQuickLoop;
   hooks.AssignText = &ExecAssignmentText;
   hooks.ErrorToExcept = &DispatchErrorToExcept;
   hooks.FinallyOnLeave = &RunPendingFinally;
