@@ -82,6 +82,56 @@ class ScriptRunTest : public ::testing::Test {
     return std::vector<std::wstring>(s->PrintShadow.begin(), s->PrintShadow.end());
   }
 
+  // What a script played both ways (PlayBothWays) planned and ran quickly.
+  struct TQuickCounts {
+    bool Agreed = false;
+    int32_t Functions = 0;
+    int32_t FunctionPlans = 0;
+    int32_t Loops = 0;
+    int32_t LoopPlans = 0;
+    uint64_t LeanRuns = 0;
+    uint64_t QuickLoops = 0;
+    uint64_t HandedOver = 0;
+  };
+
+  // Plays the script as it runs, then again with the hooks `usual` turns off: the prints
+  // and the last error must be the same. Leaves a new script behind.
+  TQuickCounts PlayBothWays(const std::string& script, void (*usual)(TInterpHooks& hooks)) {
+    TQuickCounts counts;
+    if (!Prepare(script)) {
+      ADD_FAILURE() << "preparation failed: " << WideToUtf8(s->LastErrorMessage);
+      return counts;
+    }
+    for (size_t q = 0; q < s->PreparedInfo.size() && q < s->PreparedLines.size(); ++q) {
+      const PreparedLineInfo& line = s->PreparedInfo[q];
+      if (line.Header && s->PreparedLines[q].starts_with(L"FUNCTION ")) {
+        ++counts.Functions;
+        if (line.Header->Lean) ++counts.FunctionPlans;
+      }
+      if (line.Kind == kKindForTo || line.Kind == kKindWhile || line.Kind == kKindRepeat) {
+        ++counts.Loops;
+        if (line.Quick) ++counts.LoopPlans;
+      }
+    }
+    const std::vector<std::wstring> quick = Play();
+    const std::wstring quickError = s->LastErrorMessage;
+    const TMainTrd& record = s->ThreadRecords[0];
+    counts.LeanRuns = record.LeanRuns;
+    counts.QuickLoops = record.QuickLoops;
+    counts.HandedOver = record.QuickLoopsHandedOver;
+    if (Prepare(script)) {
+      usual(s->Hooks);
+      const std::vector<std::wstring> lines = Play();
+      EXPECT_EQ(quick, lines);
+      EXPECT_EQ(WideToUtf8(quickError), WideToUtf8(s->LastErrorMessage));
+      counts.Agreed = quick == lines && quickError == s->LastErrorMessage;
+    }
+    s = std::make_unique<TUScript>();
+    s->Shell = &shell;
+    s->Services.CallBuiltin = &PressStopBuiltin;
+    return counts;
+  }
+
   // The global line number of the first prepared line with this text.
   int32_t LineOf(const std::wstring& text) const {
     for (size_t i = 0; i < s->PreparedLines.size(); ++i)

@@ -192,31 +192,23 @@ class FunctionMaker {
 
 TEST_F(LeanCallsTest, QuickAndUsualRunsAgree) {
   FunctionMaker maker(20261218);
-  int planned = 0;
-  uint64_t quickRuns = 0;
+  TQuickCounts all;
   constexpr int kScripts = 60;
   for (int i = 0; i < kScripts; ++i) {
     const std::string script = maker.Script();
     SCOPED_TRACE(script);
-    ASSERT_TRUE(Prepare(script));
-    for (size_t q = 0; q < s->PreparedInfo.size(); ++q)
-      if (s->PreparedInfo[q].Header && s->PreparedInfo[q].Header->Lean) ++planned;
-    const Lines quick = Play();
-    const std::wstring quickError = s->LastErrorMessage;
-    quickRuns += s->ThreadRecords[0].LeanRuns;
-    ASSERT_TRUE(Prepare(script));
-    s->Hooks.KeptUserCall = nullptr;  // every call the usual way
-    s->Hooks.NumberCall = nullptr;
-    const Lines usual = Play();
-    EXPECT_EQ(quick, usual);
-    EXPECT_EQ(quickError, s->LastErrorMessage);
-    s = std::make_unique<TUScript>();
-    s->Shell = &shell;
+    const TQuickCounts counts = PlayBothWays(script, [](TInterpHooks& hooks) {
+      hooks.KeptUserCall = nullptr;  // every call the usual way
+      hooks.NumberCall = nullptr;
+    });
+    ASSERT_TRUE(counts.Agreed);
+    all.FunctionPlans += counts.FunctionPlans;
+    all.LeanRuns += counts.LeanRuns;
   }
   // The comparison means something only when most functions are planned, and many
   // calls ran quickly to their end.
-  EXPECT_GT(planned, kScripts * 4 / 2);
-  EXPECT_GT(quickRuns, uint64_t(kScripts));
+  EXPECT_GT(all.FunctionPlans, kScripts * 4 / 2);
+  EXPECT_GT(all.LeanRuns, uint64_t(kScripts));
 }
 
 }  // namespace

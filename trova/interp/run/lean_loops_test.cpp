@@ -1,10 +1,9 @@
 // Quick runs of functions with locals and loops: their values, the public that takes a
 // local's writes, and generated loop functions played both ways.
-#include <algorithm>
-#include <random>
 #include <string>
 
 #include "trova/interp/run/exec_test_support.h"
+#include "trova/interp/run/loop_script_maker.h"
 
 namespace trova::testing {
 namespace {
@@ -138,14 +137,13 @@ TEST_F(LeanLoopsTest, APublicOfALocalsNameTakesTheWrites) {
   EXPECT_EQ(record.LeanRuns, 1u);
 }
 
-// Scripts of generated functions with locals and loops (FOR-TO with steps of every sign,
-// a zero and a fraction, WHILE and REPEAT with counters, BREAK and CONTINUE in IFB
-// blocks, locals read before they are written, changes of the loop variable, calls among
-// the functions), each script played twice: as it runs, and with every call made the
-// usual way. The prints, values and errors match.
-class LoopFunctionMaker {
+// Scripts of generated functions with locals and loops (locals read before they are
+// written, changes of the loop variable, calls among the functions, the statements of
+// loop_script_maker.h), each script played twice: as it runs, and with every call made
+// the usual way. The prints, values and errors match.
+class LoopFunctionMaker : public LoopScriptMaker {
  public:
-  explicit LoopFunctionMaker(uint32_t seed) : random_(seed) {}
+  explicit LoopFunctionMaker(uint32_t seed) : LoopScriptMaker(seed) {}
 
   std::string Script() {
     std::string script;
@@ -176,120 +174,50 @@ class LoopFunctionMaker {
     return body + "FEND\n";
   }
 
-  // A few statements at this indentation; loops: the loops they are in. In a REPEAT
-  // CONTINUE goes back to the body's start without the UNTIL: only BREAK may end it.
-  std::string Block(int depth, int loops, const std::string& indent, bool inRepeat = false) {
-    std::string text;
-    const int count = 1 + Below(3);
-    for (int i = 0; i < count; ++i) text += Statement(depth, loops, indent, inRepeat);
-    return text;
+  std::string Target() override {
+    static const char* const kTargets[] = {"A", "B", "L", "M", "RESULT", "RESULT", "I"};
+    return Written(kTargets[Below(std::size(kTargets))]);
   }
 
-  std::string Statement(int depth, int loops, const std::string& indent, bool inRepeat) {
-    const int pick = Below(depth > 0 ? 7 : 3);
-    static const char* const kTargets[] = {"A", "B", "L", "M", "RESULT", "I"};
-    if (pick < 2) {
-      const std::string value = Expr(2);
-      return indent + Written(kTargets[Below(std::size(kTargets))]) + " = " + value + "\n";
-    }
-    if (pick == 2) {
-      if (loops > 0 && Below(2) == 0)
-        return indent + "IFB " + Compare() + " THEN\n" + indent + "  " + (inRepeat || Below(2) == 0 ? "BREAK" : "CONTINUE") +
-               "\n" + indent + "ENDIF\n";
-      const std::string condition = Compare();
-      const std::string whenTrue = Expr(1);
-      const std::string whenFalse = Expr(1);
-      return indent + "IFB " + condition + " THEN\n" + indent + "  " + Written("RESULT") + " = " + whenTrue + "\n" + indent + "ELSE\n" +
-             indent + "  " + Written("M") + " = " + whenFalse + "\n" + indent + "ENDIF\n";
-    }
-    const std::string inner = indent + "  ";
-    if (pick <= 4) {
-      static const char* const kBounds[] = {"0", "1", "3", "-2", "A MOD 5", "B MOD 4", "0.5"};
-      static const char* const kSteps[] = {"", "", " STEP 2", " STEP -1", " STEP 0", " STEP 0.5", " STEP B MOD 3"};
-      const std::string var = Written(loops == 0 ? "I" : "J");
-      return indent + "FOR " + var + " = " + kBounds[Below(std::size(kBounds))] + " TO " +
-             kBounds[Below(std::size(kBounds))] + kSteps[Below(std::size(kSteps))] + "\n" +
-             Block(depth - 1, loops + 1, inner) + indent + "NEXT\n";
-    }
-    // A counter of its own per nesting, counted first in every pass: the loop ends.
-    const std::string counter = Written(std::string("K").append(std::to_string(loops)));
-    static const char* const kLimits[] = {"0", "2", "4"};
-    const std::string limit = kLimits[Below(std::size(kLimits))];
-    const std::string start = indent + counter + " = 0\n";
-    const std::string count = inner + counter + " = " + counter + " + 1\n";
-    if (pick == 5)
-      return start + indent + "WHILE " + counter + " < " + limit + "\n" + count + Block(depth - 1, loops + 1, inner) +
-             indent + "WEND\n";
-    return start + indent + "REPEAT\n" + count + Block(depth - 1, loops + 1, inner, true) + indent + "UNTIL " + counter +
-           " >= " + limit + "\n";
+  std::string Bound() override {
+    static const char* const kBounds[] = {"0", "1", "3", "-2", "A MOD 5", "B MOD 4", "0.5"};
+    return kBounds[Below(std::size(kBounds))];
   }
 
-  std::string Compare() {
-    static const char* const kOps[] = {" < ", " > ", " <= ", " >= ", " = ", " <> "};
-    return Expr(1) + kOps[Below(std::size(kOps))] + Expr(1);
-  }
-
-  std::string Expr(int depth) {
-    const int pick = Below(depth <= 0 ? 3 : 8);
-    if (pick < 3) return Operand();
-    if (pick == 3) return std::string("(").append(Expr(depth - 1)).append(")");
-    static const char* const kOps[] = {" + ", " - ", " * ", " + ", " - ", " * ", " / ", " MOD "};
-    return Expr(depth - 1) + kOps[Below(std::size(kOps))] + Expr(depth - 1);
-  }
-
-  // A name written before in the text (maybe not on the way a run takes), or a number.
-  std::string Operand() {
+  // A name written before in the text, a number, or a call of an earlier function.
+  std::string Operand() override {
     static const char* const kNumbers[] = {"0", "1", "2", "3", "0", "1", "0.5", "100000000000000000000"};
-    if (f_ > 1 && Below(6) == 0)
-      return Name(1 + Below(size_t(f_ - 1))) + "(" + names_[Below(2)] + ", " + names_[Below(names_.size())] + ")";
+    if (f_ > 1 && Below(6) == 0) {
+      const std::string first = names_[Below(2)];
+      return Name(1 + Below(size_t(f_ - 1))) + "(" + first + ", " + SomeName() + ")";
+    }
     if (Below(3) == 0) return kNumbers[Below(std::size(kNumbers))];
-    return names_[Below(names_.size())];
+    return SomeName();
   }
 
-  // The name, now readable by the operands after it.
-  std::string Written(const std::string& name) {
-    if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.push_back(name);
-    return name;
-  }
-
-  int Below(size_t n) { return static_cast<int>(random_() % n); }
-
-  std::mt19937 random_;
   int f_ = 1;
-  std::vector<std::string> names_;
 };
 
 TEST_F(LeanLoopsTest, QuickAndUsualRunsOfLoopsAgree) {
   LoopFunctionMaker maker(20261219);
-  int planned = 0;
-  int functions = 0;
-  uint64_t quickRuns = 0;
+  TQuickCounts all;
   constexpr int kScripts = 80;
   for (int i = 0; i < kScripts; ++i) {
     const std::string script = maker.Script();
     SCOPED_TRACE(script);
-    ASSERT_TRUE(Prepare(script));
-    for (size_t q = 0; q < s->PreparedInfo.size(); ++q) {
-      if (!s->PreparedInfo[q].Header || !s->PreparedLines[q].starts_with(L"FUNCTION ")) continue;
-      ++functions;
-      if (s->PreparedInfo[q].Header->Lean) ++planned;
-    }
-    const Lines quick = Play();
-    const std::wstring quickError = s->LastErrorMessage;
-    quickRuns += s->ThreadRecords[0].LeanRuns;
-    ASSERT_TRUE(Prepare(script));
-    s->Hooks.KeptUserCall = nullptr;  // every call the usual way
-    s->Hooks.NumberCall = nullptr;
-    const Lines usual = Play();
-    ASSERT_EQ(quick, usual);
-    EXPECT_EQ(quickError, s->LastErrorMessage);
-    s = std::make_unique<TUScript>();
-    s->Shell = &shell;
+    const TQuickCounts counts = PlayBothWays(script, [](TInterpHooks& hooks) {
+      hooks.KeptUserCall = nullptr;  // every call the usual way
+      hooks.NumberCall = nullptr;
+    });
+    ASSERT_TRUE(counts.Agreed);
+    all.Functions += counts.Functions;
+    all.FunctionPlans += counts.FunctionPlans;
+    all.LeanRuns += counts.LeanRuns;
   }
   // The comparison means something only when most functions are planned, and many
   // calls ran quickly to their end.
-  EXPECT_GT(planned, functions * 3 / 4);
-  EXPECT_GT(quickRuns, uint64_t(kScripts));
+  EXPECT_GT(all.FunctionPlans, all.Functions * 3 / 4);
+  EXPECT_GT(all.LeanRuns, uint64_t(kScripts));
 }
 
 }  // namespace

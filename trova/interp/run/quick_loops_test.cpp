@@ -2,11 +2,10 @@
 // values and the variables they leave, and generated loops played both ways (with every
 // loop run by the executor) giving the same prints and errors, also where a quick run
 // hands the loop to the executor halfway.
-#include <algorithm>
-#include <random>
 #include <string>
 
 #include "trova/interp/run/exec_test_support.h"
+#include "trova/interp/run/loop_script_maker.h"
 
 namespace trova::testing {
 namespace {
@@ -141,15 +140,14 @@ TEST_F(QuickLoopsTest, TheExecutorGoesOnWhereAQuickRunStops) {
 }
 
 // Scripts of generated loops in the main part or a procedure (a public of a name they
-// write or not; numbers, Empty and texts in the variables
-// and elements, FOR-TO with steps of every sign, a zero and a fraction, WHILE and REPEAT
-// with counters, IFB with ELSEIF, BREAK and CONTINUE, indexes in and out of bounds,
-// overflows, calls of a function that only computes numbers and of one that prints),
-// each in a TRY, each script played twice: as it runs, and with every loop run by the
-// executor. The prints, values and errors match.
-class MainLoopMaker {
+// write or not; numbers, Empty and texts in the variables and elements; indexes in and out
+// of bounds, overflows, calls of a function that only computes numbers and of one that
+// prints; the statements of loop_script_maker.h), each loop in a TRY, each script played
+// twice: as it runs, and with every loop run by the executor. The prints, values and
+// errors match.
+class MainLoopMaker : public LoopScriptMaker {
  public:
-  explicit MainLoopMaker(uint32_t seed) : random_(seed) {}
+  explicit MainLoopMaker(uint32_t seed) : LoopScriptMaker(seed) {}
 
   // The loops in the main part or in a procedure; sometimes a public of a name they write.
   std::string Script() {
@@ -170,146 +168,62 @@ class MainLoopMaker {
     static const char* const kValues[] = {"0", "1", "-2", "3", "0.5", "\"4\"", "\"x\"", "100000000000000000000"};
     for (int i = 0; i < 5; ++i)
       if (Below(4) != 0) script += "A[" + std::to_string(i) + "] = " + kValues[Below(std::size(kValues))] + "\n";
-    script += std::string("X = ") + kValues[Below(5)] + "\nY = " + kValues[Below(4) == 0 ? Below(std::size(kValues)) : Below(5)] + "\n";
-    names_ = {"X", "Y"};
+    script += std::string("X = ") + kValues[Below(5)] + "\nY = " +
+              kValues[Below(4) == 0 ? Below(std::size(kValues)) : Below(5)] + "\n";
+    // W holds Empty until a loop writes it.
+    script += "DIM W\n";
+    names_ = {"X", "Y", "W"};
     for (int loop = 0; loop < 3; ++loop) {
       script += "TRY\n" + Loop(2, 0, "  ") + "EXCEPT\n  PRINT \"error \" + TRY_ERRMSG + \" \" + TRY_ERRLINE\nENDTRY\n";
-      script += "PRINT \"[\" + X + \"|\" + Y + \"|\" + I + \"|\" + A[0] + \"|\" + A[1] + \"|\" + A[2] + \"|\" + A[3] + \"|\" +"
+      script += "PRINT \"[\" + X + \"|\" + Y + \"|\" + W + \"|\" + I + \"|\" + A[0] + \"|\" + A[1] + \"|\" + A[2] + \"|\" + A[3] + \"|\" +"
                 " A[4] + \"]\"\n";
     }
     return script;
   }
 
-  // A loop at this indentation; loops: the loops around it.
-  std::string Loop(int depth, int loops, const std::string& indent, bool* inRepeat = nullptr) {
-    (void)inRepeat;
-    const std::string inner = indent + "  ";
-    const int pick = Below(3);
-    if (pick == 0) {
-      static const char* const kBounds[] = {"0", "1", "4", "-1", "X MOD 3", "0.5"};
-      static const char* const kSteps[] = {"", "", " STEP 2", " STEP -1", " STEP 0", " STEP 0.5"};
-      const std::string var = Written(loops == 0 ? "I" : "J");
-      return indent + "FOR " + var + " = " + kBounds[Below(std::size(kBounds))] + " TO " +
-             kBounds[Below(std::size(kBounds))] + kSteps[Below(std::size(kSteps))] + "\n" +
-             Block(depth - 1, loops + 1, inner, false) + indent + "NEXT\n";
-    }
-    // A counter of its own per nesting, counted first in every pass: the loop ends.
-    const std::string counter = Written(std::string("K").append(std::to_string(loops)));
-    static const char* const kLimits[] = {"0", "2", "3"};
-    const std::string limit = kLimits[Below(std::size(kLimits))];
-    const std::string start = indent + counter + " = 0\n";
-    const std::string count = inner + counter + " = " + counter + " + 1\n";
-    if (pick == 1)
-      return start + indent + "WHILE " + counter + " < " + limit + "\n" + count +
-             Block(depth - 1, loops + 1, inner, false) + indent + "WEND\n";
-    return start + indent + "REPEAT\n" + count + Block(depth - 1, loops + 1, inner, true) + indent + "UNTIL " +
-           counter + " >= " + limit + "\n";
+  std::string Target() override {
+    static const char* const kTargets[] = {"X", "Y", "Z", "W", "A[I]", "A[1]", "A[J + 1]"};
+    const std::string target = kTargets[Below(std::size(kTargets))];
+    return target == "Z" ? Written(target) : target;
   }
 
-  // In a REPEAT, CONTINUE goes back to the body's start without the UNTIL: only BREAK.
-  std::string Block(int depth, int loops, const std::string& indent, bool inRepeat) {
-    std::string text;
-    const int count = 1 + Below(3);
-    for (int i = 0; i < count; ++i) text += Statement(depth, loops, indent, inRepeat);
-    return text;
+  std::string Bound() override {
+    static const char* const kBounds[] = {"0", "1", "4", "-1", "X MOD 3", "0.5"};
+    return kBounds[Below(std::size(kBounds))];
   }
 
-  std::string Statement(int depth, int loops, const std::string& indent, bool inRepeat) {
-    const int pick = Below(depth > 0 ? 6 : 4);
-    if (pick < 2) {
-      static const char* const kTargets[] = {"X", "Y", "Z", "A[I]", "A[1]", "A[J + 1]"};
-      const std::string value = Expr(2);
-      std::string target = kTargets[Below(std::size(kTargets))];
-      if (target == "Z") Written("Z");
-      return indent + target + " = " + value + "\n";
-    }
-    if (pick == 2) {
-      const std::string condition = Compare();
-      std::string text = indent + "IFB " + condition + " THEN\n";
-      if (loops > 0 && Below(2) == 0) {
-        text += indent + "  " + (inRepeat || Below(2) == 0 ? "BREAK" : "CONTINUE") + "\n";
-      } else {
-        text += indent + "  X = " + Expr(1) + "\n";
-      }
-      if (Below(2) == 0) text += indent + "ELSEIF " + Compare() + " THEN\n" + indent + "  Y = " + Expr(1) + "\n";
-      if (Below(2) == 0) text += indent + "ELSE\n" + indent + "  " + Written("Z") + " = " + Expr(1) + "\n";
-      return text + indent + "ENDIF\n";
-    }
-    if (pick == 3) return indent + "\n";
-    return Loop(depth, loops, indent);
-  }
-
-  std::string Compare() {
-    static const char* const kOps[] = {" < ", " > ", " <= ", " >= ", " = ", " <> "};
-    return Expr(1) + kOps[Below(std::size(kOps))] + Expr(1);
-  }
-
-  std::string Expr(int depth) {
-    const int pick = Below(depth <= 0 ? 3 : 8);
-    if (pick < 3) return Operand();
-    if (pick == 3) return std::string("(").append(Expr(depth - 1)).append(")");
-    static const char* const kOps[] = {" + ", " - ", " * ", " + ", " - ", " * ", " / ", " MOD "};
-    return Expr(depth - 1) + kOps[Below(std::size(kOps))] + Expr(depth - 1);
-  }
-
-  // A name written before in the text (maybe not on the way a run takes), an element,
-  // a number or a call.
-  std::string Operand() {
+  // A name written before in the text, an element, a number or a call.
+  std::string Operand() override {
     static const char* const kNumbers[] = {"0", "1", "2", "3", "0.5", "100000000000000000000"};
     const int pick = Below(12);
-    if (pick == 0) return "F(" + names_[Below(names_.size())] + ", 1)";
-    if (pick == 1 && Below(4) == 0) return "G(" + names_[Below(names_.size())] + ")";
+    if (pick == 0) return "F(" + SomeName() + ", 1)";
+    if (pick == 1 && Below(4) == 0) return "G(" + SomeName() + ")";
     if (pick == 2) return std::string("A[") + (Below(2) == 0 ? "I" : "J MOD 5") + "]";
     if (pick < 6) return kNumbers[Below(std::size(kNumbers))];
-    return names_[Below(names_.size())];
+    return SomeName();
   }
-
-  // The name, now readable by the operands after it.
-  std::string Written(const std::string& name) {
-    if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.push_back(name);
-    return name;
-  }
-
-  int Below(size_t n) { return static_cast<int>(random_() % n); }
-
-  std::mt19937 random_;
-  std::vector<std::string> names_;
 };
 
 TEST_F(QuickLoopsTest, QuickAndUsualLoopsAgree) {
   MainLoopMaker maker(20261219);
-  int planned = 0;
-  int loops = 0;
-  uint64_t quickLoops = 0;
-  uint64_t handedOver = 0;
+  TQuickCounts all;
   constexpr int kScripts = 80;
   for (int i = 0; i < kScripts; ++i) {
     const std::string script = maker.Script();
     SCOPED_TRACE(script);
-    ASSERT_TRUE(Prepare(script));
-    for (size_t q = 0; q < s->PreparedInfo.size(); ++q) {
-      const int32_t kind = s->PreparedInfo[q].Kind;
-      if (kind != kKindForTo && kind != kKindWhile && kind != kKindRepeat) continue;
-      ++loops;
-      if (s->PreparedInfo[q].Quick) ++planned;
-    }
-    const Lines quick = Play();
-    const std::wstring quickError = s->LastErrorMessage;
-    quickLoops += s->ThreadRecords[0].QuickLoops;
-    handedOver += s->ThreadRecords[0].QuickLoopsHandedOver;
-    ASSERT_TRUE(Prepare(script));
-    s->Hooks.QuickLoop = nullptr;  // every loop by the executor
-    const Lines usual = Play();
-    ASSERT_EQ(quick, usual);
-    EXPECT_EQ(quickError, s->LastErrorMessage);
-    s = std::make_unique<TUScript>();
-    s->Shell = &shell;
+    // The second play runs every loop by the executor.
+    const TQuickCounts counts = PlayBothWays(script, [](TInterpHooks& hooks) { hooks.QuickLoop = nullptr; });
+    ASSERT_TRUE(counts.Agreed);
+    all.Loops += counts.Loops;
+    all.LoopPlans += counts.LoopPlans;
+    all.QuickLoops += counts.QuickLoops;
+    all.HandedOver += counts.HandedOver;
   }
   // The comparison means something only when most loops are planned, and many ran
   // quickly to their end, many others to a point where the executor went on.
-  EXPECT_GT(planned, loops * 3 / 4);
-  EXPECT_GT(quickLoops, uint64_t(kScripts / 2));
-  EXPECT_GT(handedOver, uint64_t(kScripts / 2));
+  EXPECT_GT(all.LoopPlans, all.Loops * 3 / 4);
+  EXPECT_GT(all.QuickLoops, uint64_t(kScripts / 2));
+  EXPECT_GT(all.HandedOver, uint64_t(kScripts / 2));
 }
 
 }  // namespace
