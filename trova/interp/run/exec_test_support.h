@@ -38,6 +38,14 @@ inline void PressStopBuiltin(TUScript& s, int32_t id, const std::wstring&, Value
   if (std::wstring(BuiltinName(id)) == L"SLEEP") s.StopCount = s.StopCount + 1;
 }
 
+// The quick ways turned off, for the second play of PlayBothWays: every call of a
+// function the usual way, every loop by the executor.
+inline void EveryCallTheUsualWay(TInterpHooks& hooks) {
+  hooks.KeptUserCall = nullptr;
+  hooks.NumberCall = nullptr;
+}
+inline void EveryLoopByTheExecutor(TInterpHooks& hooks) { hooks.QuickLoop = nullptr; }
+
 class ScriptRunTest : public ::testing::Test {
  protected:
   ScriptRunTest() : s(std::make_unique<TUScript>()) {
@@ -130,6 +138,28 @@ class ScriptRunTest : public ::testing::Test {
     s->Shell = &shell;
     s->Services.CallBuiltin = &PressStopBuiltin;
     return counts;
+  }
+
+  // PlayBothWays for count scripts of the maker (its Script()), up to the first that does
+  // not agree; the sums of their counts.
+  template <class Maker>
+  TQuickCounts PlayManyBothWays(Maker& maker, int count, void (*usual)(TInterpHooks& hooks)) {
+    TQuickCounts all;
+    for (int i = 0; i < count; ++i) {
+      const std::string script = maker.Script();
+      SCOPED_TRACE(script);
+      const TQuickCounts one = PlayBothWays(script, usual);
+      if (!one.Agreed) return all;
+      all.Functions += one.Functions;
+      all.FunctionPlans += one.FunctionPlans;
+      all.Loops += one.Loops;
+      all.LoopPlans += one.LoopPlans;
+      all.LeanRuns += one.LeanRuns;
+      all.QuickLoops += one.QuickLoops;
+      all.HandedOver += one.HandedOver;
+    }
+    all.Agreed = true;
+    return all;
   }
 
   // The global line number of the first prepared line with this text.

@@ -192,19 +192,9 @@ class FunctionMaker {
 
 TEST_F(LeanCallsTest, QuickAndUsualRunsAgree) {
   FunctionMaker maker(20261218);
-  TQuickCounts all;
   constexpr int kScripts = 60;
-  for (int i = 0; i < kScripts; ++i) {
-    const std::string script = maker.Script();
-    SCOPED_TRACE(script);
-    const TQuickCounts counts = PlayBothWays(script, [](TInterpHooks& hooks) {
-      hooks.KeptUserCall = nullptr;  // every call the usual way
-      hooks.NumberCall = nullptr;
-    });
-    ASSERT_TRUE(counts.Agreed);
-    all.FunctionPlans += counts.FunctionPlans;
-    all.LeanRuns += counts.LeanRuns;
-  }
+  const TQuickCounts all = PlayManyBothWays(maker, kScripts, &EveryCallTheUsualWay);
+  ASSERT_TRUE(all.Agreed);
   // The comparison means something only when most functions are planned, and many
   // calls ran quickly to their end.
   EXPECT_GT(all.FunctionPlans, kScripts * 4 / 2);

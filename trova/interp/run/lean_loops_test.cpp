@@ -200,20 +200,9 @@ class LoopFunctionMaker : public LoopScriptMaker {
 
 TEST_F(LeanLoopsTest, QuickAndUsualRunsOfLoopsAgree) {
   LoopFunctionMaker maker(20261219);
-  TQuickCounts all;
   constexpr int kScripts = 80;
-  for (int i = 0; i < kScripts; ++i) {
-    const std::string script = maker.Script();
-    SCOPED_TRACE(script);
-    const TQuickCounts counts = PlayBothWays(script, [](TInterpHooks& hooks) {
-      hooks.KeptUserCall = nullptr;  // every call the usual way
-      hooks.NumberCall = nullptr;
-    });
-    ASSERT_TRUE(counts.Agreed);
-    all.Functions += counts.Functions;
-    all.FunctionPlans += counts.FunctionPlans;
-    all.LeanRuns += counts.LeanRuns;
-  }
+  const TQuickCounts all = PlayManyBothWays(maker, kScripts, &EveryCallTheUsualWay);
+  ASSERT_TRUE(all.Agreed);
   // The comparison means something only when most functions are planned, and many
   // calls ran quickly to their end.
   EXPECT_GT(all.FunctionPlans, all.Functions * 3 / 4);

@@ -206,19 +206,9 @@ class MainLoopMaker : public LoopScriptMaker {
 
 TEST_F(QuickLoopsTest, QuickAndUsualLoopsAgree) {
   MainLoopMaker maker(20261219);
-  TQuickCounts all;
   constexpr int kScripts = 80;
-  for (int i = 0; i < kScripts; ++i) {
-    const std::string script = maker.Script();
-    SCOPED_TRACE(script);
-    // The second play runs every loop by the executor.
-    const TQuickCounts counts = PlayBothWays(script, [](TInterpHooks& hooks) { hooks.QuickLoop = nullptr; });
-    ASSERT_TRUE(counts.Agreed);
-    all.Loops += counts.Loops;
-    all.LoopPlans += counts.LoopPlans;
-    all.QuickLoops += counts.QuickLoops;
-    all.HandedOver += counts.HandedOver;
-  }
+  const TQuickCounts all = PlayManyBothWays(maker, kScripts, &EveryLoopByTheExecutor);
+  ASSERT_TRUE(all.Agreed);
   // The comparison means something only when most loops are planned, and many ran
   // quickly to their end, many others to a point where the executor went on.
   EXPECT_GT(all.LoopPlans, all.Loops * 3 / 4);
