@@ -111,6 +111,12 @@ class Value {
     return *this;
   }
   void swap(Value& o) noexcept { std::swap(type_, o.type_); std::swap(u_, o.u_); }
+  // Holds the Double d; what it held goes as an assignment lets it go (no temporary).
+  void SetDouble(double d) noexcept {
+    if (NeedsRef(type_)) releaseShared();
+    type_ = VType::Double;
+    u_.d = d;
+  }
 
   // Makers.
   static Value MakeNull() noexcept { Value v; v.type_ = VType::Null; return v; }

@@ -88,7 +88,8 @@ enum class TLeanOp : uint8_t {
   ForStart,       // Cell = Value (the first value), then the last (Right) and the step
                   // (Step, 1 when none) into the loop's cells
   ForTest,        // past the last: to Next; else Cell's value is the pass's current
-  ForStep,        // Cell = the pass's current + step, then to Next (the test)
+  ForStep,        // Cell = the pass's current + step; past the last: to Exit, else that is
+                  // the next pass's current (the variable read at its start): to Next
   End,            // the function's end (its RESULT), or the loop's
 };
 
@@ -101,6 +102,7 @@ struct TLeanStep {
   int16_t Block = -1;          // the innermost block open here (TLeanPlan::Blocks), -1: none
   int32_t Line = 0;            // the line (an offset from the plan's first) the step stands for
   int32_t Next = 0;            // Branch, Jump, ForTest, ForStep: the step jumped to
+  int32_t Exit = 0;            // ForStep: the step after the loop
   const TLeanNode* Value = nullptr;
   const TLeanNode* Right = nullptr;
   const TLeanNode* Step = nullptr;

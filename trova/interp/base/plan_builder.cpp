@@ -302,10 +302,11 @@ bool TPlanBuilder::ForLoop(int32_t& o, int32_t to, TWritten& written) {
   line_ = next;
   TLeanStep step = test;
   step.Op = TLeanOp::ForStep;
-  step.Next = testAt;
+  step.Next = testAt + 1;
   const int32_t stepAt = Emit(step);
   block_ = outer;
   StepAt(testAt).Next = Here();
+  StepAt(stepAt).Exit = Here();
   Land(jumps, Here(), stepAt);
   o = next + 1;
   return true;

@@ -262,6 +262,13 @@ double CallNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& call) {
   return result;
 }
 
+// A step's operand: a number or a sure cell read in place, any other node evaluated.
+inline double StepOperand(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n) {
+  if (n.Kind == TLeanKind::Number) return n.Number;
+  if (n.Kind == TLeanKind::Cell) return frame.cells[n.Cell];
+  return ValueOf(run, frame, n);
+}
+
 }  // namespace
 
 double RunLeanPlan(TLeanRun& run, TLeanFrame& frame) {
@@ -281,7 +288,7 @@ double RunLeanPlan(TLeanRun& run, TLeanFrame& frame) {
         break;
       case TLeanOp::Assign: {
         if (!MayRun(run)) goto stopped;
-        double value = ValueOf(run, frame, *step->Value);
+        double value = StepOperand(run, frame, *step->Value);
         if (!Finished(run.s, value)) goto gaveUp;
         cells[step->Cell] = value;
         frame.written |= uint32_t(1) << step->Cell;
@@ -290,12 +297,12 @@ double RunLeanPlan(TLeanRun& run, TLeanFrame& frame) {
       }
       case TLeanOp::AssignElement: {
         if (!MayRun(run)) goto stopped;
-        double value = ValueOf(run, frame, *step->Value);
-        double index = ValueOf(run, frame, *step->Right);
+        double value = StepOperand(run, frame, *step->Value);
+        double index = StepOperand(run, frame, *step->Right);
         const TLeanArray& array = run.arrays[step->Cell];
         int64_t k = 0;
         if (!Finished(run.s, value) || !Finished(run.s, index) || !ElementIndex(index, array, k)) goto gaveUp;
-        array.Elements[k] = Value(value);
+        array.Elements[k].SetDouble(value);
         ++step;
         break;
       }
@@ -312,7 +319,7 @@ double RunLeanPlan(TLeanRun& run, TLeanFrame& frame) {
         break;
       case TLeanOp::ForStart: {
         if (!MayRun(run)) goto stopped;
-        double first = ValueOf(run, frame, *step->Value);
+        double first = StepOperand(run, frame, *step->Value);
         if (!Finished(run.s, first)) goto gaveUp;
         // The first value is written before the last and the step are read; a step
         // that ends the run takes it back.
@@ -320,8 +327,8 @@ double RunLeanPlan(TLeanRun& run, TLeanFrame& frame) {
         const uint32_t writtenBefore = frame.written;
         cells[step->Cell] = first;
         frame.written |= uint32_t(1) << step->Cell;
-        double last = ValueOf(run, frame, *step->Right);
-        double by = step->Step ? ValueOf(run, frame, *step->Step) : 1.0;
+        double last = StepOperand(run, frame, *step->Right);
+        double by = step->Step ? StepOperand(run, frame, *step->Step) : 1.0;
         // A step of 0 is an error the usual way reports.
         if (!Finished(run.s, last) || !Finished(run.s, by) || by == 0) {
           cells[step->Cell] = before;
@@ -346,9 +353,16 @@ double RunLeanPlan(TLeanRun& run, TLeanFrame& frame) {
       }
       case TLeanOp::ForStep: {
         if (!MayRun(run)) goto stopped;
-        const double next = cells[step->Loop + 2] + cells[step->Loop + 1];
+        const double by = cells[step->Loop + 1];
+        const double next = cells[step->Loop + 2] + by;
         if (!std::isfinite(next)) goto gaveUp;
         cells[step->Cell] = next;
+        // The next pass's test, on the value just written.
+        if (by > 0 ? next > cells[step->Loop] : next < cells[step->Loop]) {
+          step = steps + step->Exit;
+          break;
+        }
+        cells[step->Loop + 2] = next;
         step = steps + step->Next;
         break;
       }

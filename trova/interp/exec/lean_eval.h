@@ -16,9 +16,9 @@ struct THensuFmt;
 struct TMainTrd;
 
 // Statements of a quick run between two turns of the checks before a statement: a
-// statement takes well below a microsecond, so the message service and a stop come as
-// soon as between the usual statements.
-constexpr uint32_t kLeanStatementsPerCheck = 16;
+// statement takes a few nanoseconds (its calls' statements count too), so the message
+// service and a stop come as soon as between the usual statements.
+constexpr uint32_t kLeanStatementsPerCheck = 64;
 
 // Cells for the call levels of one thread's quick runs (a deeper run gives up).
 constexpr size_t kLeanCellRoom = size_t(1) << 17;

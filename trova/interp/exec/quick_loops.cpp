@@ -112,6 +112,7 @@ bool RunQuickLoop(TUScript& s, TMainTrd& record, THensuFmt& scope, const Prepare
   RunLeanPlan(run, frame);
   record.LeanTop = cells;
   StoreBack(scope, *plan, cells, frame.written, binding);
+  scope.EvalMark = 0;  // as the loop's evaluations left it
   const int32_t start = scope.ProgramCounter;
   if (run.end == TLeanEnd::Ran) {
     ++record.QuickLoops;
