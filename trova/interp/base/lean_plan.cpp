@@ -45,8 +45,7 @@ class TFunctionPlanner : public TPlanBuilder {
 
  private:
   int32_t NameCell(const TExprToken& tok) const override {
-    if (tok.kind != kTokName || tok.indexCount != 0 || tok.dotted || tok.isEmptyName || tok.slotOwner != origin_ ||
-        tok.slot < 0 || size_t(tok.slot) >= cellOfSlot_.size())
+    if (!IsPlainNameToken(tok) || tok.slotOwner != origin_ || tok.slot < 0 || size_t(tok.slot) >= cellOfSlot_.size())
       return -1;
     return cellOfSlot_[size_t(tok.slot)];
   }
@@ -75,8 +74,7 @@ class TFunctionPlanner : public TPlanBuilder {
       if (line->Kind != kKindPlain || !form || !form->IsAssign || !form->Target || form->Target->tokens.size() != 1)
         continue;
       const TExprToken& target = form->Target->tokens[0];
-      if (target.kind == kTokName && target.indexCount == 0 && !target.dotted && !target.isEmptyName &&
-          target.slotOwner == origin_ && !AddLocal(target.slot, target.base))
+      if (IsPlainNameToken(target) && target.slotOwner == origin_ && !AddLocal(target.slot, target.base))
         return false;
     }
     return true;

@@ -86,7 +86,7 @@ enum class TLeanOp : uint8_t {
   Branch,         // Value, a comparison: to Next when it holds as JumpWhenHolds says, else on
   Jump,           // to Next (a loop's way back with the checks before a statement first)
   ForStart,       // Cell = Value (the first value), then the last (Right) and the step
-                  // (Step, 1 when none) into the loop's cells
+                  // (Step) into the loop's cells
   ForTest,        // past the last: to Next; else Cell's value is the pass's current
   ForStep,        // Cell = the pass's current + step; past the last: to Exit, else that is
                   // the next pass's current (the variable read at its start): to Next

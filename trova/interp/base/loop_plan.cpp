@@ -40,8 +40,7 @@ class TLoopPlanner : public TPlanBuilder {
   }
 
   int32_t NameCell(const TExprToken& tok) const override {
-    if (tok.kind != kTokName || tok.indexCount != 0 || tok.dotted || tok.isEmptyName) return -1;
-    return IndexIn(plan_->Names, tok.base);
+    return IsPlainNameToken(tok) ? IndexIn(plan_->Names, tok.base) : -1;
   }
 
   int32_t ArrayOf(const TExprToken& tok) const override {
@@ -67,7 +66,7 @@ class TLoopPlanner : public TPlanBuilder {
       return true;
     }
     if (tok.kind != kTokName || tok.dotted || tok.isEmptyName) return true;
-    if (tok.indexCount == 0) return AddName(tok.base);
+    if (tok.indexCount == 0) return !IsPlainNameToken(tok) || AddName(tok.base);
     if (tok.indexCount != 1) return true;
     if (IndexIn(plan_->Arrays, tok.base) < 0) {
       if (plan_->Arrays.size() >= size_t(kMaxLeanArrays)) return false;

@@ -287,7 +287,8 @@ bool TPlanBuilder::ForLoop(int32_t& o, int32_t to, TWritten& written) {
   written |= Bit(cell);
   start.Right = NumberExpr(line.EndParsed.get(), written);
   if (!start.Right) return false;
-  if (!Trimmed(line.Step).empty() && !(start.Step = NumberExpr(line.StepParsed.get(), written))) return false;
+  // STEP with nothing after it (a line the checker refuses) is a step of 0 when it runs.
+  if (Trimmed(line.Step).empty() || !(start.Step = NumberExpr(line.StepParsed.get(), written))) return false;
   if (!LoopCells(start.Loop)) return false;
   Emit(start);
   const int16_t outer = OpenBlock(TLeanBlockKind::ForTo, o, start.Loop, start.Cell);

@@ -16,6 +16,12 @@ namespace trova {
 
 struct TCompiledExpr;
 
+// A name token that stands for a scalar variable of its name: no index, member or empty
+// brackets (X[] names the whole array), not EMPTY.
+inline bool IsPlainNameToken(const TExprToken& tok) {
+  return tok.kind == kTokName && tok.indexCount == 0 && !tok.dotted && !tok.isEmptyName && tok.text == tok.base;
+}
+
 class TPlanBuilder {
  public:
   virtual ~TPlanBuilder() = default;

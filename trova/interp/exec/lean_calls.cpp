@@ -28,7 +28,13 @@ bool TryLeanCallOfNumbers(TUScript& s, TMainTrd& record, int32_t header, int32_t
   run.top = cells + plan->CellCount;
   for (size_t i = 0; i < given; ++i) cells[i] = args[i];
   TLeanFrame frame{*plan, cells, (uint32_t(1) << given) - 1};
-  const double out = RunLeanPlan(run, frame);
+  double out = 0;
+  try {
+    out = RunLeanPlan(run, frame);
+  } catch (...) {
+    record.LeanTop = cells;  // out of the message service
+    throw;
+  }
   record.LeanTop = cells;
   if (run.end == TLeanEnd::Ran) {
     // A body's start notes the time for the builtins' gap: nothing reads it during the

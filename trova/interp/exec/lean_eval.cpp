@@ -242,6 +242,7 @@ double OperationNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& n) {
 // follow the caller's.
 double CallNode(TLeanRun& run, TLeanFrame& frame, const TLeanNode& call) {
   if (run.end != TLeanEnd::Ran) return kNoNumber;
+  run.called = true;
   const TLeanPlan* plan = CalleeOf(run, frame, call);
   if (!plan || plan->ParamCount != call.Count) return GiveUp(run, frame);
   double* const cells = run.top;
@@ -328,7 +329,7 @@ double RunLeanPlan(TLeanRun& run, TLeanFrame& frame) {
         cells[step->Cell] = first;
         frame.written |= uint32_t(1) << step->Cell;
         double last = StepOperand(run, frame, *step->Right);
-        double by = step->Step ? StepOperand(run, frame, *step->Step) : 1.0;
+        double by = StepOperand(run, frame, *step->Step);
         // A step of 0 is an error the usual way reports.
         if (!Finished(run.s, last) || !Finished(run.s, by) || by == 0) {
           cells[step->Cell] = before;

@@ -40,6 +40,7 @@ struct TLeanRun {
   double* top;        // where the next call level's cells begin
   double* limit;
   const TLeanArray* arrays = nullptr;  // a loop's
+  bool called = false;                 // a function was called
   TLeanEnd end = TLeanEnd::Ran;
   const TLeanPlan* gaveUp = nullptr;  // the plan whose values the run could not take
   // Statements until the next checks: the usual statement before the run made them.

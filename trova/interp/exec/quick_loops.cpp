@@ -1,5 +1,7 @@
 #include "trova/interp/exec/quick_loops.h"
 
+#include <windows.h>
+
 #include <algorithm>
 
 #include "trova/common/namemaps.h"
@@ -109,10 +111,19 @@ bool RunQuickLoop(TUScript& s, TMainTrd& record, THensuFmt& scope, const Prepare
   run.levels = record.FrameDepth - 1;  // the loop takes no call level of its own
   run.arrays = binding.Arrays;
   TLeanFrame frame{*plan, cells, binding.Held};
-  RunLeanPlan(run, frame);
+  try {
+    RunLeanPlan(run, frame);
+  } catch (...) {
+    // Out of the message service: the variables hold what the statements before wrote.
+    record.LeanTop = cells;
+    StoreBack(scope, *plan, cells, frame.written, binding);
+    throw;
+  }
   record.LeanTop = cells;
   StoreBack(scope, *plan, cells, frame.written, binding);
   scope.EvalMark = 0;  // as the loop's evaluations left it
+  // A body's start notes the time for the builtins' gap: the last call's began about now.
+  if (run.called) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
   const int32_t start = scope.ProgramCounter;
   if (run.end == TLeanEnd::Ran) {
     ++record.QuickLoops;

@@ -56,6 +56,7 @@ TEST_F(LeanCallsTest, OnlyFunctionsThatComputeNumbersArePlanned) {
       {"  RESULT = TRUE\n", false},
       {"  RESULT = M.G(N)\n", false},
       {"  RESULT = N[1]\n", false},
+      {"  X[] = N\n  RESULT = X\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);

@@ -39,6 +39,10 @@ TEST_F(QuickLoopsTest, OnlyLoopsThatComputeNumbersArePlanned) {
       {"FOR I = 1 TO 3\n  H[\"k\"] = I\nNEXT\n", false},
       {"FOR I = 1 TO 3\n  FOR J = 1 TO 3\n    BREAK 2\n  NEXT\nNEXT\n", false},
       {"FOR K IN A\n  X = X + 1\nNEXT\n", false},
+      // X[] names the whole array: a write to it is no scalar's.
+      {"FOR I = 1 TO 3\n  X[] = I\nNEXT\n", false},
+      // STEP with nothing after it: a step of 0 (a line the checker refuses).
+      {"FOR I = 1 TO 3 STEP\n  X = I\nNEXT\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.loop);
