@@ -52,17 +52,26 @@ int32_t LookUpLocalVariable(TUScript& s, THensuFmt& scope, const TExprToken& tok
   return vi;
 }
 
+namespace {
+
+// n / 10 for any 32-bit n, by a multiplication (a division instruction costs tens of
+// cycles, and a key is built at every access).
+inline uint32_t Tenth(uint32_t n) { return static_cast<uint32_t>((uint64_t(n) * 0xCCCCCCCDu) >> 35); }
+
+}  // namespace
+
 size_t CountDigitsInto(double d, wchar_t* out) {
   if (!(d >= 0 && d < 1e9) || std::signbit(d)) return 0;
   uint32_t n = static_cast<uint32_t>(d);
   if (static_cast<double>(n) != d) return 0;
-  wchar_t reversed[kMaxCountDigits];
-  size_t count = 0;
-  do {
-    reversed[count++] = wchar_t(L'0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  for (size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+  size_t count = 1;
+  for (uint32_t rest = Tenth(n); rest != 0; rest = Tenth(rest)) ++count;
+  // The digits from the last, each written once where it goes.
+  for (size_t i = count; i-- > 0;) {
+    const uint32_t tenth = Tenth(n);
+    out[i] = wchar_t(L'0' + (n - tenth * 10));
+    n = tenth;
+  }
   return count;
 }
 

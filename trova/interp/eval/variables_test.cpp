@@ -176,7 +176,8 @@ TEST(QuickKeyDigits, CountsReadAsTheirTextOthersAreLeft) {
   };
   const Row rows[] = {
       {0.0, true},          {1.0, true},    {9.0, true},     {10.0, true},  {50000.0, true},
-      {65536.0, true},      {999999999.0, true}, {1e9, false}, {4294967296.0, false},
+      {65536.0, true},      {100000000.0, true}, {123456789.0, true}, {999999999.0, true}, {1e9, false},
+      {4294967296.0, false},
       {-0.0, false},        {-1.0, false},  {0.5, false},    {1e15, false}, {12345678901234567.0, false},
       {1e-300, false},
   };
