@@ -37,7 +37,7 @@ class TFunctionPlanner : public TPlanBuilder {
     if (!CollectLocals(proc.BodyLength)) return nullptr;
     if (!Lines(1, proc.BodyLength, proc.BodyLength - 1, nullptr, written)) return nullptr;
     plan_->ResultSure = (written & Bit(plan_->ResultCell)) != 0;
-    EmitEnd(proc.BodyLength);
+    if (!EmitEnd(proc.BodyLength)) return nullptr;
     plan_->NamedCells = named_;
     plan_->CellCount = named_ + hidden_;
     return std::move(plan_);

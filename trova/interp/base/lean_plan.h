@@ -131,6 +131,9 @@ constexpr int32_t kMaxLeanCells = 128;
 constexpr int32_t kMaxLeanCalls = 1024;
 // Arrays a loop's plan names.
 constexpr int32_t kMaxLeanArrays = 16;
+// Steps of one plan: every loop of a nest has a plan of its own, so a deep nest of long
+// loops would take memory with the square of its size.
+constexpr int32_t kMaxLeanSteps = 1024;
 
 struct TLeanPlan {
   std::vector<TLeanStep> Steps;

@@ -27,7 +27,7 @@ class TLoopPlanner : public TPlanBuilder {
     named_ = static_cast<int32_t>(plan_->Names.size());
     TWritten written = 0;
     if (!Lines(0, close + 1, close, nullptr, written)) return nullptr;
-    EmitEnd(close);
+    if (!EmitEnd(close)) return nullptr;
     plan_->NamedCells = named_;
     plan_->CellCount = named_ + hidden_;
     return std::move(plan_);

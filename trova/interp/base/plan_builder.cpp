@@ -175,9 +175,10 @@ int32_t TPlanBuilder::Emit(TLeanOp op, bool checks) {
   return Emit(step);
 }
 
-void TPlanBuilder::EmitEnd(int32_t line) {
+bool TPlanBuilder::EmitEnd(int32_t line) {
   line_ = line;
   Emit(TLeanOp::End);
+  return plan_->Steps.size() <= size_t(kMaxLeanSteps);
 }
 
 void TPlanBuilder::Land(const TLoopJumps& jumps, int32_t breakTo, int32_t continueTo) {
@@ -379,6 +380,7 @@ bool TPlanBuilder::LoopJump(const std::wstring& text, TLoopJumps* loop, bool isB
 
 bool TPlanBuilder::Lines(int32_t from, int32_t to, int32_t lastEnd, TLoopJumps* loop, TWritten& written) {
   for (int32_t o = from; o < to;) {
+    if (plan_->Steps.size() > size_t(kMaxLeanSteps)) return false;
     const PreparedLineInfo* at = LineAt(o);
     if (!at || IsLoadErrorLine(lines_[size_t(origin_ + o)])) return false;
     const PreparedLineInfo& line = *at;

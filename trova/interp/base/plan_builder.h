@@ -52,8 +52,8 @@ class TPlanBuilder {
   // the innermost loop they are in (nullptr: none). written: the cells written on every
   // way to the first line, then past the last.
   bool Lines(int32_t from, int32_t to, int32_t lastEnd, TLoopJumps* loop, TWritten& written);
-  // The last step: at the line given.
-  void EmitEnd(int32_t line);
+  // The last step: at the line given. False when the plan has too many steps.
+  bool EmitEnd(int32_t line);
 
   const PreparedLineInfo* LineAt(int32_t offset) const {
     const size_t q = size_t(origin_ + offset);

@@ -50,6 +50,24 @@ TEST_F(QuickLoopsTest, OnlyLoopsThatComputeNumbersArePlanned) {
     ASSERT_TRUE(Prepare(script));
     EXPECT_EQ(FirstLoopPlan(*s) != nullptr, c.planned);
   }
+  // A loop too long for a plan of its own keeps the plans of the loops inside it.
+  std::string nest;
+  for (int i = 0; i < 600; ++i) nest += "WHILE X < 2\n  X = X + 1\n";
+  for (int i = 0; i < 600; ++i) nest += "WEND\n";
+  ASSERT_TRUE(Prepare(nest));
+  int32_t loops = 0;
+  int32_t planned = 0;
+  for (const PreparedLineInfo& line : s->PreparedInfo) {
+    if (line.Kind != kKindWhile) continue;
+    ++loops;
+    if (line.Quick) {
+      ++planned;
+      EXPECT_LE(line.Quick->Steps.size(), size_t(kMaxLeanSteps));
+    }
+  }
+  EXPECT_EQ(loops, 600);
+  EXPECT_GT(planned, 100);
+  EXPECT_LT(planned, 600);
 }
 
 // The values and the variables a quick loop leaves: numbers, a name it writes first
