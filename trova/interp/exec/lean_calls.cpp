@@ -13,9 +13,7 @@ namespace trova {
 
 bool TryLeanCallOfNumbers(TUScript& s, TMainTrd& record, int32_t header, int32_t kind, THensuFmt& caller,
                           const double* args, size_t given, Value& result) {
-  if ((kind & kProcFunction) == 0 || &record != &s.ThreadRecords[0] || s.CheckMode || !caller.ModuleName.empty() ||
-      CurrentThreadIdFast() != s.GuiThreadId)
-    return false;
+  if ((kind & kProcFunction) == 0 || !QuickRunMayStart(s, record, caller)) return false;
   const TLeanPlan* plan = LeanPlanOf(s, record, header);
   if (!plan || size_t(plan->ParamCount) != given) return false;
   // As a call's entry does, once its depth was accepted.

@@ -23,6 +23,11 @@ TLeanRun::TLeanRun(TUScript& script, TMainTrd& thread, THensuFmt& scope, double*
     : s(script), record(thread), caller(scope), levels(thread.FrameDepth), top(cells),
       limit(thread.LeanCells.get() + kLeanCellRoom) {}
 
+bool QuickRunMayStart(const TUScript& s, const TMainTrd& record, const THensuFmt& scope) {
+  return &record == &s.ThreadRecords[0] && !s.CheckMode && scope.ModuleName.empty() &&
+         CurrentThreadIdFast() == s.GuiThreadId;
+}
+
 const TLeanPlan* LeanPlanOf(const TUScript& s, const TMainTrd& record, int32_t header) {
   if (header < 0 || size_t(header) >= s.PreparedInfo.size()) return nullptr;
   const TProcHeader* proc = s.PreparedInfo[size_t(header)].Header.get();

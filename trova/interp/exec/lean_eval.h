@@ -59,6 +59,10 @@ struct TLeanFrame {
 // step it ended at in the frame. A step that ends the run has had no effect.
 double RunLeanPlan(TLeanRun& run, TLeanFrame& frame);
 
+// Where a quick run may begin: on the GUI thread with its record, outside check mode and
+// outside a module (whose names resolve another way).
+bool QuickRunMayStart(const TUScript& s, const TMainTrd& record, const THensuFmt& scope);
+
 // The per-line lists and the cells of the thread record, made once where a run begins.
 void PrepareLeanRecord(const TUScript& s, TMainTrd& record);
 

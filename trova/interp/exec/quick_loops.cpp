@@ -7,7 +7,6 @@
 #include "trova/common/namemaps.h"
 #include "trova/interp/core/scope_lock.h"
 #include "trova/interp/core/script.h"
-#include "trova/interp/core/thread_state.h"
 #include "trova/interp/eval/declarations.h"
 #include "trova/interp/eval/global_lookup.h"
 #include "trova/interp/exec/lean_eval.h"
@@ -98,8 +97,8 @@ void HandOver(THensuFmt& scope, const TLeanPlan& plan, const TLeanStep& at, cons
 
 bool RunQuickLoop(TUScript& s, TMainTrd& record, THensuFmt& scope, const PreparedLineInfo& line) {
   const TLeanPlan* plan = line.Quick.get();
-  if (!plan || &record != &s.ThreadRecords[0] || s.CheckMode || s.AbortFlag || &scope == &s.GlobalScope ||
-      !scope.ModuleName.empty() || !scope.Resume.empty() || CurrentThreadIdFast() != s.GuiThreadId)
+  if (!plan || !QuickRunMayStart(s, record, scope) || s.AbortFlag || &scope == &s.GlobalScope ||
+      !scope.Resume.empty())
     return false;
   PrepareLeanRecord(s, record);
   if (size_t(plan->Header) < record.LeanGaveUp.size() && record.LeanGaveUp[size_t(plan->Header)]) return false;
@@ -111,16 +110,19 @@ bool RunQuickLoop(TUScript& s, TMainTrd& record, THensuFmt& scope, const Prepare
   run.levels = record.FrameDepth - 1;  // the loop takes no call level of its own
   run.arrays = binding.Arrays;
   TLeanFrame frame{*plan, cells, binding.Held};
+  // The cell store and the variables back, also when the message service throws: the
+  // variables then hold what the statements before wrote.
+  auto giveBack = [&] {
+    record.LeanTop = cells;
+    StoreBack(scope, *plan, cells, frame.written, binding);
+  };
   try {
     RunLeanPlan(run, frame);
   } catch (...) {
-    // Out of the message service: the variables hold what the statements before wrote.
-    record.LeanTop = cells;
-    StoreBack(scope, *plan, cells, frame.written, binding);
+    giveBack();
     throw;
   }
-  record.LeanTop = cells;
-  StoreBack(scope, *plan, cells, frame.written, binding);
+  giveBack();
   scope.EvalMark = 0;  // as the loop's evaluations left it
   // A body's start notes the time for the builtins' gap: the last call's began about now.
   if (run.called) s.LastBuiltinTick = static_cast<int64_t>(GetTickCount64());
